@@ -1,0 +1,29 @@
+#include "app/program.h"
+
+#include "platform/program_exit.h"
+
+namespace trelk {
+
+Program::Program(Machine& machine)
+    : machine_(machine),
+      fatal_errors_(machine),
+      paragraph_memory_(machine.run_time(), machine.memory()),
+      config_(machine.dos()),
+      video_(machine, config_.settings),
+      main_sequence_(machine, config_, video_) {}
+
+void Program::start_units() {
+  config_.LoadSettings();
+  video_.VideoInit();
+}
+
+std::uint8_t Program::run() {
+  try {
+    start_units();
+    main_sequence_.GameOverFlow();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+}  // namespace trelk

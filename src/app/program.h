@@ -1,0 +1,37 @@
+#pragma once
+// The program: owns every unit, starts them in their fixed order and runs the
+// main sequence. `run` returns the exit code the program ended with.
+#include <cstdint>
+
+#include "app/config_unit.h"
+#include "app/main_sequence.h"
+#include "gfx/video.h"
+#include "platform/machine.h"
+#include "support/fatal_error.h"
+#include "support/paragraph_memory.h"
+
+namespace trelk {
+
+class Program {
+ public:
+  explicit Program(Machine& machine);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  std::uint8_t run();
+
+  ConfigUnit& config() { return config_; }
+  MainSequence& main_sequence() { return main_sequence_; }
+
+ private:
+  void start_units();
+
+  Machine& machine_;
+  FatalErrors fatal_errors_;
+  ParagraphMemory paragraph_memory_;
+  ConfigUnit config_;
+  VideoUnit video_;
+  MainSequence main_sequence_;
+};
+
+}  // namespace trelk

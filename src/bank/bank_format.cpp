@@ -1,0 +1,119 @@
+#include "bank/bank_format.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace trelk::bank {
+namespace {
+
+constexpr std::size_t kNameLengthOffset = 5;
+constexpr std::size_t kNameOffset = 6;
+constexpr std::size_t kPackedSizeOffset = 18;
+constexpr std::size_t kUnpackedSizeOffset = 22;
+constexpr std::size_t kMaxBaseLength = 8;
+constexpr std::size_t kMaxExtensionLength = 3;
+
+std::int32_t ReadInt32(const std::uint8_t* p) {
+  const std::uint32_t value = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
+                              (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+  return static_cast<std::int32_t>(value);
+}
+
+void WriteInt32(std::uint8_t* p, std::int32_t signed_value) {
+  const auto value = static_cast<std::uint32_t>(signed_value);
+  for (unsigned i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+bool IsDosNameChar(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view{"!#$%&'()-@^_`{}~"}.find(c) != std::string_view::npos;
+}
+
+bool IsDosNamePart(std::string_view part, std::size_t max_length) {
+  return !part.empty() && part.size() <= max_length && std::all_of(part.begin(), part.end(), IsDosNameChar);
+}
+
+std::string At(std::size_t offset) { return "entry at offset " + std::to_string(offset); }
+
+}  // namespace
+
+std::string_view BankEntry::Name() const {
+  return {name_chars.data(), std::min<std::size_t>(name_length, kBankNameCapacity)};
+}
+
+BankEntry ParseBankEntry(std::span<const std::uint8_t, kBankEntrySize> bytes) {
+  BankEntry entry;
+  std::copy_n(bytes.begin(), entry.free.size(), entry.free.begin());
+  entry.name_length = bytes[kNameLengthOffset];
+  std::copy_n(bytes.begin() + kNameOffset, kBankNameCapacity, entry.name_chars.begin());
+  entry.packed_size = ReadInt32(bytes.data() + kPackedSizeOffset);
+  entry.unpacked_size = ReadInt32(bytes.data() + kUnpackedSizeOffset);
+  return entry;
+}
+
+std::array<std::uint8_t, kBankEntrySize> SerializeBankEntry(const BankEntry& entry) {
+  std::array<std::uint8_t, kBankEntrySize> bytes{};
+  std::copy(entry.free.begin(), entry.free.end(), bytes.begin());
+  bytes[kNameLengthOffset] = entry.name_length;
+  std::copy(entry.name_chars.begin(), entry.name_chars.end(), bytes.begin() + kNameOffset);
+  WriteInt32(bytes.data() + kPackedSizeOffset, entry.packed_size);
+  WriteInt32(bytes.data() + kUnpackedSizeOffset, entry.unpacked_size);
+  return bytes;
+}
+
+BankEntry MakeBankEntry(std::string_view name, std::int32_t packed_size, std::int32_t unpacked_size) {
+  if (name.size() > kBankNameCapacity) throw std::invalid_argument("bank member name over 12 characters");
+  if (packed_size < 0 || unpacked_size < 0) throw std::invalid_argument("negative bank member size");
+  BankEntry entry;
+  entry.name_length = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), entry.name_chars.begin());
+  entry.packed_size = packed_size;
+  entry.unpacked_size = unpacked_size;
+  return entry;
+}
+
+bool IsDosName(std::string_view name) {
+  const std::size_t point = name.find('.');
+  if (point == std::string_view::npos) return IsDosNamePart(name, kMaxBaseLength);
+  return IsDosNamePart(name.substr(0, point), kMaxBaseLength) &&
+         IsDosNamePart(name.substr(point + 1), kMaxExtensionLength);
+}
+
+std::string UpperDosName(std::string_view name) {
+  std::string upper{name};
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+BankScan ScanBank(std::span<const std::uint8_t> bank) {
+  BankScan scan;
+  std::size_t offset = 0;
+  while (offset < bank.size()) {
+    const std::size_t left = bank.size() - offset;
+    if (left < kBankEntrySize) {
+      scan.defect = At(offset) + " is cut short (" + std::to_string(left) + " of 26 bytes)";
+      return scan;
+    }
+    const BankEntry entry = ParseBankEntry(bank.subspan(offset).first<kBankEntrySize>());
+    if (entry.name_length > kBankNameCapacity) {
+      scan.defect = At(offset) + ": name length " + std::to_string(entry.name_length) + " is over 12";
+      return scan;
+    }
+    if (entry.packed_size < 0 || entry.unpacked_size < 0) {
+      scan.defect = At(offset) + " (" + std::string{entry.Name()} + "): negative size";
+      return scan;
+    }
+    const std::size_t packed_size = static_cast<std::size_t>(entry.packed_size);
+    if (packed_size > left - kBankEntrySize) {
+      scan.defect = At(offset) + " (" + std::string{entry.Name()} + "): packed data runs past the end of the bank";
+      return scan;
+    }
+    scan.members.push_back({entry, offset, bank.subspan(offset + kBankEntrySize, packed_size)});
+    offset += kBankEntrySize + packed_size;
+  }
+  return scan;
+}
+
+}  // namespace trelk::bank

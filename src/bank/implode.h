@@ -1,0 +1,43 @@
+// Encoder of the packed stream ("implode"), for the tools that build banks.
+//
+// The prefix codes of the format are fixed, so the exact size in bits of every literal and
+// copy is known in advance; the encoder finds matches through hash chains over the window
+// and chooses among them with a shortest-path parse over blocks of the input.
+//
+// What it writes decodes in any decoder of the format: header, tokens, end code, zero
+// padding and nothing after it. Copies are 2 to 516 bytes long (the decoders that derive
+// from the original library have no room for more), length-2 copies reach at most 256
+// bytes back, longer ones at most the window, and no copy reaches before the start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace trelk::bank {
+
+enum class LiteralMode : std::uint8_t {
+  kBinary = 0,  // 8 raw bits per literal: for any data
+  kAscii = 1,   // literal code favouring printable text
+};
+
+// The header stores the number of low distance bits D; the window is 64 << D bytes.
+enum class Dictionary : std::uint8_t {
+  k1024 = 4,
+  k2048 = 5,
+  k4096 = 6,
+};
+
+struct ImplodeOptions {
+  LiteralMode mode = LiteralMode::kBinary;
+  Dictionary dictionary = Dictionary::k4096;
+};
+
+inline constexpr unsigned kImplodeMaxCopy = 516;
+
+// Packs the whole input; never fails. Besides the output it takes about 1.1 MiB of work
+// memory, whatever the input's size.
+std::vector<std::uint8_t> Implode(std::span<const std::uint8_t> input, const ImplodeOptions& options);
+
+}  // namespace trelk::bank

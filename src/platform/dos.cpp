@@ -1,0 +1,267 @@
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <system_error>
+
+namespace trelk {
+
+namespace {
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+bool is_name_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (std::isalnum(u)) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+bool is_read_only(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+}
+
+std::uint16_t error_from_errno(int err) {
+  switch (err) {
+    case ENOENT: return dos_error::kFileNotFound;
+    case EMFILE:
+    case ENFILE: return dos_error::kTooManyOpenFiles;
+    case ENOTDIR: return dos_error::kPathNotFound;
+    default: return dos_error::kAccessDenied;  // EACCES, ELOOP (a link), EISDIR, EROFS...
+  }
+}
+
+}  // namespace
+
+Dos::Dos(Cpu& cpu, TextScreen& screen, std::filesystem::path directory, std::function<void()> safe_point,
+         TextSink standard_error)
+    : cpu_(cpu),
+      screen_(screen),
+      directory_(std::move(directory)),
+      safe_point_(std::move(safe_point)),
+      standard_error_(std::move(standard_error)) {}
+
+Dos::~Dos() {
+  for (const OpenFile& f : files_) {
+    if (f.fd >= 0) ::close(f.fd);
+  }
+}
+
+bool Dos::is_dos_name(std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.find('.') != std::string_view::npos) return false;
+  return std::all_of(base.begin(), base.end(), is_name_char) && std::all_of(ext.begin(), ext.end(), is_name_char);
+}
+
+std::optional<std::filesystem::path> Dos::find(std::string_view name) const {
+  if (!is_dos_name(name)) return std::nullopt;
+  const std::string wanted = upper(name);
+  std::optional<std::string> best;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
+    const std::string candidate = entry.path().filename().string();
+    if (!is_dos_name(candidate) || upper(candidate) != wanted) continue;
+    // Two host names that differ only in case: the exact spelling wins, then the first in order.
+    if (candidate == name) return directory_ / candidate;
+    if (!best || candidate < *best) best = candidate;
+  }
+  if (!best) return std::nullopt;
+  return directory_ / *best;
+}
+
+std::filesystem::path Dos::place_for(std::string_view name) const {
+  if (auto existing = find(name)) return *existing;
+  return directory_ / std::string(name);
+}
+
+DosResult Dos::add_handle(int fd, OpenMode mode) {
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i].fd < 0) {
+      files_[i] = {fd, mode};
+      return {static_cast<std::uint32_t>(i + kFirstFileHandle)};
+    }
+  }
+  if (files_.size() >= kMaxOpenFiles) {
+    ::close(fd);
+    return {0, dos_error::kTooManyOpenFiles};
+  }
+  files_.push_back({fd, mode});
+  return {static_cast<std::uint32_t>(files_.size() - 1 + kFirstFileHandle)};
+}
+
+Dos::OpenFile* Dos::file(std::uint16_t handle) {
+  if (handle < kFirstFileHandle || std::size_t{handle} - kFirstFileHandle >= files_.size()) return nullptr;
+  OpenFile& f = files_[handle - kFirstFileHandle];
+  return f.fd >= 0 ? &f : nullptr;
+}
+
+DosResult Dos::open(std::string_view name, OpenMode mode) {
+  safe_point_();
+  if (!is_dos_name(name)) return {0, dos_error::kPathNotFound};
+  const auto path = find(name);
+  if (!path) return {0, dos_error::kFileNotFound};
+  if (mode != OpenMode::kRead && is_read_only(*path)) return {0, dos_error::kAccessDenied};
+  const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+  const int fd = ::open(path->c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {0, error_from_errno(errno)};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return {0, dos_error::kAccessDenied};
+  }
+  return add_handle(fd, mode);
+}
+
+DosResult Dos::create(std::string_view name) {
+  safe_point_();
+  if (!is_dos_name(name)) return {0, dos_error::kPathNotFound};
+  const auto path = place_for(name);
+  if (is_read_only(path)) return {0, dos_error::kAccessDenied};
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return {0, error_from_errno(errno)};
+  return add_handle(fd, OpenMode::kReadWrite);
+}
+
+DosResult Dos::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  safe_point_();
+  OpenFile* f = file(handle);
+  if (f == nullptr) return {0, dos_error::kInvalidHandle};
+  if (f->mode == OpenMode::kWrite) return {0, dos_error::kAccessDenied};
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::read(f->fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {static_cast<std::uint32_t>(done), dos_error::kReadFault};
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return {static_cast<std::uint32_t>(done)};
+}
+
+DosResult Dos::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+  safe_point_();
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (handle == kStandardOutput) {
+    screen_.put(text, TextScreen::kDefaultAttribute);
+    return {static_cast<std::uint32_t>(bytes.size())};
+  }
+  if (handle == kStandardError) {
+    if (standard_error_) standard_error_(text);
+    return {static_cast<std::uint32_t>(bytes.size())};
+  }
+  OpenFile* f = file(handle);
+  if (f == nullptr) return {0, dos_error::kInvalidHandle};
+  if (f->mode == OpenMode::kRead) return {0, dos_error::kAccessDenied};
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(f->fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == ENOSPC) break;  // DOS reports a full disk as a short write
+    if (n < 0) return {static_cast<std::uint32_t>(done), dos_error::kWriteFault};
+    done += static_cast<std::size_t>(n);
+  }
+  return {static_cast<std::uint32_t>(done)};
+}
+
+DosResult Dos::seek(std::uint16_t handle, std::int32_t offset, SeekOrigin origin) {
+  safe_point_();
+  OpenFile* f = file(handle);
+  if (f == nullptr) return {0, dos_error::kInvalidHandle};
+  const int whence = origin == SeekOrigin::kStart ? SEEK_SET : origin == SeekOrigin::kCurrent ? SEEK_CUR : SEEK_END;
+  const off_t at = ::lseek(f->fd, offset, whence);
+  if (at < 0) return {0, dos_error::kAccessDenied};
+  return {static_cast<std::uint32_t>(at)};
+}
+
+DosResult Dos::close(std::uint16_t handle) {
+  safe_point_();
+  OpenFile* f = file(handle);
+  if (f == nullptr) return {0, dos_error::kInvalidHandle};
+  ::close(f->fd);
+  f->fd = -1;
+  return {};
+}
+
+DosResult Dos::commit(std::uint16_t handle) {
+  safe_point_();
+  OpenFile* f = file(handle);
+  if (f == nullptr) return {0, dos_error::kInvalidHandle};
+  if (::fsync(f->fd) != 0) return {0, dos_error::kWriteFault};
+  return {};
+}
+
+DosResult Dos::erase(std::string_view name) {
+  safe_point_();
+  if (!is_dos_name(name)) return {0, dos_error::kPathNotFound};
+  const auto path = find(name);
+  if (!path) return {0, dos_error::kFileNotFound};
+  if (is_read_only(*path)) return {0, dos_error::kAccessDenied};
+  if (::unlink(path->c_str()) != 0) return {0, error_from_errno(errno)};
+  return {};
+}
+
+DosResult Dos::replace(std::string_view source, std::string_view target) {
+  safe_point_();
+  if (!is_dos_name(source) || !is_dos_name(target)) return {0, dos_error::kPathNotFound};
+  const auto from = find(source);
+  if (!from) return {0, dos_error::kFileNotFound};
+  const auto to = place_for(target);
+  if (is_read_only(to)) return {0, dos_error::kAccessDenied};
+  if (::rename(from->c_str(), to.c_str()) != 0) return {0, error_from_errno(errno)};
+  // The rename itself reaches the disk only with the folder.
+  const int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+FarPtr Dos::get_vector(std::uint8_t n) {
+  safe_point_();
+  return cpu_.vector(n);
+}
+
+void Dos::set_vector(std::uint8_t n, FarPtr target) {
+  safe_point_();
+  cpu_.set_vector(n, target);
+}
+
+void Dos::write_console(std::string_view text) {
+  safe_point_();
+  screen_.put(text, TextScreen::kDefaultAttribute);
+}
+
+void Dos::int21(Registers& regs) {
+  switch (regs.ah()) {
+    case 0x02:
+      write_console(std::string(1, static_cast<char>(regs.dl())));
+      break;
+    case 0x25:
+      set_vector(regs.al(), {regs.ds, regs.dx});
+      break;
+    case 0x35: {
+      const FarPtr v = get_vector(regs.al());
+      regs.es = v.segment;
+      regs.bx = v.offset;
+      break;
+    }
+    default:
+      regs.carry = true;
+      regs.ax = 1;  // invalid function
+  }
+}
+
+}  // namespace trelk

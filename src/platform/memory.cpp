@@ -1,0 +1,72 @@
+#include "platform/memory.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace trelk {
+
+Memory::Memory() : ram_(kSize, 0) {}
+
+Memory::Region Memory::check_span(FarPtr p, std::size_t size) const {
+  const std::uint32_t start = p.linear();
+  if (std::size_t{p.offset} + size > 0x10000 || std::size_t{start} + size > kSize) {
+    throw std::out_of_range("memory span wraps: " + std::to_string(start) + "+" + std::to_string(size));
+  }
+  const bool starts_in = start >= kVideoWindowBase && start < kVideoWindowBase + kVideoWindowSize;
+  const bool ends_in = size == 0 || (start + size - 1 >= kVideoWindowBase &&
+                                     start + size - 1 < kVideoWindowBase + kVideoWindowSize);
+  if (starts_in != ends_in && size != 0) {
+    throw std::out_of_range("memory span crosses the video window's edge");
+  }
+  return (starts_in && video_window_ != nullptr) ? Region::kVideo : Region::kRam;
+}
+
+std::span<const std::uint8_t> Memory::read_span(FarPtr p, std::size_t size) {
+  if (check_span(p, size) == Region::kVideo) {
+    return video_window_->read_span(p.linear() - kVideoWindowBase, size);
+  }
+  return {ram_.data() + p.linear(), size};
+}
+
+std::span<std::uint8_t> Memory::write_span(FarPtr p, std::size_t size) {
+  if (check_span(p, size) == Region::kVideo) {
+    return video_window_->write_span(p.linear() - kVideoWindowBase, size);
+  }
+  return {ram_.data() + p.linear(), size};
+}
+
+std::uint8_t Memory::read8(FarPtr p) { return read_span(p, 1)[0]; }
+
+void Memory::write8(FarPtr p, std::uint8_t value) { write_span(p, 1)[0] = value; }
+
+std::uint16_t Memory::read16(FarPtr p) {
+  return static_cast<std::uint16_t>(read8(p) | (read8(p.plus(1)) << 8));
+}
+
+std::uint32_t Memory::read32(FarPtr p) {
+  return read16(p) | (std::uint32_t{read16(p.plus(2))} << 16);
+}
+
+void Memory::write16(FarPtr p, std::uint16_t value) {
+  write8(p, static_cast<std::uint8_t>(value));
+  write8(p.plus(1), static_cast<std::uint8_t>(value >> 8));
+}
+
+void Memory::write32(FarPtr p, std::uint32_t value) {
+  write16(p, static_cast<std::uint16_t>(value));
+  write16(p.plus(2), static_cast<std::uint16_t>(value >> 16));
+}
+
+void Memory::copy_in(FarPtr p, std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    write8(p.plus(static_cast<std::uint16_t>(i)), bytes[i]);
+  }
+}
+
+void Memory::copy_out(FarPtr p, std::span<std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = read8(p.plus(static_cast<std::uint16_t>(i)));
+  }
+}
+
+}  // namespace trelk

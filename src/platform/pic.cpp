@@ -1,0 +1,79 @@
+#include "platform/pic.h"
+
+namespace trelk {
+
+namespace {
+constexpr std::uint8_t kInitBit = 0b0001'0000;       // ICW1
+constexpr std::uint8_t kOcw3Bit = 0b0000'1000;       // OCW3 (else OCW2)
+constexpr std::uint8_t kEoiBit = 0b0010'0000;        // OCW2 end of interrupt
+constexpr std::uint8_t kSpecificBit = 0b0100'0000;   // OCW2 names the level
+constexpr std::uint8_t kReadRegisterBit = 0b0000'0010;  // OCW3: RR
+}  // namespace
+
+Pic::Pic(PortBus& bus) : claim_(bus, kCommandPort, 2, *this) {}
+
+void Pic::raise(int irq) { requests_ |= static_cast<std::uint8_t>(1u << (irq & 7)); }
+
+std::optional<int> Pic::deliverable_irq() const {
+  for (int irq = 0; irq < 8; ++irq) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
+    if (in_service_ & bit) return std::nullopt;  // this level and all below wait
+    if ((requests_ & bit) && !(mask_ & bit)) return irq;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> Pic::acknowledge() {
+  const auto irq = deliverable_irq();
+  if (!irq) return std::nullopt;
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << *irq);
+  requests_ &= static_cast<std::uint8_t>(~bit);
+  in_service_ |= bit;
+  return static_cast<std::uint8_t>(kVectorBase + *irq);
+}
+
+std::uint8_t Pic::in8(std::uint16_t port) {
+  if (port == kMaskPort) return mask_;
+  return read_in_service_ ? in_service_ : requests_;
+}
+
+void Pic::out8(std::uint16_t port, std::uint8_t value) {
+  if (port == kMaskPort) {
+    // The initialisation words after ICW1 go to this port too; the program
+    // never reprograms the controller, so they are taken and dropped.
+    if (init_words_left_ > 0) {
+      --init_words_left_;
+    } else {
+      mask_ = value;
+    }
+    return;
+  }
+  command(value);
+}
+
+void Pic::command(std::uint8_t value) {
+  if (value & kInitBit) {
+    init_words_left_ = (value & 0b1) ? 2 : 1;
+    mask_ = 0;
+    in_service_ = 0;
+    return;
+  }
+  if (value & kOcw3Bit) {
+    if (value & kReadRegisterBit) read_in_service_ = (value & 0b1) != 0;
+    return;
+  }
+  if (!(value & kEoiBit)) return;
+  if (value & kSpecificBit) {
+    in_service_ &= static_cast<std::uint8_t>(~(1u << (value & 7)));
+    return;
+  }
+  for (int irq = 0; irq < 8; ++irq) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
+    if (in_service_ & bit) {
+      in_service_ &= static_cast<std::uint8_t>(~bit);
+      return;
+    }
+  }
+}
+
+}  // namespace trelk

@@ -1,0 +1,47 @@
+#pragma once
+// The master 8259 interrupt controller as the BIOS leaves it: IRQ 0-7 on
+// vectors 08h-0Fh, fully nested priorities (IRQ 0 highest), edge-triggered.
+// Ports: 20h (commands: end of interrupt, OCW3 register select), 21h (mask).
+#include <cstdint>
+#include <optional>
+
+#include "platform/port_bus.h"
+
+namespace trelk {
+
+class Pic : public PortDevice {
+ public:
+  static constexpr std::uint16_t kCommandPort = 0x20;
+  static constexpr std::uint16_t kMaskPort = 0x21;
+  static constexpr std::uint8_t kNonSpecificEoi = 0x20;
+  static constexpr std::uint8_t kVectorBase = 0x08;
+
+  explicit Pic(PortBus& bus);
+
+  // A device's interrupt line goes up: the request is held until acknowledged.
+  void raise(int irq);
+  // The vector of the highest-priority request that is unmasked and above
+  // everything in service, which then moves into service; nothing otherwise.
+  std::optional<std::uint8_t> acknowledge();
+  bool has_deliverable() const { return deliverable_irq().has_value(); }
+
+  std::uint8_t mask() const { return mask_; }
+  std::uint8_t in_service() const { return in_service_; }
+  std::uint8_t requests() const { return requests_; }
+
+  std::uint8_t in8(std::uint16_t port) override;
+  void out8(std::uint16_t port, std::uint8_t value) override;
+
+ private:
+  std::optional<int> deliverable_irq() const;
+  void command(std::uint8_t value);
+
+  PortClaim claim_;
+  std::uint8_t mask_ = 0;
+  std::uint8_t requests_ = 0;
+  std::uint8_t in_service_ = 0;
+  bool read_in_service_ = false;
+  int init_words_left_ = 0;
+};
+
+}  // namespace trelk

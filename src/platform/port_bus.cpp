@@ -1,0 +1,58 @@
+#include "platform/port_bus.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace trelk {
+
+PortBus::PortBus() : devices_(0x10000, nullptr) {}
+
+std::uint8_t PortBus::in8(std::uint16_t port) {
+  PortDevice* device = devices_[port];
+  return device != nullptr ? device->in8(port) : 0xFF;
+}
+
+void PortBus::out8(std::uint16_t port, std::uint8_t value) {
+  if (PortDevice* device = devices_[port]) device->out8(port, value);
+}
+
+std::uint16_t PortBus::in16(std::uint16_t port) {
+  const std::uint8_t low = in8(port);
+  return static_cast<std::uint16_t>(low | (in8(static_cast<std::uint16_t>(port + 1)) << 8));
+}
+
+void PortBus::out16(std::uint16_t port, std::uint16_t value) {
+  out8(port, static_cast<std::uint8_t>(value));
+  out8(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+PortClaim::PortClaim(PortBus& bus, std::uint16_t first, std::uint16_t count, PortDevice& device)
+    : bus_(&bus), first_(first), count_(count) {
+  for (std::uint32_t p = first; p < std::uint32_t{first} + count; ++p) {
+    if (bus.devices_.at(p) != nullptr) throw std::logic_error("port claimed twice");
+  }
+  for (std::uint32_t p = first; p < std::uint32_t{first} + count; ++p) bus.devices_[p] = &device;
+}
+
+PortClaim::~PortClaim() { release(); }
+
+PortClaim::PortClaim(PortClaim&& other) noexcept
+    : bus_(std::exchange(other.bus_, nullptr)), first_(other.first_), count_(other.count_) {}
+
+PortClaim& PortClaim::operator=(PortClaim&& other) noexcept {
+  if (this != &other) {
+    release();
+    bus_ = std::exchange(other.bus_, nullptr);
+    first_ = other.first_;
+    count_ = other.count_;
+  }
+  return *this;
+}
+
+void PortClaim::release() {
+  if (bus_ == nullptr) return;
+  for (std::uint32_t p = first_; p < std::uint32_t{first_} + count_; ++p) bus_->devices_[p] = nullptr;
+  bus_ = nullptr;
+}
+
+}  // namespace trelk

@@ -1,0 +1,53 @@
+#pragma once
+// The I/O port space. A device claims its ports through a PortClaim that it
+// owns; the claim is released when the device is destroyed. A port that no
+// device claims reads FFh, as an empty bus does, and ignores writes.
+#include <cstdint>
+#include <vector>
+
+namespace trelk {
+
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual std::uint8_t in8(std::uint16_t port) = 0;
+  virtual void out8(std::uint16_t port, std::uint8_t value) = 0;
+};
+
+class PortBus;
+
+class PortClaim {
+ public:
+  PortClaim() = default;
+  PortClaim(PortBus& bus, std::uint16_t first, std::uint16_t count, PortDevice& device);
+  ~PortClaim();
+  PortClaim(const PortClaim&) = delete;
+  PortClaim& operator=(const PortClaim&) = delete;
+  PortClaim(PortClaim&& other) noexcept;
+  PortClaim& operator=(PortClaim&& other) noexcept;
+
+ private:
+  void release();
+  PortBus* bus_ = nullptr;
+  std::uint16_t first_ = 0;
+  std::uint16_t count_ = 0;
+};
+
+class PortBus {
+ public:
+  PortBus();
+  PortBus(const PortBus&) = delete;
+  PortBus& operator=(const PortBus&) = delete;
+
+  std::uint8_t in8(std::uint16_t port);
+  void out8(std::uint16_t port, std::uint8_t value);
+  // A 16-bit access is two byte accesses: the low byte at port, the high at port + 1.
+  std::uint16_t in16(std::uint16_t port);
+  void out16(std::uint16_t port, std::uint16_t value);
+
+ private:
+  friend class PortClaim;
+  std::vector<PortDevice*> devices_;
+};
+
+}  // namespace trelk
