@@ -48,6 +48,12 @@ bool ConfigUnit::table_on_disk() {
   return top.error != dos_error::kFileNotFound;
 }
 
+std::uint16_t ConfigUnit::replace_error(const char* target) {
+  const DosResult file = dos_.open(target, OpenMode::kReadWrite);
+  if (file.ok()) dos_.close(static_cast<std::uint16_t>(file.value));
+  return file.error == dos_error::kFileNotFound ? dos_error::kNone : file.error;
+}
+
 void ConfigUnit::report(const std::string& line) {
   const std::string text = line + "\r\n";
   dos_.write(Dos::kStandardError, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -60,21 +66,23 @@ bool ConfigUnit::SaveSettings() {
     report("The score table was not saved: TRELK.TOP was not read, since TRELK.CFG could not be opened.");
     return false;
   }
+  for (const char* target : {kSettingsFile, kTableFile}) {
+    const std::uint16_t error = replace_error(target);
+    if (error != dos_error::kNone) {
+      report(std::string("The score table was not saved: ") + target + " cannot be written (DOS error " +
+             std::to_string(error) + ").");
+      return false;
+    }
+  }
   const auto record = settings.encode();
   const auto rows = table.encode();
-  if (!write_beside(kSettingsScratch, record) || !write_beside(kTableScratch, rows)) {
+  const bool written = write_beside(kSettingsScratch, record) && write_beside(kTableScratch, rows);
+  const DosResult cfg = written ? dos_.replace(kSettingsScratch, kSettingsFile) : DosResult{};
+  const DosResult top = written && cfg.ok() ? dos_.replace(kTableScratch, kTableFile) : DosResult{};
+  if (!written || !cfg.ok() || !top.ok()) {
     dos_.erase(kSettingsScratch);
     dos_.erase(kTableScratch);
     report("The score table was not saved: the new TRELK.CFG and TRELK.TOP could not be written.");
-    return false;
-  }
-  const DosResult cfg = dos_.replace(kSettingsScratch, kSettingsFile);
-  const DosResult top = cfg.ok() ? dos_.replace(kTableScratch, kTableFile) : cfg;
-  if (!top.ok()) {
-    dos_.erase(kSettingsScratch);
-    dos_.erase(kTableScratch);
-    report(std::string("The score table was not saved: ") + (cfg.ok() ? kTableFile : kSettingsFile) +
-           " could not be replaced (DOS error " + std::to_string(top.error) + ").");
     return false;
   }
   table_read_ = true;

@@ -35,6 +35,7 @@ class ConfigUnit {
  private:
   bool write_beside(const char* scratch, std::span<const std::uint8_t> bytes);
   bool table_on_disk();
+  std::uint16_t replace_error(const char* target);
   void report(const std::string& line);
 
   Dos& dos_;
