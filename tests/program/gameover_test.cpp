@@ -1,0 +1,90 @@
+// The program as the game runs it: a folder with the two files, a command line,
+// an exit code, and the files it leaves behind.
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+#include "support/score_files.h"
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+using testing::Row;
+using testing::TempDir;
+
+TEST(GameOver, RefusesToRunWithoutTheLaunchArgument) {
+  TempDir dir;
+  dir.write("TRELK.CFG", testing::settings_bytes(5000));
+  dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  for (const auto& args : {std::vector<std::string>{}, {"CHEAT", "900"}, {"RUN"}, {"-RUNX"}}) {
+    const auto result = testing::run_gameover(dir.path(), args);
+    EXPECT_EQ(result.exit_code, 255);
+    EXPECT_EQ(result.standard_error, "") << "nothing is shown";
+  }
+  EXPECT_EQ(dir.read("TRELK.TOP"), testing::table_bytes(testing::sample_rows()));
+}
+
+TEST(GameOver, CheatScoreEntersTheTable) {
+  TempDir dir;
+  dir.write("TRELK.CFG", testing::settings_bytes(10, 5, 1));
+  dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  const auto result = testing::run_gameover(dir.path(), {"--headless", "CHEAT", "900", "-run"});
+  ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+
+  auto rows = testing::sample_rows();
+  rows.insert(rows.begin(), Row{"trelk", 900, 0x45});  // equal to the old best, so above it
+  rows.pop_back();
+  EXPECT_EQ(dir.read("TRELK.TOP"), testing::table_bytes(rows));
+  EXPECT_EQ(dir.read("TRELK.CFG"), testing::settings_bytes(900, 4, 5));
+}
+
+TEST(GameOver, ScoreThatDoesNotQualifyWritesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"equal to the fifth row", {"CHEAT", "500", "-RUN"}},
+      {"lower-case cheat is ignored", {"cheat", "5000", "-RUN"}},
+      {"cheat in second place is ignored", {"-RUN", "CHEAT", "5000"}},
+      {"malformed number gives 0", {"CHEAT", "lots", "-RUN"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto cfg = testing::settings_bytes(20);
+    const auto top = testing::table_bytes(testing::sample_rows());
+    dir.write("TRELK.CFG", cfg);
+    dir.write("TRELK.TOP", top);
+    const auto result = testing::run_gameover(dir.path(), c.args);
+    EXPECT_EQ(result.exit_code, 0) << c.what;
+    EXPECT_EQ(dir.read("TRELK.CFG"), cfg) << c.what;
+    EXPECT_EQ(dir.read("TRELK.TOP"), top) << c.what;
+  }
+}
+
+TEST(GameOver, WithoutFilesNothingIsWritten) {
+  TempDir dir;
+  const auto result = testing::run_gameover(dir.path(), {"-RUN"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_FALSE(dir.exists("TRELK.CFG"));
+  EXPECT_FALSE(dir.exists("TRELK.TOP"));
+}
+
+TEST(GameOver, MissingTableIsCreated) {
+  TempDir dir;
+  dir.write("TRELK.CFG", testing::settings_bytes(1, 2, 3));
+  ASSERT_EQ(testing::run_gameover(dir.path(), {"-RUN"}).exit_code, 0);
+  auto expected = testing::table_bytes({{"trelk", 1, 0x23}});
+  expected.resize(100, 0);
+  EXPECT_EQ(dir.read("TRELK.TOP"), expected);
+}
+
+TEST(GameOver, UnknownHostOptionIsAUsageError) {
+  TempDir dir;
+  const auto result = testing::run_gameover(dir.path(), {"--bogus", "-RUN"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.standard_error.find("--bogus"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trelk
