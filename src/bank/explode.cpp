@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -30,7 +31,23 @@ constexpr std::array<DecodeEntry, std::size_t{1} << TableBits> MakeDecodeTable(
   return table;
 }
 
-constexpr auto kLengthTable = MakeDecodeTable<kMaxLengthCodeLength>(kLengthCodes);
+// The length code's entries also carry the symbol's base length and extra-bit count.
+struct LengthEntry {
+  std::uint16_t base = 0;
+  std::uint8_t extra_bits = 0;
+  std::uint8_t length = 0;  // of the code
+};
+
+constexpr std::array<LengthEntry, std::size_t{1} << kMaxLengthCodeLength> MakeLengthTable() {
+  const auto codes = MakeDecodeTable<kMaxLengthCodeLength>(kLengthCodes);
+  std::array<LengthEntry, codes.size()> table{};
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    table[i] = {kLengthBase[codes[i].symbol], kLengthExtraBits[codes[i].symbol], codes[i].length};
+  }
+  return table;
+}
+
+constexpr auto kLengthTable = MakeLengthTable();
 constexpr auto kDistanceTable = MakeDecodeTable<kMaxDistanceCodeLength>(kDistanceCodes);
 constexpr auto kLiteralTable = MakeDecodeTable<kMaxLiteralCodeLength>(kLiteralCodes);
 
@@ -44,34 +61,61 @@ constexpr std::uint64_t LowBits(std::uint64_t value, unsigned count) {
   return value & ((std::uint64_t{1} << count) - 1);
 }
 
-constexpr std::uint64_t LoadLittle64(const std::uint8_t* p) {
-  std::uint64_t value = 0;
-  for (unsigned i = 0; i < 8; ++i) value |= std::uint64_t{p[i]} << (8 * i);
+std::uint64_t LoadLittle64(const std::uint8_t* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
   return value;
 }
+
+// The decoder's moving parts, kept in one value that the hot loop holds in registers:
+// stores into the output buffer could alias members, locals they cannot.
+struct Cursor {
+  std::uint64_t acc = 0;
+  unsigned bits = 0;            // valid bits in acc
+  std::size_t in_pos = 0;       // [in_pos, in_end) of the input buffer is unread
+  std::size_t in_end = 0;
+  std::size_t pos = kMaxWindow;  // end of output in the output buffer; before it, history
+  std::uint64_t produced = 0;   // bytes already handed to the writer
+
+  void Consume(unsigned count) {
+    acc >>= count;
+    bits -= count;
+  }
+  std::uint64_t Total() const { return produced + (pos - kMaxWindow); }
+};
 
 class Decoder {
  public:
   Decoder(const ExplodeReader& read, const ExplodeWriter& write) : read_(read), write_(write) {}
 
   ExplodeResult Run() {
-    const ExplodeResult result = Decode();
-    Flush();
+    Cursor cursor;
+    const ExplodeResult result = Decode(cursor);
+    Flush(cursor);  // everything decoded so far goes out, whatever the result
     return result;
   }
 
  private:
-  ExplodeResult Decode() {
-    Refill();
-    if (bits_ < 16) return ExplodeResult::kInputEnded;
-    const unsigned mode = acc_ & 0xFF;
-    const unsigned dictionary_bits = (acc_ >> 8) & 0xFF;
-    Consume(16);
+  ExplodeResult Decode(Cursor& cursor) {
+    Refill(cursor);
+    if (cursor.bits < 16) return ExplodeResult::kInputEnded;
+    const unsigned mode = cursor.acc & 0xFF;
+    const unsigned dictionary_bits = (cursor.acc >> 8) & 0xFF;
+    cursor.Consume(16);
     if (mode != kBinaryLiterals && mode != kAsciiLiterals) return ExplodeResult::kBadLiteralMode;
     if (dictionary_bits < kMinDictionaryBits || dictionary_bits > kMaxDictionaryBits) {
       return ExplodeResult::kBadDictionarySize;
     }
-    return mode == kBinaryLiterals ? Tokens<false>(dictionary_bits) : Tokens<true>(dictionary_bits);
+    return mode == kBinaryLiterals ? Tokens<false>(cursor, dictionary_bits) : Tokens<true>(cursor, dictionary_bits);
+  }
+
+  template <bool kAscii>
+  ExplodeResult Tokens(Cursor& outer, unsigned dictionary_bits) {
+    Cursor c = outer;
+    const ExplodeResult result = TokenLoop<kAscii>(c, dictionary_bits);
+    outer = c;
+    return result;
   }
 
   // Token: flag 0 + literal (8 raw bits, or the literal code in ASCII mode), or
@@ -80,50 +124,49 @@ class Decoder {
   // A token is decoded from the accumulator as it stands and only taken when all its bits
   // were really there, so input that ends inside a token writes nothing of it.
   template <bool kAscii>
-  ExplodeResult Tokens(unsigned dictionary_bits) {
+  ExplodeResult TokenLoop(Cursor& c, unsigned dictionary_bits) {
+    std::uint8_t* const out = out_.data();
     for (;;) {
-      if (bits_ < kMaxTokenBits) Refill();
-      if ((acc_ & 1) == 0) {
+      if (c.bits < kMaxTokenBits) Refill(c);
+      if ((c.acc & 1) == 0) {
         unsigned literal;
         unsigned used;
         if constexpr (kAscii) {
-          const DecodeEntry entry = kLiteralTable[LowBits(acc_ >> 1, kMaxLiteralCodeLength)];
+          const DecodeEntry entry = kLiteralTable[LowBits(c.acc >> 1, kMaxLiteralCodeLength)];
           literal = entry.symbol;
           used = 1 + entry.length;
         } else {
-          literal = (acc_ >> 1) & 0xFF;
+          literal = (c.acc >> 1) & 0xFF;
           used = 9;
         }
-        if (used > bits_) return ExplodeResult::kInputEnded;
-        Consume(used);
-        out_[pos_++] = static_cast<std::uint8_t>(literal);
+        if (used > c.bits) return ExplodeResult::kInputEnded;
+        c.Consume(used);
+        out[c.pos++] = static_cast<std::uint8_t>(literal);
       } else {
-        const DecodeEntry length_entry = kLengthTable[LowBits(acc_ >> 1, kMaxLengthCodeLength)];
+        const LengthEntry length_entry = kLengthTable[LowBits(c.acc >> 1, kMaxLengthCodeLength)];
         unsigned used = 1 + length_entry.length;
-        const unsigned extra_bits = kLengthExtraBits[length_entry.symbol];
         const unsigned length =
-            kLengthBase[length_entry.symbol] + static_cast<unsigned>(LowBits(acc_ >> used, extra_bits));
-        used += extra_bits;
-        if (length == kEndLength) return used > bits_ ? ExplodeResult::kInputEnded : ExplodeResult::kDone;
-        const DecodeEntry distance_entry = kDistanceTable[LowBits(acc_ >> used, kMaxDistanceCodeLength)];
+            length_entry.base + static_cast<unsigned>(LowBits(c.acc >> used, length_entry.extra_bits));
+        used += length_entry.extra_bits;
+        if (length == kEndLength) return used > c.bits ? ExplodeResult::kInputEnded : ExplodeResult::kDone;
+        const DecodeEntry distance_entry = kDistanceTable[LowBits(c.acc >> used, kMaxDistanceCodeLength)];
         used += distance_entry.length;
         const unsigned low_bits = length == 2 ? kLength2LowBits : dictionary_bits;
         const std::size_t distance =
-            (std::size_t{distance_entry.symbol} << low_bits) + LowBits(acc_ >> used, low_bits) + 1;
+            (std::size_t{distance_entry.symbol} << low_bits) + LowBits(c.acc >> used, low_bits) + 1;
         used += low_bits;
-        if (used > bits_) return ExplodeResult::kInputEnded;
-        Consume(used);
-        if (distance > produced_ + (pos_ - kMaxWindow)) return ExplodeResult::kDistanceTooFar;
-        Copy(distance, length);
+        if (used > c.bits) return ExplodeResult::kInputEnded;
+        c.Consume(used);
+        if (distance > c.Total()) return ExplodeResult::kDistanceTooFar;
+        Copy(out + c.pos, distance, length);
+        c.pos += length;
       }
-      if (pos_ >= kMaxWindow + kOutputChunk) Flush();
+      if (c.pos >= kMaxWindow + kOutputChunk) c = Flush(c);
     }
   }
 
-  void Copy(std::size_t distance, unsigned length) {
-    std::uint8_t* to = out_.data() + pos_;
+  static void Copy(std::uint8_t* to, std::size_t distance, unsigned length) {
     const std::uint8_t* from = to - distance;
-    pos_ += length;
     if (distance >= 8) {
       // Each 8-byte step reads only bytes that are already final, so overlap is safe.
       for (unsigned done = 0; done < length; done += 8) std::memcpy(to + done, from + done, 8);
@@ -134,61 +177,54 @@ class Decoder {
     }
   }
 
-  // Keeps at least kMaxTokenBits in the accumulator while input lasts. Bits above bits_
-  // are zero or the stream's own next bits, so peeking past bits_ is harmless.
-  void Refill() {
-    if (in_end_ - in_pos_ >= 8) {
-      acc_ |= LoadLittle64(in_.data() + in_pos_) << bits_;
-      const unsigned taken = (63 - bits_) >> 3;
-      in_pos_ += taken;
-      bits_ += 8 * taken;
+  // Keeps at least kMaxTokenBits in the accumulator while input lasts. Bits above `bits`
+  // are zero or the stream's own next bits, so peeking past `bits` is harmless.
+  void Refill(Cursor& c) {
+    if (c.in_end - c.in_pos >= 8) {
+      c.acc |= LoadLittle64(in_.data() + c.in_pos) << c.bits;
+      const unsigned taken = (63 - c.bits) >> 3;
+      c.in_pos += taken;
+      c.bits += 8 * taken;
       return;
     }
-    while (bits_ <= 56) {
-      if (in_pos_ == in_end_ && !Pull()) return;
-      acc_ |= std::uint64_t{in_[in_pos_++]} << bits_;
-      bits_ += 8;
-    }
+    c = RefillNearEnd(c);
   }
 
-  bool Pull() {
-    if (ended_) return false;
-    const std::size_t count = std::min(read_(in_.data(), kExplodeReadSize), kExplodeReadSize);
-    if (count == 0) {
-      ended_ = true;
-      return false;
+  // Byte by byte across the end of the input buffer, pulling the next block when it is empty.
+  Cursor RefillNearEnd(Cursor c) {
+    while (c.bits <= 56) {
+      if (c.in_pos == c.in_end) {
+        if (ended_) break;
+        const std::size_t count = std::min(read_(in_.data(), kExplodeReadSize), kExplodeReadSize);
+        if (count == 0) {
+          ended_ = true;
+          break;
+        }
+        c.in_pos = 0;
+        c.in_end = count;
+      }
+      c.acc |= std::uint64_t{in_[c.in_pos++]} << c.bits;
+      c.bits += 8;
     }
-    in_pos_ = 0;
-    in_end_ = count;
-    return true;
-  }
-
-  void Consume(unsigned count) {
-    acc_ >>= count;
-    bits_ -= count;
+    return c;
   }
 
   // Hands over the new bytes and keeps the last window's worth in front as history.
-  void Flush() {
-    const std::size_t count = pos_ - kMaxWindow;
-    if (count == 0) return;
+  Cursor Flush(Cursor c) {
+    const std::size_t count = c.pos - kMaxWindow;
+    if (count == 0) return c;
     write_(out_.data() + kMaxWindow, count);
-    produced_ += count;
-    std::memmove(out_.data(), out_.data() + pos_ - kMaxWindow, kMaxWindow);
-    pos_ = kMaxWindow;
+    c.produced += count;
+    std::memmove(out_.data(), out_.data() + c.pos - kMaxWindow, kMaxWindow);
+    c.pos = kMaxWindow;
+    return c;
   }
 
   const ExplodeReader& read_;
   const ExplodeWriter& write_;
-  std::uint64_t acc_ = 0;
-  unsigned bits_ = 0;  // valid bits in acc_
-  std::size_t in_pos_ = 0;
-  std::size_t in_end_ = 0;
-  bool ended_ = false;
-  std::uint64_t produced_ = 0;  // bytes already handed to write_
-  std::size_t pos_ = kMaxWindow;  // end of output in out_; [0, kMaxWindow) is history
-  std::array<std::uint8_t, kExplodeReadSize> in_{};
-  std::array<std::uint8_t, kMaxWindow + kOutputChunk + kMaxCopy + kCopySlack> out_{};
+  bool ended_ = false;  // the reader returned 0; it is not asked again
+  std::array<std::uint8_t, kExplodeReadSize> in_;  // read only below the cursor's in_end
+  std::array<std::uint8_t, kMaxWindow + kOutputChunk + kMaxCopy + kCopySlack> out_;  // read only where written
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "bank/packed_codes.h"
 
@@ -13,9 +14,11 @@ namespace {
 constexpr std::size_t kBlock = 65536;    // positions weighed together by one parse
 constexpr unsigned kNiceLength = 128;    // a match this long is taken without weighing others
 constexpr unsigned kMaxChainSteps = 48;  // candidates looked at per position
+constexpr std::size_t kMaxMatches = kMaxChainSteps + 1;
 constexpr std::size_t kChainRing = 8192; // > largest window, so no live link is overwritten
 
 static_assert(kImplodeMaxCopy <= kMaxCopy);
+static_assert(kImplodeMaxInput < 0xFFFFFFFF);  // positions are 32-bit, with one value for "none"
 static_assert(kChainRing > kMaxWindow);
 
 struct LengthField {
@@ -68,53 +71,71 @@ struct Match {
   unsigned distance = 0;
 };
 
-// Chains of earlier positions that start with the same two bytes, newest first.
+// Finds, for a position, the nearest earlier one with the same two bytes (the only use of
+// a length-2 copy is a short hop), and walks chains of earlier positions with the same
+// three-byte hash, newest first, for everything longer.
 class MatchFinder {
  public:
   MatchFinder(std::span<const std::uint8_t> input, std::size_t window)
-      : input_(input), window_(window), head_(65536, kNone), link_(kChainRing, kNone) {}
+      : input_(input), window_(window), pair_(std::size_t{1} << 16, kNone), head_(kHashSize, kNone),
+        link_(kChainRing, kNone) {}
 
   // Writes to `found`, nearest first, every match longer than all nearer ones, up to
   // `limit` bytes long; returns how many.
-  std::size_t Find(std::size_t pos, unsigned limit, std::array<Match, kMaxChainSteps>& found) const {
+  std::size_t Find(std::uint32_t pos, unsigned limit, std::array<Match, kMaxMatches>& found) const {
     if (limit < kMinCopy) return 0;
     std::size_t count = 0;
     unsigned best = 1;
-    std::ptrdiff_t candidate = head_[Key(pos)];
+    const std::uint32_t pair = pair_[PairKey(pos)];
+    if (pair != kNone && pos - pair <= kMaxLength2Distance) {
+      best = MatchLength(pair, pos, limit, 2);
+      found[count++] = {best, pos - pair};
+      if (best >= limit || best >= kNiceLength) return count;
+    }
+    if (limit < 3) return count;
+    std::uint32_t candidate = head_[Hash(pos)];
     for (unsigned step = 0; step < kMaxChainSteps && candidate != kNone; ++step) {
-      const std::size_t distance = pos - static_cast<std::size_t>(candidate);
+      const std::uint32_t distance = pos - candidate;
       if (distance > window_) break;
-      const std::size_t from = static_cast<std::size_t>(candidate);
-      if (input_[from + best] == input_[pos + best]) {
-        const unsigned length = MatchLength(from, pos, limit);
+      if (input_[candidate + best] == input_[pos + best] && input_[candidate] == input_[pos]) {
+        const unsigned length = MatchLength(candidate, pos, limit, 0);
         if (length > best) {
           best = length;
-          found[count++] = {length, static_cast<unsigned>(distance)};
+          found[count++] = {length, distance};
           if (length >= limit || length >= kNiceLength) break;
         }
       }
-      candidate = link_[from % kChainRing];
+      candidate = link_[candidate % kChainRing];
     }
     return count;
   }
 
-  void Insert(std::size_t pos) {
+  void Insert(std::uint32_t pos) {
     if (pos + 1 >= input_.size()) return;
-    const unsigned key = Key(pos);
-    link_[pos % kChainRing] = head_[key];
-    head_[key] = static_cast<std::ptrdiff_t>(pos);
+    pair_[PairKey(pos)] = pos;
+    if (pos + 2 >= input_.size()) return;
+    const std::uint32_t hash = Hash(pos);
+    link_[pos % kChainRing] = head_[hash];
+    head_[hash] = pos;
   }
 
  private:
-  static constexpr std::ptrdiff_t kNone = -1;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr unsigned kHashBits = 15;
+  static constexpr std::size_t kHashSize = std::size_t{1} << kHashBits;
 
-  unsigned Key(std::size_t pos) const { return input_[pos] | (unsigned{input_[pos + 1]} << 8); }
+  unsigned PairKey(std::uint32_t pos) const { return input_[pos] | (unsigned{input_[pos + 1]} << 8); }
 
-  // The chain guarantees the first two bytes; `limit` never runs past the input.
-  unsigned MatchLength(std::size_t from, std::size_t pos, unsigned limit) const {
+  std::uint32_t Hash(std::uint32_t pos) const {
+    const std::uint32_t key = PairKey(pos) | (std::uint32_t{input_[pos + 2]} << 16);
+    return (key * 2654435761u) >> (32 - kHashBits);
+  }
+
+  // Length of the match, knowing that its first `known` bytes agree; never past `limit`.
+  unsigned MatchLength(std::uint32_t from, std::uint32_t pos, unsigned limit, unsigned known) const {
     const std::uint8_t* a = input_.data() + from;
     const std::uint8_t* b = input_.data() + pos;
-    unsigned length = 2;
+    unsigned length = known;
     while (length + 8 <= limit) {
       std::uint64_t x;
       std::uint64_t y;
@@ -129,8 +150,9 @@ class MatchFinder {
 
   std::span<const std::uint8_t> input_;
   std::size_t window_;
-  std::vector<std::ptrdiff_t> head_;  // newest position of each two-byte key
-  std::vector<std::ptrdiff_t> link_;  // next older position with the same key
+  std::vector<std::uint32_t> pair_;  // newest position of each two-byte value
+  std::vector<std::uint32_t> head_;  // newest position of each three-byte hash
+  std::vector<std::uint32_t> link_;  // next older position with the same hash
 };
 
 class Encoder {
@@ -190,12 +212,12 @@ class Encoder {
       const std::uint32_t here = steps_[i].cost;
       Relax(i + 1, here + LiteralCost(input_[pos]), 1, 0);
       if (pos < skip_until) {
-        finder_.Insert(pos);
+        finder_.Insert(static_cast<std::uint32_t>(pos));
         continue;
       }
       const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kImplodeMaxCopy, end - pos));
-      const std::size_t count = finder_.Find(pos, limit, found_);
-      finder_.Insert(pos);
+      const std::size_t count = finder_.Find(static_cast<std::uint32_t>(pos), limit, found_);
+      finder_.Insert(static_cast<std::uint32_t>(pos));
       if (count == 0) continue;
       const Match longest = found_[count - 1];
       if (longest.length >= kNiceLength) {
@@ -256,12 +278,13 @@ class Encoder {
   BitWriter writer_;
   std::vector<Step> steps_;
   std::vector<Step> path_;
-  std::array<Match, kMaxChainSteps> found_{};
+  std::array<Match, kMaxMatches> found_{};
 };
 
 }  // namespace
 
 std::vector<std::uint8_t> Implode(std::span<const std::uint8_t> input, const ImplodeOptions& options) {
+  if (input.size() > kImplodeMaxInput) throw std::length_error("input too large to implode");
   std::vector<std::uint8_t> out;
   out.reserve(input.size() / 2 + 16);
   Encoder(input, options, out).Run();

@@ -35,8 +35,10 @@ struct ImplodeOptions {
 };
 
 inline constexpr unsigned kImplodeMaxCopy = 516;
+inline constexpr std::size_t kImplodeMaxInput = 0x7FFFFFFF;  // bank sizes are signed 32-bit
 
-// Packs the whole input; never fails. Besides the output it takes about 1.1 MiB of work
+// Packs the whole input. Throws std::length_error for input over kImplodeMaxInput bytes and
+// fails in no other way. Besides the output it takes about 1.1 MiB of work
 // memory, whatever the input's size.
 std::vector<std::uint8_t> Implode(std::span<const std::uint8_t> input, const ImplodeOptions& options);
 

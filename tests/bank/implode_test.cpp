@@ -1,0 +1,93 @@
+#include "bank/implode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bank/explode.h"
+#include "sample_data.h"
+#include "token_reader.h"
+
+namespace trelk::bank {
+namespace {
+
+struct Setting {
+  ImplodeOptions options;
+  std::size_t window;
+  std::string name;
+};
+
+std::vector<Setting> Settings() {
+  std::vector<Setting> settings;
+  for (const auto mode : {LiteralMode::kBinary, LiteralMode::kAscii}) {
+    for (const auto dictionary : {Dictionary::k1024, Dictionary::k2048, Dictionary::k4096}) {
+      const std::size_t window = std::size_t{64} << static_cast<unsigned>(dictionary);
+      settings.push_back({{mode, dictionary}, window,
+                          (mode == LiteralMode::kAscii ? "ascii/" : "binary/") + std::to_string(window)});
+    }
+  }
+  return settings;
+}
+
+// Every sample in every mode and window: both readers give the input back, and every copy
+// keeps to the limits that all decoders accept.
+TEST(Implode, RoundTripsEverySampleInEverySetting) {
+  for (const auto& sample : testing::Samples()) {
+    for (const auto& setting : Settings()) {
+      const std::string row = sample.name + " " + setting.name;
+      const auto packed = Implode(sample.bytes, setting.options);
+      ASSERT_GE(packed.size(), 4u) << row;
+      EXPECT_EQ(packed[0], static_cast<std::uint8_t>(setting.options.mode)) << row;
+      EXPECT_EQ(packed[1], static_cast<std::uint8_t>(setting.options.dictionary)) << row;
+
+      std::vector<std::uint8_t> out;
+      ASSERT_EQ(Explode(packed, out), ExplodeResult::kDone) << row;
+      ASSERT_EQ(out, sample.bytes) << row;
+
+      const auto tokens = testing::ReadTokens(packed);
+      ASSERT_EQ(tokens.result, ExplodeResult::kDone) << row;
+      ASSERT_EQ(tokens.output, sample.bytes) << row;
+      for (const auto& token : tokens.tokens) {
+        if (token.length == 0) continue;
+        ASSERT_LE(token.length, kImplodeMaxCopy) << row;
+        ASSERT_LE(token.distance, token.length == 2 ? 256u : setting.window) << row;
+      }
+    }
+  }
+}
+
+TEST(Implode, EndsWithTheEndCodeAndNothingAfterIt) {
+  EXPECT_EQ(Implode({}, {}), (std::vector<std::uint8_t>{0x00, 0x06, 0x01, 0xFF}));
+  const std::vector<std::uint8_t> a{'A'};
+  EXPECT_EQ(Implode(a, {LiteralMode::kBinary, Dictionary::k1024}),
+            (std::vector<std::uint8_t>{0x00, 0x04, 0x82, 0x02, 0xFE, 0x01}));
+}
+
+TEST(Implode, ReachesBackAWholeWindow) {
+  for (const auto& setting : Settings()) {
+    const auto input = testing::RepeatAt(setting.window);
+    const auto tokens = testing::ReadTokens(Implode(input, setting.options));
+    bool reached = false;
+    for (const auto& token : tokens.tokens) reached = reached || token.distance == setting.window;
+    EXPECT_TRUE(reached) << setting.name;
+  }
+}
+
+TEST(Implode, PacksRedundantDataWell) {
+  struct Row {
+    const char* name;
+    std::vector<std::uint8_t> input;
+    ImplodeOptions options;
+    std::size_t most;
+  };
+  const Row rows[] = {
+      {"5000 zeros", std::vector<std::uint8_t>(5000, 0), {}, 40},
+      {"text, ascii", testing::Text(20000, 1), {LiteralMode::kAscii, Dictionary::k4096}, 20000 * 3 / 10},
+      {"picture", testing::Picture(320, 200), {}, 64000 / 4},
+      {"random", testing::RandomBytes(9000, 2), {}, 9000 * 9 / 8 + 4},
+  };
+  for (const Row& row : rows) EXPECT_LE(Implode(row.input, row.options).size(), row.most) << row.name;
+}
+
+}  // namespace
+}  // namespace trelk::bank
