@@ -9,11 +9,13 @@ Program::Program(Machine& machine)
       fatal_errors_(machine),
       paragraph_memory_(machine.run_time(), machine.memory()),
       config_(machine.dos()),
+      bank_(machine, fatal_errors_),
       video_(machine, config_.settings),
       main_sequence_(machine, config_, video_) {}
 
 void Program::start_units() {
   config_.LoadSettings();
+  bank_.BankInit();
   video_.VideoInit();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/config_unit.h"
 #include "app/main_sequence.h"
+#include "bank/bank_reader.h"
 #include "gfx/video.h"
 #include "platform/machine.h"
 #include "support/fatal_error.h"
@@ -22,6 +23,7 @@ class Program {
 
   ConfigUnit& config() { return config_; }
   MainSequence& main_sequence() { return main_sequence_; }
+  BankReader& bank() { return bank_; }
 
  private:
   void start_units();
@@ -30,6 +32,7 @@ class Program {
   FatalErrors fatal_errors_;
   ParagraphMemory paragraph_memory_;
   ConfigUnit config_;
+  BankReader bank_;
   VideoUnit video_;
   MainSequence main_sequence_;
 };

@@ -1,0 +1,16 @@
+#pragma once
+// Banks for tests: members packed with the project's own encoder.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trelk::testing {
+
+struct Member {
+  std::string name;  // stored as given: upper-case it for a member the reader can find
+  std::vector<std::uint8_t> data;
+};
+
+std::vector<std::uint8_t> bank_bytes(const std::vector<Member>& members);
+
+}  // namespace trelk::testing
