@@ -1,0 +1,179 @@
+// Runs the trelkbank tool itself on files in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bank/bank_format.h"
+#include "bank/implode.h"
+#include "sample_data.h"
+
+namespace trelk::bank {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class TrelkbankTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() /
+            ("trelkbank_" + std::to_string(getpid()) + "_" + info->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "in");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs the tool in the scratch folder; returns its exit code, keeps its error output.
+  int Tool(const std::string& args) {
+    const std::string command = "cd '" + root_.string() + "' && '" TRELK_BIN_DIR "/trelkbank' " + args +
+                                " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    const Bytes err = ReadBytes(root_ / "stderr.txt");
+    stderr_.assign(err.begin(), err.end());
+    const Bytes out = ReadBytes(root_ / "stdout.txt");
+    stdout_.assign(out.begin(), out.end());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path root_;
+  std::string stdout_;
+  std::string stderr_;
+};
+
+void FillFolder(const fs::path& dir) {
+  WriteBytes(dir / "gover.pcx", testing::Picture(320, 200));
+  WriteBytes(dir / "readme.txt", testing::Text(5000, 3));
+  WriteBytes(dir / "noise.bin", testing::RandomBytes(3000, 4));
+  WriteBytes(dir / "empty", {});
+  WriteBytes(dir / "big.4md", testing::Text(90000, 5));
+}
+
+TEST_F(TrelkbankTest, CreateCheckAndExtractRoundTripAFolder) {
+  FillFolder(root_ / "in");
+  for (const std::string options : {"", "--ascii --dict 1024", "--dict 2048"}) {
+    fs::remove_all(root_ / "out");
+    ASSERT_EQ(Tool("create trelk.-0 in/* " + options), 0) << options << stderr_;
+    ASSERT_EQ(Tool("check trelk.-0"), 0) << options << stderr_;
+    ASSERT_EQ(Tool("list trelk.-0"), 0) << options << stderr_;
+    EXPECT_NE(stdout_.find("GOVER.PCX"), std::string::npos) << stdout_;
+    ASSERT_EQ(Tool("extract trelk.-0 -C out"), 0) << options << stderr_;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "in")) {
+      const fs::path extracted = root_ / "out" / UpperDosName(entry.path().filename().string());
+      EXPECT_EQ(ReadBytes(extracted), ReadBytes(entry.path())) << options << " " << extracted;
+      ++files;
+    }
+    EXPECT_EQ(files, 5u);
+  }
+  ASSERT_EQ(Tool("extract trelk.-0 readme.txt -C one"), 0) << stderr_;
+  EXPECT_TRUE(fs::exists(root_ / "one" / "README.TXT"));
+  EXPECT_FALSE(fs::exists(root_ / "one" / "GOVER.PCX"));
+}
+
+TEST_F(TrelkbankTest, CreateRefusesNamesThatAreNotDosNames) {
+  struct Row {
+    std::string file;
+    std::string complaint;
+  };
+  const Row rows[] = {
+      {"in/longername.txt", "longer than 12"}, {"in/longname9.txt", "longer than 12"},
+      {"in/name.text", "not a DOS 8.3 name"},  {"in/'a b.txt'", "not a DOS 8.3 name"},
+      {"in/two.dot.s", "not a DOS 8.3 name"},  {"in/plus+.txt", "not a DOS 8.3 name"},
+      {"in/a.txt in/sub/A.TXT", "given twice"},
+  };
+  fs::create_directories(root_ / "in" / "sub");
+  for (const Row& row : rows) {
+    EXPECT_EQ(Tool("create bank.-0 " + row.file), 2) << row.file;
+    EXPECT_NE(stderr_.find(row.complaint), std::string::npos) << row.file << ": " << stderr_;
+    EXPECT_FALSE(fs::exists(root_ / "bank.-0")) << row.file;
+  }
+}
+
+TEST_F(TrelkbankTest, CheckNamesTheDamagedMember) {
+  FillFolder(root_ / "in");
+  ASSERT_EQ(Tool("create trelk.-0 in/readme.txt in/noise.bin in/gover.pcx"), 0) << stderr_;
+  Bytes bank = ReadBytes(root_ / "trelk.-0");
+  const BankScan scan = ScanBank(bank);
+  ASSERT_EQ(scan.members.size(), 3u);
+  bank[scan.members[1].offset + kBankEntrySize + 1] = 7;  // dictionary byte of NOISE.BIN
+  bank[scan.members[2].offset + 22] ^= 1;                 // unpacked size of GOVER.PCX
+  WriteBytes(root_ / "trelk.-0", bank);
+  EXPECT_EQ(Tool("check trelk.-0"), 1);
+  EXPECT_EQ(stderr_.find("README.TXT"), std::string::npos) << stderr_;
+  EXPECT_NE(stderr_.find("NOISE.BIN: dictionary size"), std::string::npos) << stderr_;
+  EXPECT_NE(stderr_.find("GOVER.PCX: unpacks to 64000 bytes"), std::string::npos) << stderr_;
+
+  bank.resize(scan.members[2].offset + 10);  // last entry cut short
+  WriteBytes(root_ / "trelk.-0", bank);
+  EXPECT_EQ(Tool("list trelk.-0"), 1);
+  EXPECT_NE(stderr_.find("cut short"), std::string::npos) << stderr_;
+  EXPECT_EQ(Tool("check trelk.-0"), 1);
+}
+
+TEST_F(TrelkbankTest, ExtractNeverWritesOutsideItsFolder) {
+  const Bytes data{'x'};
+  const Bytes packed = Implode(data, {});
+  for (const std::string name : {"../EVIL.TXT", "..", "A/B", "X\\Y", "/ETC/EVIL", "SP ACE.TXT", ".HIDDEN"}) {
+    Bytes bank;
+    const auto entry = SerializeBankEntry(MakeBankEntry(name, static_cast<std::int32_t>(packed.size()), 1));
+    bank.insert(bank.end(), entry.begin(), entry.end());
+    bank.insert(bank.end(), packed.begin(), packed.end());
+    WriteBytes(root_ / "hostile.-0", bank);
+    EXPECT_EQ(Tool("extract hostile.-0 -C out/deep"), 1) << name;
+    EXPECT_NE(stderr_.find("not a DOS 8.3 name"), std::string::npos) << name << ": " << stderr_;
+    EXPECT_FALSE(fs::exists(root_ / "out" / "EVIL.TXT")) << name;
+    EXPECT_FALSE(fs::exists(root_ / "out" / "deep")) << name;
+  }
+}
+
+TEST_F(TrelkbankTest, ImplodeAndExplodeOneStream) {
+  WriteBytes(root_ / "in" / "text", testing::Text(20000, 8));
+  for (const std::string options : {"", "--ascii", "--dict 1024"}) {
+    ASSERT_EQ(Tool("implode in/text packed " + options), 0) << stderr_;
+    ASSERT_EQ(Tool("explode packed back"), 0) << stderr_;
+    EXPECT_EQ(ReadBytes(root_ / "back"), ReadBytes(root_ / "in" / "text")) << options;
+  }
+  EXPECT_EQ(ReadBytes(root_ / "packed")[1], 4);
+
+  WriteBytes(root_ / "bad", {0x00, 0x09, 0x01, 0xFF});
+  EXPECT_EQ(Tool("explode bad out"), 1);
+  EXPECT_NE(stderr_.find("bad: dictionary size byte"), std::string::npos) << stderr_;
+  Bytes cut = ReadBytes(root_ / "packed");
+  cut.resize(cut.size() / 2);
+  WriteBytes(root_ / "cut", cut);
+  EXPECT_EQ(Tool("explode cut out"), 1);
+  EXPECT_NE(stderr_.find("cut: input ended"), std::string::npos) << stderr_;
+  EXPECT_FALSE(fs::exists(root_ / "out"));
+  EXPECT_EQ(Tool("explode missing out"), 1);
+  EXPECT_NE(stderr_.find("missing: cannot open"), std::string::npos) << stderr_;
+}
+
+TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {
+  for (const std::string args : {"", "frobnicate x", "create", "list", "list a b", "implode a",
+                                 "implode a b --dict 300", "create b f -C dir", "explode a b --ascii",
+                                 "extract", "check a --bogus"}) {
+    EXPECT_EQ(Tool(args), 2) << args;
+    EXPECT_NE(stderr_.find("usage:"), std::string::npos) << args;
+  }
+}
+
+}  // namespace
+}  // namespace trelk::bank

@@ -1,0 +1,36 @@
+// The commands of trelkbank. Each returns the exit code: 0 done, 1 bad data (or a file that
+// cannot be read or written), 2 bad usage. Messages go to `err`, listings to `out`.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "bank/implode.h"
+
+namespace trelk::tools {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitBadData = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Console {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Packs each file into a member named after the file without its directory, upper-cased.
+int CreateBank(const std::filesystem::path& bank, const std::vector<std::filesystem::path>& files,
+               const bank::ImplodeOptions& options, const Console& console);
+int ListBank(const std::filesystem::path& bank, const Console& console);
+// Unpacks the named members (all when `names` is empty) into `dir`, which is created if missing.
+int ExtractBank(const std::filesystem::path& bank, const std::vector<std::string>& names,
+                const std::filesystem::path& dir, const Console& console);
+int CheckBank(const std::filesystem::path& bank, const Console& console);
+// One raw packed stream, no bank around it.
+int ImplodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                const bank::ImplodeOptions& options, const Console& console);
+int ExplodeFile(const std::filesystem::path& in, const std::filesystem::path& out, const Console& console);
+
+}  // namespace trelk::tools
