@@ -1,0 +1,112 @@
+#include "bank/bank_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trelk::bank {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Append(Bytes& bank, const BankEntry& entry, std::size_t packed_bytes) {
+  const auto bytes = SerializeBankEntry(entry);
+  bank.insert(bank.end(), bytes.begin(), bytes.end());
+  bank.insert(bank.end(), packed_bytes, 0xAA);
+}
+
+TEST(BankFormat, EntryLayoutIsLittleEndianAtFixedOffsets) {
+  BankEntry entry = MakeBankEntry("GOVER.PCX", 0x01020304, -2 & 0x7FFFFFFF);
+  entry.free = {1, 2, 3, 4, 5};
+  const auto bytes = SerializeBankEntry(entry);
+  const Bytes expected = {1, 2, 3, 4, 5, 9, 'G', 'O', 'V', 'E', 'R', '.', 'P', 'C', 'X', 0, 0, 0,
+                          0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0x7F};
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected);
+  const BankEntry parsed = ParseBankEntry(bytes);
+  EXPECT_EQ(parsed.Name(), "GOVER.PCX");
+  EXPECT_EQ(parsed.packed_size, 0x01020304);
+  EXPECT_EQ(parsed.unpacked_size, 0x7FFFFFFE);
+  EXPECT_EQ(parsed.free, entry.free);
+}
+
+TEST(BankFormat, DosNames) {
+  struct Row {
+    const char* name;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"GOVER.PCX", true},    {"A", true},         {"TRELK1.JFT", true},  {"12345678.123", true},
+      {"lower.pcx", true},    {"NO_EXT", true},    {"!#$%&'()", true},     {"A-B.{}~", true},
+      {"", false},            {".PCX", false},     {"NAME.", false},       {"123456789.A", false},
+      {"NAME.ABCD", false},   {"A.B.C", false},    {"..", false},          {"../X", false},
+      {"A/B", false},         {"A\\B", false},     {"SP ACE", false},      {"TAB\tX", false},
+      {"A+B", false},         {"A*B", false},      {"\xE9T\xE9", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsDosName(row.name), row.valid) << row.name;
+  EXPECT_EQ(UpperDosName("gover.pcx"), "GOVER.PCX");
+  EXPECT_EQ(UpperDosName("\xE9t{}"), "\xE9T{}");
+}
+
+TEST(BankFormat, ScanSplitsMembersAndKeepsDuplicates) {
+  Bytes bank;
+  Append(bank, MakeBankEntry("A.PCX", 3, 10), 3);
+  Append(bank, MakeBankEntry("EMPTY", 0, 0), 0);
+  Append(bank, MakeBankEntry("A.PCX", 1, 1), 1);
+  const BankScan scan = ScanBank(bank);
+  EXPECT_TRUE(scan.defect.empty()) << scan.defect;
+  ASSERT_EQ(scan.members.size(), 3u);
+  EXPECT_EQ(scan.members[1].offset, 26u + 3u);
+  EXPECT_EQ(scan.members[1].packed.size(), 0u);
+  EXPECT_EQ(scan.members[2].offset, 2 * 26u + 3u);
+  EXPECT_EQ(scan.members[2].packed.data(), bank.data() + 3 * 26 + 3);
+  EXPECT_TRUE(ScanBank({}).members.empty());
+  EXPECT_TRUE(ScanBank({}).defect.empty());
+}
+
+TEST(BankFormat, ScanStopsAtTheFirstDefect) {
+  Bytes good;
+  Append(good, MakeBankEntry("FIRST", 2, 5), 2);
+  struct Row {
+    const char* name;
+    Bytes tail;
+    const char* defect;
+  };
+  BankEntry long_name = MakeBankEntry("X", 0, 0);
+  long_name.name_length = 13;
+  BankEntry negative = MakeBankEntry("NEG", 0, 0);
+  negative.packed_size = -1;
+  BankEntry negative_unpacked = MakeBankEntry("NEG", 0, 0);
+  negative_unpacked.unpacked_size = -5;
+  Bytes past_end;
+  Append(past_end, MakeBankEntry("PAST", 0x7FFFFFFF, 1), 4);
+  Bytes long_name_bytes;
+  Append(long_name_bytes, long_name, 0);
+  Bytes negative_bytes;
+  Append(negative_bytes, negative, 0);
+  Bytes negative_unpacked_bytes;
+  Append(negative_unpacked_bytes, negative_unpacked, 0);
+  const Row rows[] = {
+      {"cut entry", Bytes(25, 0), "entry at offset 28 is cut short (25 of 26 bytes)"},
+      {"long name", long_name_bytes, "entry at offset 28: name length 13 is over 12"},
+      {"negative packed", negative_bytes, "entry at offset 28 (NEG): negative size"},
+      {"negative unpacked", negative_unpacked_bytes, "entry at offset 28 (NEG): negative size"},
+      {"past the end", past_end, "entry at offset 28 (PAST): packed data runs past the end of the bank"},
+  };
+  for (const Row& row : rows) {
+    Bytes bank = good;
+    bank.insert(bank.end(), row.tail.begin(), row.tail.end());
+    const BankScan scan = ScanBank(bank);
+    EXPECT_EQ(scan.defect, row.defect) << row.name;
+    ASSERT_EQ(scan.members.size(), 1u) << row.name;
+    EXPECT_EQ(scan.members[0].entry.Name(), "FIRST") << row.name;
+  }
+}
+
+TEST(BankFormat, MakeEntryRefusesWhatCannotBeStored) {
+  EXPECT_THROW(MakeBankEntry("THIRTEENCHARS", 0, 0), std::invalid_argument);
+  EXPECT_THROW(MakeBankEntry("A", -1, 0), std::invalid_argument);
+  EXPECT_NO_THROW(MakeBankEntry("TWELVE.CHARS", 0, 0));
+}
+
+}  // namespace
+}  // namespace trelk::bank
