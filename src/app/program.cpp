@@ -5,8 +5,7 @@
 namespace trelk {
 
 Program::Program(Machine& machine)
-    : machine_(machine),
-      fatal_errors_(machine),
+    : fatal_errors_(machine),
       paragraph_memory_(machine.run_time(), machine.memory()),
       config_(machine.dos()),
       bank_(machine, fatal_errors_),

@@ -28,7 +28,6 @@ class Program {
  private:
   void start_units();
 
-  Machine& machine_;
   FatalErrors fatal_errors_;
   ParagraphMemory paragraph_memory_;
   ConfigUnit config_;

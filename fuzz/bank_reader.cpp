@@ -1,0 +1,54 @@
+// The bank reader on the virtual PC, on a hostile bank: the input is the bank
+// file. Every member it can find is opened and read through with seeks and skips.
+#include <stdlib.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bank/bank_reader.h"
+#include "platform/program_exit.h"
+
+namespace {
+
+void read_member(trelk::BankReader& reader, const char* name) {
+  try {
+    reader.BankOpen(name);
+  } catch (const trelk::ProgramExit&) {
+    return;  // not found: the fatal-error path ran
+  }
+  std::array<std::uint8_t, 700> chunk{};
+  for (int reads = 0; reads < 1000; ++reads) {
+    reader.BankRead(chunk);
+    if (reader.BankEof) break;
+    if (reads % 3 == 0) reader.BankSkip(-4);
+  }
+  reader.BankSeek(reader.BankSize / 2);
+  reader.BankRead(chunk);
+  reader.BankClose();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "trelk-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 0;
+  const std::filesystem::path dir(pattern);
+  {
+    std::ofstream bank(dir / "trelk.-0", std::ios::binary);
+    bank.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  {
+    trelk::Machine machine(trelk::MachineConfig{dir, {"C:\\GAMEOVER.EXE"}, 512, {}});
+    trelk::FatalErrors fatal(machine);
+    trelk::BankReader reader(machine, fatal);
+    reader.BankInit();
+    for (const char* name : {"GOVER.PCX", "TOP5.BBK", "A.DAT"}) read_member(reader, name);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
