@@ -2,6 +2,14 @@
 
 namespace trelk {
 
+HeadlessHost::HeadlessHost(bool realtime) {
+  if (realtime) pacer_.emplace();
+}
+
+void HeadlessHost::clock_jumped(Ticks now) {
+  if (pacer_) pacer_->pace(now);
+}
+
 void HeadlessHost::report_text_screen(Machine& machine, std::ostream& out) {
   if (machine.bios_video().mode() != BiosVideo::kTextMode) return;
   for (const std::string& row : machine.text_screen().rows()) {

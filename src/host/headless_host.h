@@ -1,8 +1,11 @@
 #pragma once
 // A host without display or sound device: the machine runs in its own time,
-// as fast as it can, and what the screen shows is reported in text.
+// as fast as it can (or, in real time, paced to the wall clock), and what the
+// screen shows is reported in text.
+#include <optional>
 #include <ostream>
 
+#include "host/realtime_pacer.h"
 #include "platform/host_link.h"
 #include "platform/machine.h"
 
@@ -10,10 +13,15 @@ namespace trelk {
 
 class HeadlessHost : public HostLink {
  public:
-  void clock_jumped(Ticks) override {}
+  explicit HeadlessHost(bool realtime = false);
+
+  void clock_jumped(Ticks now) override;
 
   // When the display is in text mode, its non-blank rows.
   static void report_text_screen(Machine& machine, std::ostream& out);
+
+ private:
+  std::optional<RealtimePacer> pacer_;
 };
 
 }  // namespace trelk

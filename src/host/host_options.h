@@ -9,6 +9,8 @@ namespace trelk {
 
 struct HostOptions {
   bool headless = true;
+  bool realtime = false;                 // --realtime: a headless run paced to the wall clock
+  std::optional<std::string> keys_file;  // --keys FILE: the script of keys for a headless run
   std::vector<std::string> program_args;
 };
 

@@ -1,12 +1,17 @@
 // gameover: the game-over program on the virtual PC.
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "host/headless_host.h"
 #include "host/host_options.h"
+#include "host/key_script.h"
 
 namespace {
 
@@ -14,14 +19,33 @@ constexpr int kUsageError = 2;
 constexpr int kInternalError = 255;
 constexpr const char* kProgramPath = "C:\\GAMEOVER.EXE";
 
-int run_program(const trelk::HostOptions& options) {
+// The events of the key script, or nothing after saying what is wrong with it.
+std::optional<std::vector<trelk::KeyEvent>> load_key_script(const std::string& path) {
+  std::error_code ec;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in && std::filesystem::is_regular_file(path, ec)) text << in.rdbuf();
+  if (!in || !std::filesystem::is_regular_file(path, ec)) {
+    std::cerr << "gameover: cannot read the key script " << path << '\n';
+    return std::nullopt;
+  }
+  trelk::KeyScript script = trelk::parse_key_script(text.str());
+  if (script.error) {
+    std::cerr << "gameover: " << path << ':' << script.error->line << ": " << script.error->message << '\n';
+    return std::nullopt;
+  }
+  return std::move(script.events);
+}
+
+int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyEvent>& keys) {
   trelk::MachineConfig config;
   config.args.push_back(kProgramPath);
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
   config.standard_error = [](std::string_view text) { std::cerr << text << std::flush; };
   trelk::Machine machine(std::move(config));
-  trelk::HeadlessHost host;
+  trelk::HeadlessHost host(options.realtime);
   machine.set_host(&host);
+  trelk::feed_keyboard(machine.keyboard(), keys);
   trelk::Program program(machine);
   const int code = program.run();
   trelk::HeadlessHost::report_text_screen(machine, std::cerr);
@@ -37,8 +61,14 @@ int main(int argc, char** argv) {
     std::cerr << "gameover: " << *parsed.error << '\n';
     return kUsageError;
   }
+  std::vector<trelk::KeyEvent> keys;
+  if (parsed.options.keys_file) {
+    auto loaded = load_key_script(*parsed.options.keys_file);
+    if (!loaded) return kUsageError;
+    keys = std::move(*loaded);
+  }
   try {
-    return run_program(parsed.options);
+    return run_program(parsed.options, keys);
   } catch (const std::exception& e) {
     std::cerr << "gameover: internal error: " << e.what() << '\n';
     return kInternalError;

@@ -8,17 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios_keyboard.h"
+#include "platform/bios_timer.h"
 #include "platform/bios_video.h"
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/host_link.h"
+#include "platform/keyboard_controller.h"
 #include "platform/memory.h"
 #include "platform/pic.h"
+#include "platform/pit.h"
 #include "platform/port_bus.h"
 #include "platform/run_time.h"
 #include "platform/scheduler.h"
+#include "platform/system_control_port.h"
 #include "platform/text_screen.h"
 
 namespace trelk {
@@ -49,6 +54,8 @@ class Machine {
   PortBus& ports() { return ports_; }
   Cpu& cpu() { return cpu_; }
   Pic& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  KeyboardController& keyboard() { return keyboard_; }
   TextScreen& text_screen() { return text_screen_; }
   BiosVideo& bios_video() { return bios_video_; }
   Dos& dos() { return dos_; }
@@ -87,6 +94,9 @@ class Machine {
   PortBus ports_;
   Cpu cpu_;
   Pic pic_;
+  Pit pit_;
+  KeyboardController keyboard_;
+  SystemControlPort system_control_;
   Heap heap_;
   TextScreen text_screen_;
   BiosVideo bios_video_;
@@ -94,6 +104,8 @@ class Machine {
   RunTime run_time_;
   RoutineHandle int10_;
   RoutineHandle int21_;
+  BiosTimer bios_timer_;
+  BiosKeyboard bios_keyboard_;
   HostLink* host_ = nullptr;
 };
 

@@ -4,6 +4,9 @@ namespace trelk {
 
 namespace {
 constexpr std::uint8_t kInitBit = 0b0001'0000;       // ICW1
+constexpr std::uint8_t kIcw4Bit = 0b0000'0001;       // ICW1: an ICW4 follows
+constexpr std::uint8_t kSingleBit = 0b0000'0010;     // ICW1: no slave, so no ICW3
+constexpr std::uint8_t kVectorMask = 0b1111'1000;    // ICW2: the vector of IRQ 0
 constexpr std::uint8_t kOcw3Bit = 0b0000'1000;       // OCW3 (else OCW2)
 constexpr std::uint8_t kEoiBit = 0b0010'0000;        // OCW2 end of interrupt
 constexpr std::uint8_t kSpecificBit = 0b0100'0000;   // OCW2 names the level
@@ -29,7 +32,7 @@ std::optional<std::uint8_t> Pic::acknowledge() {
   const std::uint8_t bit = static_cast<std::uint8_t>(1u << *irq);
   requests_ &= static_cast<std::uint8_t>(~bit);
   in_service_ |= bit;
-  return static_cast<std::uint8_t>(kVectorBase + *irq);
+  return static_cast<std::uint8_t>(vector_base_ + *irq);
 }
 
 std::uint8_t Pic::in8(std::uint16_t port) {
@@ -39,13 +42,15 @@ std::uint8_t Pic::in8(std::uint16_t port) {
 
 void Pic::out8(std::uint16_t port, std::uint8_t value) {
   if (port == kMaskPort) {
-    // The initialisation words after ICW1 go to this port too; the program
-    // never reprograms the controller, so they are taken and dropped.
-    if (init_words_left_ > 0) {
-      --init_words_left_;
-    } else {
+    // ICW2 to ICW4 follow ICW1 on this port; of them only ICW2 (the vector
+    // base) matters to a single controller in fully nested mode.
+    if (init_words_left_ == 0) {
       mask_ = value;
+      return;
     }
+    if (expecting_icw2_) vector_base_ = static_cast<std::uint8_t>(value & kVectorMask);
+    expecting_icw2_ = false;
+    --init_words_left_;
     return;
   }
   command(value);
@@ -53,9 +58,12 @@ void Pic::out8(std::uint16_t port, std::uint8_t value) {
 
 void Pic::command(std::uint8_t value) {
   if (value & kInitBit) {
-    init_words_left_ = (value & 0b1) ? 2 : 1;
+    init_words_left_ = 1 + ((value & kSingleBit) ? 0 : 1) + ((value & kIcw4Bit) ? 1 : 0);
+    expecting_icw2_ = true;
     mask_ = 0;
+    requests_ = 0;
     in_service_ = 0;
+    read_in_service_ = false;
     return;
   }
   if (value & kOcw3Bit) {

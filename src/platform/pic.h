@@ -41,7 +41,9 @@ class Pic : public PortDevice {
   std::uint8_t requests_ = 0;
   std::uint8_t in_service_ = 0;
   bool read_in_service_ = false;
+  std::uint8_t vector_base_ = kVectorBase;
   int init_words_left_ = 0;
+  bool expecting_icw2_ = false;
 };
 
 }  // namespace trelk

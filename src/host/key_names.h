@@ -1,0 +1,42 @@
+#pragma once
+// The keys a script or a host can press, by name, and the bytes a PC keyboard
+// sends for them in scan code set 1 (US layout).
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace trelk {
+
+struct Key {
+  std::uint8_t scan = 0;   // make code 01h-58h
+  bool extended = false;   // sent after an E0h prefix
+  bool pause = false;      // Pause: a sequence of its own, with no break code
+
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// A letter or digit (either case), or one of the names: Esc, Enter, Space,
+// Backspace, Tab, LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt,
+// RightAlt, Up, Down, Left, Right, Insert, Delete, Home, End, PageUp,
+// PageDown, F1-F12, Pause, Minus, Equals, LeftBracket, RightBracket,
+// Semicolon, Quote, Backquote, Backslash, Comma, Period, Slash. Names are
+// matched without regard to case.
+std::optional<Key> key_from_name(std::string_view name);
+
+inline constexpr Key kLeftShiftKey{0x2A, false, false};
+inline constexpr Key kLeftCtrlKey{0x1D, false, false};
+inline constexpr Key kRightCtrlKey{0x1D, true, false};
+
+// The key that types a printable ASCII character, and whether it needs Shift.
+struct TypedKey {
+  Key key;
+  bool shift = false;
+};
+std::optional<TypedKey> key_for_char(char c);
+
+// What the keyboard sends when the key goes down or up. With Ctrl held, Pause
+// is Break (E0h 46h E0h C6h); Pause sends nothing when released.
+std::vector<std::uint8_t> key_bytes(Key key, bool down, bool ctrl_held);
+
+}  // namespace trelk

@@ -1,0 +1,39 @@
+#pragma once
+// Paces a machine to the wall clock: whenever the machine's clock jumps ahead
+// of the wall clock, the host sleeps until the wall clock catches up, so a
+// waiting or polling program costs the host almost nothing. A machine that
+// falls far behind (a slow host, a stopped process) is not raced forward to
+// catch up: it is let off all but kMaxLag of its lag.
+#include <chrono>
+#include <functional>
+
+#include "platform/clock.h"
+
+namespace trelk {
+
+class RealtimePacer {
+ public:
+  using Nanos = std::chrono::nanoseconds;
+  static constexpr Nanos kMaxLag = std::chrono::milliseconds(100);
+
+  // Where wall time comes from and how to wait for it; tests give their own.
+  struct WallClock {
+    std::function<Nanos()> now;
+    std::function<void(Nanos)> sleep_until;
+  };
+  static WallClock steady_clock();
+
+  // Machine time 0 is the wall time at construction.
+  explicit RealtimePacer(WallClock wall = steady_clock());
+
+  // The machine's clock reads `machine_now`: wait until the wall clock does too.
+  void pace(Ticks machine_now);
+
+  static Nanos from_ticks(Ticks t);
+
+ private:
+  WallClock wall_;
+  Nanos start_;  // the wall time of machine time 0
+};
+
+}  // namespace trelk

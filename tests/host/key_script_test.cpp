@@ -1,0 +1,121 @@
+#include "host/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trelk {
+namespace {
+
+constexpr Key kA{0x1E, false, false};
+constexpr Key kB{0x30, false, false};
+constexpr Key kUp{0x48, true, false};
+constexpr Key kEnter{0x1C, false, false};
+constexpr Key kSpace{0x39, false, false};
+constexpr Key kShift = kLeftShiftKey;
+
+using Events = std::vector<KeyEvent>;
+
+TEST(KeyScript, ParsesEventsIntoKeysAtTheirTimes) {
+  struct Case {
+    const char* script;
+    Events events;
+  };
+  const Case cases[] = {
+      {"100 down A", {{100, kA, true}}},
+      {"100 up a", {{100, kA, false}}},
+      {"0 tap Up", {{0, kUp, true}, {40, kUp, false}}},
+      {"5 tap enter", {{5, kEnter, true}, {45, kEnter, false}}},
+      {"  7\tdown   Space  ", {{7, kSpace, true}}},
+      {"# a comment\n\n100 down A   # and one after an event\r\n", {{100, kA, true}}},
+      {"10 type aB",
+       {{10, kA, true}, {50, kA, false}, {130, kShift, true}, {130, kB, true}, {170, kB, false}, {170, kShift, false}}},
+      {"10 type a a", {{10, kA, true}, {50, kA, false}, {130, kSpace, true}, {170, kSpace, false},
+                       {250, kA, true}, {290, kA, false}}},
+      {"300 down B\n100 down A\n300 up A", {{100, kA, true}, {300, kB, true}, {300, kA, false}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const KeyScript script = parse_key_script(c.script);
+    EXPECT_FALSE(script.error) << c.script << ": " << script.error->message;
+    EXPECT_EQ(script.events, c.events) << c.script;
+  }
+}
+
+TEST(KeyScript, EveryKeyNameIsKnown) {
+  const char* names[] = {"A", "z", "0", "9", "Esc", "Enter", "Space", "Backspace", "Tab", "LeftShift",
+                         "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt", "Up", "Down", "Left",
+                         "Right", "Insert", "Delete", "Home", "End", "PageUp", "PageDown", "F1", "F9", "F10",
+                         "F11", "F12", "Pause", "Minus", "Equals", "LeftBracket", "RightBracket", "Semicolon",
+                         "Quote", "Backquote", "Backslash", "Comma", "Period", "Slash"};
+  for (const char* name : names) EXPECT_TRUE(key_from_name(name)) << name;
+}
+
+TEST(KeyScript, MalformedLineIsReportedWithItsNumber) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"100 press A", 1, "unknown event 'press' (expected down, up, tap or type)"},
+      {"10 tap A\n# fine\n20 tap Foo", 3, "unknown key 'Foo'"},
+      {"abc tap A", 1, "expected a time in milliseconds, found 'abc'"},
+      {"-5 tap A", 1, "expected a time in milliseconds, found '-5'"},
+      {"1.5 tap A", 1, "expected a time in milliseconds, found '1.5'"},
+      {"99999999999999999999 tap A", 1, "time 99999999999999999999 ms is too late"},
+      {"2000000000 tap A", 1, "time 2000000000 ms is too late"},
+      {"100", 1, "expected down, up, tap or type after the time"},
+      {"100 down", 1, "down needs a key"},
+      {"100 tap A B", 1, "unexpected 'B' after the key"},
+      {"100 tap F13", 1, "unknown key 'F13'"},
+      {"100 tap CapsLock", 1, "unknown key 'CapsLock'"},
+      {"100 type", 1, "type needs a text"},
+      {"100 type   # nothing but a comment", 1, "type needs a text"},
+      {"\n\n100 type caf\xC3\xA9", 3, "cannot type the byte C3h"},
+      {"100 type a\tb", 1, "cannot type the byte 09h"},
+      {"100 TAP A", 1, "unknown event 'TAP' (expected down, up, tap or type)"},
+  };
+  for (const Case& c : cases) {
+    const KeyScript script = parse_key_script(c.script);
+    ASSERT_TRUE(script.error) << c.script;
+    EXPECT_EQ(script.error->line, c.line) << c.script;
+    EXPECT_EQ(script.error->message, c.message) << c.script;
+    EXPECT_TRUE(script.events.empty()) << c.script;
+  }
+}
+
+TEST(KeyScript, TypeCoversThePrintableCharacters) {
+  for (char c = 0x20; c < 0x7F; ++c) {
+    if (c == '#') continue;  // starts a comment
+    const KeyScript script = parse_key_script(std::string("0 type ") + c + "x");
+    EXPECT_FALSE(script.error) << "'" << c << "'";
+  }
+}
+
+TEST(KeyScript, KeyboardBytesFollowTheEventsInTime) {
+  struct Case {
+    const char* script;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"10 tap A", {0x1E, 0x9E}},
+      {"10 down Home\n20 up Home", {0xE0, 0x47, 0xE0, 0xC7}},
+      {"10 tap Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
+      {"10 down RightCtrl\n20 tap Pause\n30 up RightCtrl\n40 tap Pause",
+       {0xE0, 0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0xE0, 0x9D, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes;
+    for (const TimedByte& sent : keyboard_bytes(parse_key_script(c.script).events)) bytes.push_back(sent.byte);
+    EXPECT_EQ(bytes, c.bytes) << c.script;
+  }
+  const auto timed = keyboard_bytes(parse_key_script("250 tap Up").events);
+  ASSERT_EQ(timed.size(), 4u);
+  EXPECT_EQ(timed[1], (TimedByte{ticks_from_ms(250), 0x48}));
+  EXPECT_EQ(timed[2], (TimedByte{ticks_from_ms(290), 0xE0}));
+}
+
+}  // namespace
+}  // namespace trelk

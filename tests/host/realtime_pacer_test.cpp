@@ -1,0 +1,62 @@
+#include "host/realtime_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trelk {
+namespace {
+
+using std::chrono::milliseconds;
+using Nanos = RealtimePacer::Nanos;
+
+// A wall clock that the test moves; a sleep moves it to the time slept until.
+struct FakeWall {
+  Nanos now{milliseconds(5000)};
+  std::vector<Nanos> sleeps;
+  RealtimePacer::WallClock clock() {
+    return {[this] { return now; },
+            [this](Nanos t) {
+              sleeps.push_back(t);
+              now = t;
+            }};
+  }
+};
+
+TEST(RealtimePacer, SleepsWhileTheMachineIsAhead) {
+  FakeWall wall;
+  RealtimePacer pacer(wall.clock());
+  const Nanos start = wall.now;
+  pacer.pace(kTicksPerSecond);
+  ASSERT_EQ(wall.sleeps.size(), 1u);
+  EXPECT_EQ(wall.sleeps[0], start + std::chrono::seconds(1));
+
+  wall.now += milliseconds(1050);  // the host was busy: the machine is behind
+  pacer.pace(kTicksPerSecond * 2);
+  EXPECT_EQ(wall.sleeps.size(), 1u) << "no sleep while behind";
+  pacer.pace(kTicksPerSecond * 3);
+  ASSERT_EQ(wall.sleeps.size(), 2u);
+  EXPECT_EQ(wall.sleeps[1], start + std::chrono::seconds(3)) << "time comes from the start, not from deltas";
+}
+
+TEST(RealtimePacer, FarBehindIsForgivenDownToTheLimit) {
+  FakeWall wall;
+  RealtimePacer pacer(wall.clock());
+  wall.now += std::chrono::seconds(10);  // stopped for ten seconds
+  pacer.pace(kTicksPerSecond);
+  EXPECT_TRUE(wall.sleeps.empty());
+  // Now kMaxLag behind at machine time 1 s: machine time 2 s is due 1 s - kMaxLag from now.
+  const Nanos now = wall.now;
+  pacer.pace(kTicksPerSecond * 2);
+  ASSERT_EQ(wall.sleeps.size(), 1u);
+  EXPECT_EQ(wall.sleeps[0], now + std::chrono::seconds(1) - RealtimePacer::kMaxLag);
+}
+
+TEST(RealtimePacer, ConvertsTicksExactlyOverLongRuns) {
+  EXPECT_EQ(RealtimePacer::from_ticks(kTicksPerSecond), std::chrono::seconds(1));
+  EXPECT_EQ(RealtimePacer::from_ticks(kTicksPerSecond * 86'400 * 365), std::chrono::seconds(86'400 * 365));
+  EXPECT_EQ(RealtimePacer::from_ticks(kTicksPerSecond + 1), std::chrono::seconds(1) + Nanos(69)) << "rounded down";
+}
+
+}  // namespace
+}  // namespace trelk

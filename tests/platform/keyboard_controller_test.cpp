@@ -1,0 +1,102 @@
+#include "platform/keyboard_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/machine.h"
+#include "support/native_program.h"
+
+namespace trelk {
+namespace {
+
+using testing::end_of_interrupt;
+using testing::hook_vector;
+using testing::seconds;
+
+// A handler on INT 9 as the program's: take the byte, acknowledge it, end the interrupt.
+struct RawKeyboard {
+  explicit RawKeyboard(Machine& m)
+      : machine(m), handler(hook_vector(m, 0x09, [this](Registers&) {
+          times.push_back(machine.now());
+          bytes.push_back(testing::take_keyboard_byte(machine));
+          end_of_interrupt(machine);
+        })) {}
+  Machine& machine;
+  std::vector<std::uint8_t> bytes;
+  std::vector<Ticks> times;
+  RoutineHandle handler;
+};
+
+TEST(KeyboardController, Int9HandlerSeesRawMakeAndBreakCodes) {
+  struct Case {
+    const char* script;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"10 tap A", {0x1E, 0x9E}},
+      {"10 tap Up", {0xE0, 0x48, 0xE0, 0xC8}},
+      {"10 down RightCtrl\n90 up RightCtrl", {0xE0, 0x1D, 0xE0, 0x9D}},
+      {"10 down LeftAlt\n20 down Q\n30 up Q\n40 up LeftAlt", {0x38, 0x10, 0x90, 0xB8}},
+      {"10 type Hi", {0x2A, 0x23, 0xA3, 0xAA, 0x17, 0x97}},
+      {"10 tap Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
+      {"10 down LeftCtrl\n20 tap Pause\n90 up LeftCtrl", {0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D}},
+      {"10 tap F12\n20 tap Delete", {0x58, 0xE0, 0x53, 0xD8, 0xE0, 0xD3}},
+  };
+  for (const Case& c : cases) {
+    Machine machine{MachineConfig{}};
+    RawKeyboard keyboard(machine);
+    testing::feed_script(machine, c.script);
+    machine.idle_until(seconds(1));
+    EXPECT_EQ(keyboard.bytes, c.bytes) << c.script;
+  }
+}
+
+TEST(KeyboardController, BytesComeAtTheirTimesOneTransferApart) {
+  Machine machine{MachineConfig{}};
+  RawKeyboard keyboard(machine);
+  testing::feed_script(machine, "250 tap Home");
+  machine.idle_until(seconds(1));
+  ASSERT_EQ(keyboard.times.size(), 4u);
+  EXPECT_EQ(keyboard.times[0], ticks_from_ms(250));
+  EXPECT_GE(keyboard.times[1] - keyboard.times[0], KeyboardController::kByteTime);
+  EXPECT_LT(keyboard.times[1] - keyboard.times[0], KeyboardController::kByteTime + ticks_from_us(50));
+  EXPECT_EQ(keyboard.times[2], ticks_from_ms(290));
+}
+
+TEST(KeyboardController, NextByteWaitsForTheAcknowledge) {
+  Machine machine{MachineConfig{}};
+  std::vector<std::uint8_t> bytes;
+  bool acknowledge = false;
+  const auto handler = hook_vector(machine, 0x09, [&](Registers&) {
+    bytes.push_back(acknowledge ? testing::take_keyboard_byte(machine) : machine.in8(0x60));
+    end_of_interrupt(machine);
+  });
+  machine.keyboard().feed(0, 0x1E);
+  machine.keyboard().feed(0, 0x9E);
+  machine.idle_until(seconds(1));
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x1E}));
+  EXPECT_EQ(machine.in8(0x60), 0x1E) << "the byte stays in the latch";
+  EXPECT_EQ(machine.keyboard().pending(), 1u);
+
+  acknowledge = true;
+  testing::take_keyboard_byte(machine);
+  machine.idle_until(seconds(2));
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x1E, 0x9E}));
+}
+
+TEST(KeyboardController, MaskedIrq1HoldsTheByteUntilUnmasked) {
+  Machine machine{MachineConfig{}};
+  RawKeyboard keyboard(machine);
+  const std::uint8_t mask = machine.in8(0x21);
+  machine.out8(0x21, mask | 0b10);
+  testing::feed_script(machine, "10 tap Esc");
+  machine.idle_until(seconds(1));
+  EXPECT_TRUE(keyboard.bytes.empty());
+  machine.out8(0x21, mask);
+  machine.idle_until(seconds(2));
+  EXPECT_EQ(keyboard.bytes, (std::vector<std::uint8_t>{0x01, 0x81}));
+}
+
+}  // namespace
+}  // namespace trelk

@@ -1,0 +1,51 @@
+#include "support/native_program.h"
+
+#include <stdexcept>
+
+#include "host/key_script.h"
+
+namespace trelk::testing {
+
+RoutineHandle hook_vector(Machine& machine, std::uint8_t n, NativeRoutine routine) {
+  RoutineHandle handle = machine.cpu().register_routine(std::move(routine));
+  machine.dos().set_vector(n, handle.address());
+  return handle;
+}
+
+void set_timer_rate(Machine& machine, std::uint16_t rate) {
+  const auto divisor = static_cast<std::uint16_t>(1'193'180 / rate);
+  machine.out8(0x43, 0x36);
+  machine.out8(0x40, static_cast<std::uint8_t>(divisor));
+  machine.out8(0x40, static_cast<std::uint8_t>(divisor >> 8));
+}
+
+void end_of_interrupt(Machine& machine) { machine.out8(0x20, 0x20); }
+
+std::uint8_t take_keyboard_byte(Machine& machine) {
+  const std::uint8_t byte = machine.in8(0x60);
+  const std::uint8_t control = machine.in8(0x61);
+  machine.out8(0x61, control | 0x80);
+  machine.out8(0x61, control & 0x7F);
+  return byte;
+}
+
+void feed_script(Machine& machine, std::string_view script) {
+  const KeyScript parsed = parse_key_script(script);
+  if (parsed.error) throw std::invalid_argument("bad test script: " + parsed.error->message);
+  feed_keyboard(machine.keyboard(), parsed.events);
+}
+
+std::vector<std::uint16_t> drain_bios_keys(Machine& machine) {
+  std::vector<std::uint16_t> words;
+  for (;;) {
+    Registers regs;
+    regs.ax = 0x0100;
+    machine.int86(0x16, regs);
+    if (regs.zero) return words;
+    regs.ax = 0x0000;
+    machine.int86(0x16, regs);
+    words.push_back(regs.ax);
+  }
+}
+
+}  // namespace trelk::testing
