@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -12,14 +13,14 @@ namespace trelk::bank {
 namespace {
 
 constexpr std::size_t kBlock = 65536;    // positions weighed together by one parse
-constexpr unsigned kNiceLength = 128;    // a match this long is taken without weighing others
-constexpr unsigned kMaxChainSteps = 48;  // candidates looked at per position
-constexpr std::size_t kMaxMatches = kMaxChainSteps + 1;
-constexpr std::size_t kChainRing = 8192; // > largest window, so no live link is overwritten
+constexpr unsigned kTreeLength = 128;    // bytes the trees compare
+constexpr unsigned kNiceLength = 64;     // a match this long is taken without weighing others
+constexpr unsigned kMaxTreeSteps = 48;   // nodes visited per position
+constexpr std::size_t kTreeRing = 8192;  // > largest window, so no live node is overwritten
 
 static_assert(kImplodeMaxCopy <= kMaxCopy);
 static_assert(kImplodeMaxInput < 0xFFFFFFFF);  // positions are 32-bit, with one value for "none"
-static_assert(kChainRing > kMaxWindow);
+static_assert(kTreeRing > kMaxWindow);
 
 struct LengthField {
   std::uint8_t symbol = 0;
@@ -71,77 +72,86 @@ struct Match {
   unsigned distance = 0;
 };
 
-// Finds, for a position, the nearest earlier one with the same two bytes (the only use of
-// a length-2 copy is a short hop), and walks chains of earlier positions with the same
-// three-byte hash, newest first, for everything longer.
+// Earlier positions in binary trees, one per two-byte value: ordered by the bytes that
+// follow (compared up to kTreeLength), with newer positions nearer the root. Walking from
+// the root towards the current position meets, for every length, the nearest position
+// that matches that far, because the newest string sharing a prefix sits on that path.
+// While walking, the bytes known to agree (the shorter agreement of the nearest smaller and
+// larger strings seen) are not compared again. Near the input's end strings are cut short
+// and the order no longer holds, so there every comparison starts from the first byte.
 class MatchFinder {
  public:
   MatchFinder(std::span<const std::uint8_t> input, std::size_t window)
-      : input_(input), window_(window), pair_(std::size_t{1} << 16, kNone), head_(kHashSize, kNone),
-        link_(kChainRing, kNone) {}
+      : input_(input), window_(window), head_(std::size_t{1} << 16, kNone), children_(2 * kTreeRing, kNone) {}
 
-  // Writes to `found`, nearest first, every match longer than all nearer ones, up to
-  // `limit` bytes long; returns how many.
-  std::size_t Find(std::uint32_t pos, unsigned limit, std::array<Match, kMaxMatches>& found) const {
-    if (limit < kMinCopy) return 0;
+  // Adds `pos` to its tree. With `found`, also writes there, nearest first, every match
+  // longer than all nearer ones (up to kImplodeMaxCopy bytes) and returns how many.
+  std::size_t Insert(std::uint32_t pos, Match* found) {
+    const std::size_t left = input_.size() - pos;
+    if (left < kMinCopy) return 0;
+    const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kTreeLength, left));
+    const std::uint8_t* here = input_.data() + pos;
+    const unsigned key = here[0] | (unsigned{here[1]} << 8);
+    std::uint32_t candidate = head_[key];
+    head_[key] = pos;
+    std::uint32_t* below = &children_[2 * (pos % kTreeRing)];      // slot for the next smaller string
+    std::uint32_t* above = &children_[2 * (pos % kTreeRing) + 1];  // slot for the next larger one
+    const bool trusted = limit == kTreeLength;  // every string in the tree was compared as far
+    unsigned below_length = 0;  // bytes that every string left on the smaller side shares with ours
+    unsigned above_length = 0;
     std::size_t count = 0;
     unsigned best = 1;
-    const std::uint32_t pair = pair_[PairKey(pos)];
-    if (pair != kNone && pos - pair <= kMaxLength2Distance) {
-      best = MatchLength(pair, pos, limit, 2);
-      found[count++] = {best, pos - pair};
-      if (best >= limit || best >= kNiceLength) return count;
-    }
-    if (limit < 3) return count;
-    std::uint32_t candidate = head_[Hash(pos)];
-    for (unsigned step = 0; step < kMaxChainSteps && candidate != kNone; ++step) {
-      const std::uint32_t distance = pos - candidate;
-      if (distance > window_) break;
-      if (input_[candidate + best] == input_[pos + best] && input_[candidate] == input_[pos]) {
-        const unsigned length = MatchLength(candidate, pos, limit, 0);
-        if (length > best) {
-          best = length;
-          found[count++] = {length, distance};
-          if (length >= limit || length >= kNiceLength) break;
-        }
+    for (unsigned step = 0;; ++step) {
+      if (candidate == kNone || pos - candidate > window_ || step == kMaxTreeSteps) {
+        *below = kNone;
+        *above = kNone;
+        break;
       }
-      candidate = link_[candidate % kChainRing];
+      std::uint32_t* pair = &children_[2 * (candidate % kTreeRing)];
+      const std::uint8_t* there = input_.data() + candidate;
+      const unsigned known = trusted ? std::min(below_length, above_length) : 0;
+      const unsigned length = MatchLength(there, here, known, limit);
+      if (found != nullptr && length > best) {
+        best = length;
+        found[count++] = {length, pos - candidate};
+      }
+      if (length == limit) {  // equal as far as the tree looks: `pos` takes its place
+        *below = pair[0];
+        *above = pair[1];
+        break;
+      }
+      if (there[length] < here[length]) {
+        *below = candidate;
+        below = &pair[1];
+        candidate = *below;
+        below_length = length;
+      } else {
+        *above = candidate;
+        above = &pair[0];
+        candidate = *above;
+        above_length = length;
+      }
+    }
+    if (count > 0 && best == kTreeLength) {
+      Match& longest = found[count - 1];
+      const unsigned most = static_cast<unsigned>(std::min<std::size_t>(kImplodeMaxCopy, left));
+      longest.length = MatchLength(here - longest.distance, here, kTreeLength, most);
     }
     return count;
   }
 
-  void Insert(std::uint32_t pos) {
-    if (pos + 1 >= input_.size()) return;
-    pair_[PairKey(pos)] = pos;
-    if (pos + 2 >= input_.size()) return;
-    const std::uint32_t hash = Hash(pos);
-    link_[pos % kChainRing] = head_[hash];
-    head_[hash] = pos;
-  }
-
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  static constexpr unsigned kHashBits = 15;
-  static constexpr std::size_t kHashSize = std::size_t{1} << kHashBits;
-
-  unsigned PairKey(std::uint32_t pos) const { return input_[pos] | (unsigned{input_[pos + 1]} << 8); }
-
-  std::uint32_t Hash(std::uint32_t pos) const {
-    const std::uint32_t key = PairKey(pos) | (std::uint32_t{input_[pos + 2]} << 16);
-    return (key * 2654435761u) >> (32 - kHashBits);
-  }
 
   // Length of the match, knowing that its first `known` bytes agree; never past `limit`.
-  unsigned MatchLength(std::uint32_t from, std::uint32_t pos, unsigned limit, unsigned known) const {
-    const std::uint8_t* a = input_.data() + from;
-    const std::uint8_t* b = input_.data() + pos;
+  static unsigned MatchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned known, unsigned limit) {
     unsigned length = known;
     while (length + 8 <= limit) {
       std::uint64_t x;
       std::uint64_t y;
       std::memcpy(&x, a + length, 8);
       std::memcpy(&y, b + length, 8);
-      if (x != y) return length + static_cast<unsigned>(__builtin_ctzll(x ^ y)) / 8;
+      if (x != y) return length + static_cast<unsigned>(std::countr_zero(x ^ y)) / 8;
       length += 8;
     }
     while (length < limit && a[length] == b[length]) ++length;
@@ -150,9 +160,8 @@ class MatchFinder {
 
   std::span<const std::uint8_t> input_;
   std::size_t window_;
-  std::vector<std::uint32_t> pair_;  // newest position of each two-byte value
-  std::vector<std::uint32_t> head_;  // newest position of each three-byte hash
-  std::vector<std::uint32_t> link_;  // next older position with the same hash
+  std::vector<std::uint32_t> head_;      // root of each two-byte value's tree: its newest position
+  std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring
 };
 
 class Encoder {
@@ -178,25 +187,30 @@ class Encoder {
   }
 
  private:
-  struct Step {
-    std::uint32_t cost = 0;       // bits from the block's start to here
-    std::uint16_t length = 0;     // of the token that ends here; 1 = literal
-    std::uint16_t distance = 0;
-  };
+  // Best way found to reach a position: bits from the block's start in the top half, the
+  // token that ends there below (length 1 = literal, else a copy and its distance), so that
+  // the smaller value is the better one.
+  using Step = std::uint64_t;
+  static constexpr Step kUnreached = ~Step{0};
+
+  static Step MakeStep(std::uint32_t cost, unsigned length, unsigned distance) {
+    return (Step{cost} << 32) | (length << 16) | distance;
+  }
+  static std::uint32_t StepCost(Step step) { return static_cast<std::uint32_t>(step >> 32); }
+  static unsigned StepLength(Step step) { return (step >> 16) & 0xFFFF; }
+  static unsigned StepDistance(Step step) { return step & 0xFFFF; }
 
   unsigned LiteralCost(std::uint8_t byte) const { return ascii_ ? 1u + kLiteralCodes[byte].length : 9u; }
 
   unsigned LowBits(unsigned length) const { return length == 2 ? kLength2LowBits : dictionary_bits_; }
 
-  unsigned CopyCost(unsigned length, unsigned distance) const {
+  unsigned DistanceCost(unsigned length, unsigned distance) const {
     const unsigned low_bits = LowBits(length);
-    return kLengthFields[length].cost + kDistanceCodes[(distance - 1) >> low_bits].length + low_bits;
+    return kDistanceCodes[(distance - 1) >> low_bits].length + low_bits;
   }
 
   void Relax(std::size_t at, std::uint32_t cost, unsigned length, unsigned distance) {
-    if (cost < steps_[at].cost) {
-      steps_[at] = {cost, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)};
-    }
+    steps_[at] = std::min(steps_[at], MakeStep(cost, length, distance));
   }
 
   // Shortest path in bits from `start` to `end`: every position has a literal edge and
@@ -204,50 +218,62 @@ class Encoder {
   // distance code never gets shorter farther back). Copies stop at the block's end.
   void ParseBlock(std::size_t start, std::size_t end) {
     const std::size_t size = end - start;
-    steps_.assign(size + 1, {std::numeric_limits<std::uint32_t>::max(), 0, 0});
-    steps_[0].cost = 0;
+    steps_.assign(size + 1, kUnreached);
+    steps_[0] = MakeStep(0, 0, 0);
     std::size_t skip_until = start;
     for (std::size_t i = 0; i < size; ++i) {
       const std::size_t pos = start + i;
-      const std::uint32_t here = steps_[i].cost;
+      const std::uint32_t here = StepCost(steps_[i]);
       Relax(i + 1, here + LiteralCost(input_[pos]), 1, 0);
       if (pos < skip_until) {
-        finder_.Insert(static_cast<std::uint32_t>(pos));
+        finder_.Insert(static_cast<std::uint32_t>(pos), nullptr);
         continue;
       }
-      const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kImplodeMaxCopy, end - pos));
-      const std::size_t count = finder_.Find(static_cast<std::uint32_t>(pos), limit, found_);
-      finder_.Insert(static_cast<std::uint32_t>(pos));
+      const std::size_t count = ClampMatches(finder_.Insert(static_cast<std::uint32_t>(pos), found_.data()), end - pos);
       if (count == 0) continue;
       const Match longest = found_[count - 1];
       if (longest.length >= kNiceLength) {
-        Relax(i + longest.length, here + CopyCost(longest.length, longest.distance), longest.length,
-              longest.distance);
+        Relax(i + longest.length,
+              here + kLengthFields[longest.length].cost + DistanceCost(longest.length, longest.distance),
+              longest.length, longest.distance);
         skip_until = pos + longest.length;
         continue;
       }
-      unsigned length = kMinCopy;
+      if (found_[0].distance <= kMaxLength2Distance) {
+        Relax(i + 2, here + kLengthFields[2].cost + DistanceCost(2, found_[0].distance), 2, found_[0].distance);
+      }
+      unsigned length = 3;
       for (std::size_t m = 0; m < count; ++m) {
         const Match match = found_[m];
-        for (; length <= match.length; ++length) {
-          if (length == 2 && match.distance > kMaxLength2Distance) continue;
-          Relax(i + length, here + CopyCost(length, match.distance), length, match.distance);
-        }
+        const std::uint32_t base = here + DistanceCost(3, match.distance);
+        for (; length <= match.length; ++length) Relax(i + length, base + kLengthFields[length].cost, length, match.distance);
       }
     }
   }
 
+  // Copies stop at the block's end; keeps the matches up to the first that reaches it.
+  std::size_t ClampMatches(std::size_t count, std::size_t room) {
+    for (std::size_t m = 0; m < count; ++m) {
+      if (found_[m].length >= room) {
+        found_[m].length = static_cast<unsigned>(room);
+        return room >= kMinCopy ? m + 1 : 0;
+      }
+    }
+    return count;
+  }
+
   void EmitBlock(std::size_t start) {
     path_.clear();
-    for (std::size_t at = steps_.size() - 1; at > 0; at -= steps_[at].length) path_.push_back(steps_[at]);
+    for (std::size_t at = steps_.size() - 1; at > 0; at -= StepLength(steps_[at])) path_.push_back(steps_[at]);
     std::size_t pos = start;
     for (auto step = path_.rbegin(); step != path_.rend(); ++step) {
-      if (step->length == 1) {
+      const unsigned length = StepLength(*step);
+      if (length == 1) {
         EmitLiteral(input_[pos]);
       } else {
-        EmitCopy(step->length, step->distance);
+        EmitCopy(length, StepDistance(*step));
       }
-      pos += step->length;
+      pos += length;
     }
   }
 
@@ -278,7 +304,7 @@ class Encoder {
   BitWriter writer_;
   std::vector<Step> steps_;
   std::vector<Step> path_;
-  std::array<Match, kMaxMatches> found_{};
+  std::array<Match, kMaxTreeSteps> found_{};
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "bank/explode.h"
@@ -53,6 +55,22 @@ TEST(Implode, RoundTripsEverySampleInEverySetting) {
         ASSERT_LE(token.distance, token.length == 2 ? 256u : setting.window) << row;
       }
     }
+  }
+}
+
+// Few symbols give deep trees and long matches that run into the end of the input, where
+// the match finder has to stop trusting what its trees imply.
+TEST(Implode, RoundTripsShortRepetitiveInputs) {
+  std::mt19937 random{11};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::uint8_t> input(random() % 700);
+    const unsigned symbols = 1 + random() % 3;
+    for (auto& byte : input) byte = static_cast<std::uint8_t>('a' + random() % symbols);
+    if (round % 2 == 0 && input.size() > 200) std::copy_n(input.begin(), 150, input.end() - 150);
+    const auto packed = Implode(input, {LiteralMode::kBinary, Dictionary::k1024});
+    std::vector<std::uint8_t> out;
+    ASSERT_EQ(Explode(packed, out), ExplodeResult::kDone) << "round " << round;
+    ASSERT_EQ(out, input) << "round " << round;
   }
 }
 
