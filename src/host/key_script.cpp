@@ -24,7 +24,12 @@ std::string_view next_word(std::string_view& rest) {
   return word;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+  std::string result(1, '\'');
+  result.append(text);
+  result.push_back('\'');
+  return result;
+}
 
 std::string describe(char c) {
   const auto u = static_cast<unsigned char>(c);

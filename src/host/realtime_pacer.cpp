@@ -21,7 +21,7 @@ RealtimePacer::Nanos RealtimePacer::from_ticks(Ticks t) {
 void RealtimePacer::pace(Ticks machine_now) {
   const Nanos due = start_ + from_ticks(machine_now);
   const Nanos now = wall_.now();
-  if (due > now) {
+  if (due - now >= kMinSleep) {
     wall_.sleep_until(due);
   } else if (now - due > kMaxLag) {
     start_ += now - due - kMaxLag;

@@ -31,12 +31,18 @@ TEST(RealtimePacer, SleepsWhileTheMachineIsAhead) {
   ASSERT_EQ(wall.sleeps.size(), 1u);
   EXPECT_EQ(wall.sleeps[0], start + std::chrono::seconds(1));
 
+  pacer.pace(kTicksPerSecond + ticks_from_ms(1));
+  EXPECT_EQ(wall.sleeps.size(), 1u) << "a short sleep is saved up";
+  pacer.pace(kTicksPerSecond + ticks_from_ms(3));
+  ASSERT_EQ(wall.sleeps.size(), 2u);
+  EXPECT_EQ(wall.sleeps[1], start + RealtimePacer::from_ticks(kTicksPerSecond + ticks_from_ms(3)));
+
   wall.now += milliseconds(1050);  // the host was busy: the machine is behind
   pacer.pace(kTicksPerSecond * 2);
-  EXPECT_EQ(wall.sleeps.size(), 1u) << "no sleep while behind";
+  EXPECT_EQ(wall.sleeps.size(), 2u) << "no sleep while behind";
   pacer.pace(kTicksPerSecond * 3);
-  ASSERT_EQ(wall.sleeps.size(), 2u);
-  EXPECT_EQ(wall.sleeps[1], start + std::chrono::seconds(3)) << "time comes from the start, not from deltas";
+  ASSERT_EQ(wall.sleeps.size(), 3u);
+  EXPECT_EQ(wall.sleeps[2], start + std::chrono::seconds(3)) << "time comes from the start, not from deltas";
 }
 
 TEST(RealtimePacer, FarBehindIsForgivenDownToTheLimit) {
