@@ -1,7 +1,12 @@
 #pragma once
+#include <cstdint>
+#include <span>
+
 #include "platform/clock.h"
 
 namespace trelk {
+
+class Monitor;
 
 // What the machine asks of whoever runs it. The machine calls `clock_jumped`
 // whenever a wait moves its clock forward: a real-time host sleeps there until
@@ -10,6 +15,14 @@ class HostLink {
  public:
   virtual ~HostLink() = default;
   virtual void clock_jumped(Ticks now) = 0;
+  // What the monitor shows may have changed: at every vertical retrace, at a
+  // mode change and when the run ends. The host captures it if it wants it.
+  virtual void present_frame(Ticks, Monitor&) {}
+  // What a listener hears: 16-bit mono samples at SoundMixer::kRateHz, in
+  // order and without gaps.
+  virtual void play_samples(std::span<const std::int16_t>) {}
+  // Every byte the sound card's DSP played, in order.
+  virtual void card_played(std::span<const std::uint8_t>) {}
 };
 
 }  // namespace trelk

@@ -7,6 +7,7 @@ namespace trelk {
 namespace {
 constexpr std::uint8_t kVideoInterrupt = 0x10;
 constexpr std::uint8_t kDosInterrupt = 0x21;
+constexpr std::uint8_t kMouseInterrupt = 0x33;
 constexpr int kTimerIrq = 0;
 constexpr int kKeyboardIrq = 1;
 // As the BIOS leaves the 8259: IRQ 3, 4, 5 and 7 masked until a driver wants them.
@@ -22,7 +23,11 @@ Machine::Machine(MachineConfig config)
                                [this] { keyboard_.acknowledge(); }}),
       heap_(kHeapBase, config.heap_kb * 1024),
       text_screen_(memory_),
-      bios_video_(memory_, text_screen_, [this] { service(); }),
+      vga_(ports_, memory_, clock_, config.svga, config.video_bus_bytes_per_second,
+           {[this](Ticks t) { idle_until(t); }, [this] { present(); }}),
+      dma_(ports_, memory_),
+      monitor_(vga_, text_screen_),
+      bios_video_(memory_, text_screen_, vga_, [this] { service(); }),
       dos_(cpu_, text_screen_, config.directory, [this] { service(); }, std::move(config.standard_error)),
       run_time_(heap_, text_screen_, std::move(config.args)),
       bios_timer_(*this),
@@ -31,21 +36,63 @@ Machine::Machine(MachineConfig config)
   int21_ = cpu_.register_routine([this](Registers& r) { dos_.int21(r); });
   cpu_.set_vector(kVideoInterrupt, int10_.address());
   cpu_.set_vector(kDosInterrupt, int21_.address());
+  pit_.set_speaker_listener([this](Ticks at, const SpeakerState& state) { mixer_.speaker(at, state); });
+  fit_devices(config);
   bios_video_.set_mode(BiosVideo::kTextMode);
   ports_.out8(Pic::kMaskPort, kBootIrqMask);
 }
 
 void Machine::service() {
+  vga_.notice_retrace();
   for (;;) {
     // A handler spends time too: what fell due meanwhile runs before the next delivery.
     while (scheduler_.run_one_due(clock_.now())) {
     }
     if (!cpu_.interrupts_enabled()) return;
     const auto vector = pic_.acknowledge();
-    if (!vector) return;
+    if (!vector) {
+      // The mouse driver's own interrupt, last: its events go to the event routine.
+      if (mouse_) mouse_->deliver_events();
+      return;
+    }
     Registers regs;
     cpu_.software_interrupt(*vector, regs);
   }
+}
+
+void Machine::fit_devices(const MachineConfig& config) {
+  if (config.sound_card) {
+    const int irq = config.sound_card->irq;
+    sound_card_.emplace(ports_, clock_, scheduler_, config.sound_card->port,
+                        SoundCard::Wiring{[this] { return dma_.read_for_device(); },
+                                          [this, irq] { pic_.raise(irq); },
+                                          [this](Ticks at, std::uint8_t sample) {
+                                            mixer_.card_sample(at, sample);
+                                            card_bytes_.push_back(sample);
+                                          },
+                                          [this](Ticks at, bool on) { mixer_.card_output(at, on); }});
+  }
+  if (config.joystick) {
+    game_port_.emplace(ports_, clock_);
+    game_port_->attach(0, true);
+  }
+  if (config.mouse) {
+    mouse_.emplace(cpu_);
+    int33_ = cpu_.register_routine([this](Registers& r) { mouse_->int33(r); });
+    cpu_.set_vector(kMouseInterrupt, int33_.address());
+  }
+}
+
+void Machine::present() {
+  if (sound_card_) sound_card_->render_to(clock_.now());
+  mixer_.render_to(clock_.now(), samples_);
+  if (host_ != nullptr) {
+    host_->card_played(card_bytes_);
+    host_->play_samples(samples_);
+    host_->present_frame(clock_.now(), monitor_);
+  }
+  samples_.clear();
+  card_bytes_.clear();
 }
 
 std::uint8_t Machine::in8(std::uint16_t port) {

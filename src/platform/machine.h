@@ -5,6 +5,7 @@
 // safe point, where due events run and pending interrupts are delivered.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,18 +14,25 @@
 #include "platform/bios_video.h"
 #include "platform/clock.h"
 #include "platform/cpu.h"
+#include "platform/dma.h"
 #include "platform/dos.h"
+#include "platform/game_port.h"
 #include "platform/heap.h"
 #include "platform/host_link.h"
 #include "platform/keyboard_controller.h"
 #include "platform/memory.h"
+#include "platform/monitor.h"
+#include "platform/mouse_driver.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
 #include "platform/run_time.h"
 #include "platform/scheduler.h"
+#include "platform/sound_card.h"
+#include "platform/sound_mixer.h"
 #include "platform/system_control_port.h"
 #include "platform/text_screen.h"
+#include "platform/vga.h"
 
 namespace trelk {
 
@@ -33,6 +41,17 @@ struct MachineConfig {
   std::vector<std::string> args;             // args[0] the program's path
   std::uint32_t heap_kb = 512;
   Dos::TextSink standard_error;              // what the program writes to handle 2
+
+  // The hardware fitted.
+  struct SoundCardSetting {
+    std::uint16_t port = SoundCard::kDefaultBase;
+    int irq = SoundCard::kDefaultIrq;  // 2..7
+  };
+  SvgaCard svga = SvgaCard::kTseng;
+  std::optional<SoundCardSetting> sound_card = SoundCardSetting{};
+  bool joystick = false;  // a game port with a stick attached, centred
+  bool mouse = true;      // a mouse and its driver
+  std::int64_t video_bus_bytes_per_second = Vga::kDefaultBusBytesPerSecond;
 };
 
 class Machine {
@@ -57,6 +76,13 @@ class Machine {
   Pit& pit() { return pit_; }
   KeyboardController& keyboard() { return keyboard_; }
   TextScreen& text_screen() { return text_screen_; }
+  Vga& vga() { return vga_; }
+  Dma& dma() { return dma_; }
+  Monitor& monitor() { return monitor_; }
+  // The devices that may not be fitted: nullptr when they are not.
+  SoundCard* sound_card() { return sound_card_ ? &*sound_card_ : nullptr; }
+  GamePort* game_port() { return game_port_ ? &*game_port_ : nullptr; }
+  MouseDriver* mouse() { return mouse_ ? &*mouse_ : nullptr; }
   BiosVideo& bios_video() { return bios_video_; }
   Dos& dos() { return dos_; }
   RunTime& run_time() { return run_time_; }
@@ -85,8 +111,14 @@ class Machine {
   // the clock moves to it.
   void idle();
 
+  // Offers the host the sound up to now and what the monitor shows: the
+  // machine does this at the first safe point after each vertical retrace
+  // and at every mode change, the host once more when the run ends.
+  void present();
+
  private:
   void advance_to(Ticks t);
+  void fit_devices(const MachineConfig& config);
 
   Clock clock_;
   Scheduler scheduler_;
@@ -99,14 +131,24 @@ class Machine {
   SystemControlPort system_control_;
   Heap heap_;
   TextScreen text_screen_;
+  Vga vga_;
+  Dma dma_;
+  Monitor monitor_;
+  SoundMixer mixer_;
+  std::optional<SoundCard> sound_card_;
+  std::optional<GamePort> game_port_;
+  std::optional<MouseDriver> mouse_;
   BiosVideo bios_video_;
   Dos dos_;
   RunTime run_time_;
   RoutineHandle int10_;
   RoutineHandle int21_;
+  RoutineHandle int33_;
   BiosTimer bios_timer_;
   BiosKeyboard bios_keyboard_;
   HostLink* host_ = nullptr;
+  std::vector<std::int16_t> samples_;     // mixed since the last present()
+  std::vector<std::uint8_t> card_bytes_;  // played by the DSP since the last present()
 };
 
 }  // namespace trelk

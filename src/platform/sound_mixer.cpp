@@ -1,0 +1,40 @@
+#include "platform/sound_mixer.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace trelk {
+
+namespace {
+constexpr std::int32_t kSilence = 0x80;
+}  // namespace
+
+void SoundMixer::set_card_level(Ticks at) {
+  card_.set(at, card_on_ ? (card_sample_ - kSilence) * kCardScale : 0);
+}
+
+void SoundMixer::card_sample(Ticks at, std::uint8_t sample) {
+  card_sample_ = sample;
+  set_card_level(at);
+}
+
+void SoundMixer::card_output(Ticks at, bool on) {
+  card_on_ = on;
+  set_card_level(at);
+}
+
+void SoundMixer::speaker(Ticks at, const SpeakerState& state) { speaker_.set(at, state); }
+
+void SoundMixer::render_to(Ticks t, std::vector<std::int16_t>& out) {
+  while (nth_event(next_ + 1, kRateHz) <= t) {
+    const Ticks from = nth_event(next_, kRateHz);
+    const Ticks to = nth_event(next_ + 1, kRateHz);
+    const auto speaker = static_cast<std::int32_t>(speaker_.driven_ticks(from, to) * kSpeakerLevel / (to - from));
+    const std::int32_t mixed = card_.average(from, to) + speaker;
+    out.push_back(static_cast<std::int16_t>(std::clamp<std::int32_t>(
+        mixed, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max())));
+    ++next_;
+  }
+}
+
+}  // namespace trelk

@@ -1,0 +1,43 @@
+#pragma once
+// What a listener hears: the sound card's DAC and the PC speaker, mixed into
+// 16-bit mono samples at kRateHz. Output sample n covers machine time
+// [n / kRateHz, (n + 1) / kRateHz) and is the mean of each source's level
+// over that interval, so sources may change at any tick without aliasing
+// into silence.
+#include <cstdint>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/pit.h"
+#include "platform/speaker_signal.h"
+#include "platform/step_signal.h"
+
+namespace trelk {
+
+class SoundMixer {
+ public:
+  static constexpr std::int64_t kRateHz = 44'100;
+  static constexpr std::int32_t kCardScale = 128;       // an 8-bit sample step, of the 16-bit range
+  static constexpr std::int32_t kSpeakerLevel = 8'192;  // the speaker driven
+
+  // The DAC takes a new 8-bit unsigned sample (80h is silence).
+  void card_sample(Ticks at, std::uint8_t sample);
+  // The card's output is switched on or off (DSP commands D1h, reset).
+  void card_output(Ticks at, bool on);
+  // PIT channel 2 and port 61h, as the PIT reports them after a change.
+  void speaker(Ticks at, const SpeakerState& state);
+
+  // Appends to `out` every output sample that ends by `t`, in order.
+  void render_to(Ticks t, std::vector<std::int16_t>& out);
+
+ private:
+  void set_card_level(Ticks at);
+
+  StepSignal card_;
+  SpeakerSignal speaker_;
+  std::uint8_t card_sample_ = 0x80;
+  bool card_on_ = false;
+  std::int64_t next_ = 0;  // the next output sample
+};
+
+}  // namespace trelk

@@ -1,0 +1,76 @@
+#include "platform/sound_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/machine.h"
+#include "support/device_programs.h"
+
+namespace trelk {
+namespace {
+
+TEST(StepSignal, AveragesTheLevelOverEachInterval) {
+  StepSignal signal;
+  signal.set(10, 100);
+  signal.set(15, -100);
+  signal.set(20, 40);
+  EXPECT_EQ(signal.average(0, 10), 0) << "before the first change";
+  EXPECT_EQ(signal.average(10, 20), 0) << "half +100, half -100";
+  EXPECT_EQ(signal.average(20, 30), 40);
+  signal.set(5, 7);  // in the past: taken as now
+  EXPECT_EQ(signal.average(30, 40), 7);
+}
+
+TEST(SoundMixer, NothingPlayingIsSilence) {
+  SoundMixer mixer;
+  std::vector<std::int16_t> out;
+  mixer.card_sample(100, 0xFF);  // the card's output is still off
+  mixer.render_to(kTicksPerSecond, out);
+  EXPECT_EQ(out.size(), static_cast<std::size_t>(SoundMixer::kRateHz));
+  EXPECT_TRUE(std::ranges::all_of(out, [](std::int16_t s) { return s == 0; }));
+}
+
+TEST(SoundMixer, CardSamplesHoldUntilTheNextOne) {
+  SoundMixer mixer;
+  std::vector<std::int16_t> out;
+  mixer.card_output(0, true);
+  mixer.card_sample(0, 0xFF);
+  mixer.card_sample(nth_event(10, SoundMixer::kRateHz), 0x00);
+  mixer.render_to(nth_event(20, SoundMixer::kRateHz), out);
+  ASSERT_EQ(out.size(), 20u);
+  EXPECT_EQ(out[0], 127 * SoundMixer::kCardScale);
+  EXPECT_EQ(out[9], 127 * SoundMixer::kCardScale);
+  EXPECT_EQ(out[10], -128 * SoundMixer::kCardScale);
+  EXPECT_EQ(out[19], -128 * SoundMixer::kCardScale);
+}
+
+TEST(SoundMixer, SpeakerToneFromPitChannel2IsHeard) {
+  Machine machine({});
+  testing::ListeningHost host;
+  machine.set_host(&host);
+  const std::uint16_t divisor = 1'193'181 / 1000;
+  machine.out8(0x43, 0xB6);
+  machine.out8(0x42, static_cast<std::uint8_t>(divisor));
+  machine.out8(0x42, static_cast<std::uint8_t>(divisor >> 8));
+  machine.out8(0x61, machine.in8(0x61) | 0b11);
+  const Ticks start = machine.now();
+  machine.idle_until(start + kTicksPerSecond);
+  machine.out8(0x61, machine.in8(0x61) & ~0b11);
+  machine.idle_until(machine.now() + ticks_from_ms(100));
+  machine.present();
+
+  int rises = 0;
+  for (std::size_t i = 1; i < host.samples.size(); ++i) {
+    if (host.samples[i - 1] < SoundMixer::kSpeakerLevel / 2 && host.samples[i] >= SoundMixer::kSpeakerLevel / 2) {
+      ++rises;
+    }
+  }
+  EXPECT_NEAR(rises, 1000, 2) << "a second of a 1000 Hz tone";
+  EXPECT_EQ(host.samples.back(), 0) << "silent once port 61h lets go";
+  EXPECT_EQ(*std::ranges::max_element(host.samples), SoundMixer::kSpeakerLevel);
+}
+
+}  // namespace
+}  // namespace trelk
