@@ -72,8 +72,9 @@ struct Match {
   unsigned distance = 0;
 };
 
-// Earlier positions in binary trees, one per two-byte value: ordered by the bytes that
-// follow (compared up to kTreeLength), with newer positions nearer the root. Walking from
+// The nearest earlier position with the same two bytes (all a length-2 copy can use), and
+// earlier positions in binary trees, one per hash of three bytes: ordered by the bytes
+// (compared up to kTreeLength), with newer positions nearer the root. Walking from
 // the root towards the current position meets, for every length, the nearest position
 // that matches that far, because the newest string sharing a prefix sits on that path.
 // While walking, the bytes known to agree (the shorter agreement of the nearest smaller and
@@ -82,7 +83,11 @@ struct Match {
 class MatchFinder {
  public:
   MatchFinder(std::span<const std::uint8_t> input, std::size_t window)
-      : input_(input), window_(window), head_(std::size_t{1} << 16, kNone), children_(2 * kTreeRing, kNone) {}
+      : input_(input),
+        window_(window),
+        pairs_(std::size_t{1} << 16, kNone),
+        roots_(std::size_t{1} << kHashBits, kNone),
+        children_(2 * kTreeRing, kNone) {}
 
   // Adds `pos` to its tree. With `found`, also writes there, nearest first, every match
   // longer than all nearer ones (up to kImplodeMaxCopy bytes) and returns how many.
@@ -91,16 +96,24 @@ class MatchFinder {
     if (left < kMinCopy) return 0;
     const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kTreeLength, left));
     const std::uint8_t* here = input_.data() + pos;
-    const unsigned key = here[0] | (unsigned{here[1]} << 8);
-    std::uint32_t candidate = head_[key];
-    head_[key] = pos;
+    const unsigned pair_key = here[0] | (unsigned{here[1]} << 8);
+    const std::uint32_t same_pair = pairs_[pair_key];
+    pairs_[pair_key] = pos;
+    std::size_t count = 0;
+    unsigned best = 1;
+    if (found != nullptr && same_pair != kNone && pos - same_pair <= kMaxLength2Distance) {
+      best = MatchLength(input_.data() + same_pair, here, 2, limit);
+      found[count++] = {best, pos - same_pair};
+    }
+    if (left < 3) return count;
+    const std::uint32_t hash = ((pair_key | (std::uint32_t{here[2]} << 16)) * 2654435761u) >> (32 - kHashBits);
+    std::uint32_t candidate = roots_[hash];
+    roots_[hash] = pos;
     std::uint32_t* below = &children_[2 * (pos % kTreeRing)];      // slot for the next smaller string
     std::uint32_t* above = &children_[2 * (pos % kTreeRing) + 1];  // slot for the next larger one
     const bool trusted = limit == kTreeLength;  // every string in the tree was compared as far
     unsigned below_length = 0;  // bytes that every string left on the smaller side shares with ours
     unsigned above_length = 0;
-    std::size_t count = 0;
-    unsigned best = 1;
     for (unsigned step = 0;; ++step) {
       if (candidate == kNone || pos - candidate > window_ || step == kMaxTreeSteps) {
         *below = kNone;
@@ -142,6 +155,7 @@ class MatchFinder {
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr unsigned kHashBits = 16;
 
   // Length of the match, knowing that its first `known` bytes agree; never past `limit`.
   static unsigned MatchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned known, unsigned limit) {
@@ -160,7 +174,8 @@ class MatchFinder {
 
   std::span<const std::uint8_t> input_;
   std::size_t window_;
-  std::vector<std::uint32_t> head_;      // root of each two-byte value's tree: its newest position
+  std::vector<std::uint32_t> pairs_;     // newest position of each two-byte value
+  std::vector<std::uint32_t> roots_;     // root of each hash's tree: its newest position
   std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring
 };
 
@@ -304,7 +319,7 @@ class Encoder {
   BitWriter writer_;
   std::vector<Step> steps_;
   std::vector<Step> path_;
-  std::array<Match, kMaxTreeSteps> found_{};
+  std::array<Match, kMaxTreeSteps + 1> found_{};
 };
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Encoder of the packed stream ("implode"), for the tools that build banks.
 //
 // The prefix codes of the format are fixed, so the exact size in bits of every literal and
-// copy is known in advance; the encoder finds matches through hash chains over the window
-// and chooses among them with a shortest-path parse over blocks of the input.
+// copy is known in advance: the encoder finds, for every position, the nearest match of
+// each length (binary trees over the window) and picks the cheapest sequence of literals
+// and copies by a shortest-path parse over blocks of 64 KiB.
 //
 // What it writes decodes in any decoder of the format: header, tokens, end code, zero
-// padding and nothing after it. Copies are 2 to 516 bytes long (the decoders that derive
-// from the original library have no room for more), length-2 copies reach at most 256
-// bytes back, longer ones at most the window, and no copy reaches before the start.
+// padding and nothing after it. Copies are 2 to 516 bytes long (a decoder derived from
+// the original library can overrun its buffer by a byte on a longer one), length-2 copies
+// reach at most 256 bytes back, longer ones at most the window, and none reaches before
+// the start.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +40,7 @@ inline constexpr unsigned kImplodeMaxCopy = 516;
 inline constexpr std::size_t kImplodeMaxInput = 0x7FFFFFFF;  // bank sizes are signed 32-bit
 
 // Packs the whole input. Throws std::length_error for input over kImplodeMaxInput bytes and
-// fails in no other way. Besides the output it takes about 1.1 MiB of work
+// fails in no other way. Besides the output it takes about 1.3 MiB of work
 // memory, whatever the input's size.
 std::vector<std::uint8_t> Implode(std::span<const std::uint8_t> input, const ImplodeOptions& options);
 
