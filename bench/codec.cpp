@@ -1,0 +1,248 @@
+// The packed-stream codec against an independent implementation of the format, on a mixed
+// corpus cut into bank-sized members: text and binaries from files that Debian installs here
+// (generated stand-ins fill up what is missing), and 8-bit pictures made below.
+//
+// Each comparison runs both sides in the same iteration, so the ratios come from one run:
+//   decode: speedup = their decode time / ours, on the same streams (theirs);
+//   encode: size_ratio = our bytes / theirs and speed_ratio = our speed / theirs, at the
+//           dictionary size they pick and in binary mode, the only one their packer writes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bank/explode.h"
+#include "bank/implode.h"
+
+#ifdef TRELK_HAVE_STORM
+#include <StormLib.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kKindBytes = 1536 * 1024;  // of each kind: 4.5 MiB in all
+constexpr std::size_t kMemberBytes = 64 * 1024;
+
+enum Kind { kText, kBinary, kPictures, kKinds };
+constexpr const char* kKindNames[kKinds] = {"text", "binary", "pictures"};
+
+struct Member {
+  Kind kind;
+  Bytes data;
+};
+
+void AppendFile(Bytes& out, const fs::path& path, std::size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+  out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), limit - out.size())));
+}
+
+// Files below `dir` with one of the extensions, in name order so the corpus is repeatable.
+void AppendTree(Bytes& out, const fs::path& dir, const std::vector<std::string>& extensions) {
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) return;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir, error)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (extensions.empty() || std::find(extensions.begin(), extensions.end(), ext) != extensions.end())) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    if (out.size() >= kKindBytes) return;
+    AppendFile(out, file, kKindBytes);
+  }
+}
+
+// Stand-ins where the machine has too few files: words for text, structured noise for code.
+void FillUp(Bytes& out, Kind kind, std::uint32_t seed) {
+  std::mt19937 random{seed};
+  const std::vector<std::string> words = {"return", "value", "the", "size", "of", "buffer", "if", "and", "table", "int"};
+  while (out.size() < kKindBytes) {
+    if (kind == kText) {
+      const std::string& word = words[random() % words.size()];
+      out.insert(out.end(), word.begin(), word.end());
+      out.push_back(random() % 9 == 0 ? '\n' : ' ');
+    } else {
+      out.push_back(static_cast<std::uint8_t>(random() % 4 == 0 ? random() : random() % 16));
+    }
+  }
+}
+
+// 320x200 pictures in the styles of the game's: gradients, shapes, dithered areas, sprite grids.
+Bytes MakePictures() {
+  std::mt19937 random{2024};
+  Bytes out;
+  for (unsigned picture = 0; out.size() < kKindBytes; ++picture) {
+    const unsigned style = picture % 4;
+    for (unsigned y = 0; y < 200; ++y) {
+      for (unsigned x = 0; x < 320; ++x) {
+        unsigned colour = 0;
+        switch (style) {
+          case 0: colour = 32 + (y / 4 + picture) % 64; break;
+          case 1: colour = ((x - 160) * (x - 160) + (y - 100) * (y - 100)) / 300 % 48 + 64; break;
+          case 2: colour = ((x ^ y) & 1) ? 140 + x / 40 : 150 + y / 25; break;
+          default: colour = (x % 32 < 24 && y % 32 < 24) ? 200 + (x / 32 + y / 32) % 8 : 0; break;
+        }
+        if (random() % 50 == 0) colour = random() % 256;
+        out.push_back(static_cast<std::uint8_t>(colour));
+      }
+    }
+  }
+  out.resize(kKindBytes);
+  return out;
+}
+
+std::vector<Member> MakeCorpus() {
+  Bytes kinds[kKinds];
+  AppendTree(kinds[kText], "/usr/share/common-licenses", {});
+  AppendTree(kinds[kText], "/usr/include/c++", {".h", ""});
+  AppendFile(kinds[kBinary], "/usr/lib/x86_64-linux-gnu/libstdc++.so.6", kKindBytes);
+  AppendTree(kinds[kBinary], "/usr/bin", {});
+  FillUp(kinds[kText], kText, 1);
+  FillUp(kinds[kBinary], kBinary, 2);
+  kinds[kPictures] = MakePictures();
+  std::vector<Member> members;
+  for (int kind = 0; kind < kKinds; ++kind) {
+    for (std::size_t at = 0; at < kinds[kind].size(); at += kMemberBytes) {
+      const auto begin = kinds[kind].begin() + static_cast<std::ptrdiff_t>(at);
+      members.push_back({static_cast<Kind>(kind), Bytes(begin, begin + static_cast<std::ptrdiff_t>(std::min(kMemberBytes, kinds[kind].size() - at)))});
+    }
+  }
+  return members;
+}
+
+std::size_t TotalBytes(const std::vector<Member>& corpus) {
+  std::size_t total = 0;
+  for (const auto& member : corpus) total += member.data.size();
+  return total;
+}
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+Bytes OurExplode(const Bytes& packed, std::size_t size) {
+  Bytes out;
+  out.reserve(size);
+  trelk::bank::Explode(packed, out);
+  return out;
+}
+
+void BM_OurExplode(benchmark::State& state) {
+  const std::vector<Member> corpus = MakeCorpus();
+  std::vector<Bytes> streams;
+  for (const auto& member : corpus) streams.push_back(trelk::bank::Implode(member.data, {}));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < streams.size(); ++i) benchmark::DoNotOptimize(OurExplode(streams[i], corpus[i].data.size()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalBytes(corpus)));
+}
+BENCHMARK(BM_OurExplode)->Unit(benchmark::kMillisecond);
+
+void BM_OurImplode(benchmark::State& state) {
+  const std::vector<Member> corpus = MakeCorpus();
+  const auto mode = state.range(0) ? trelk::bank::LiteralMode::kAscii : trelk::bank::LiteralMode::kBinary;
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    packed = 0;
+    for (const auto& member : corpus) packed += trelk::bank::Implode(member.data, {mode, trelk::bank::Dictionary::k4096}).size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalBytes(corpus)));
+  state.counters["packed_percent"] = 100.0 * static_cast<double>(packed) / static_cast<double>(TotalBytes(corpus));
+}
+BENCHMARK(BM_OurImplode)->Arg(0)->Arg(1)->ArgName("ascii")->Unit(benchmark::kMillisecond);
+
+#ifdef TRELK_HAVE_STORM
+
+// Their packer wants room of at least the input's size and stores raw when the stream does
+// not fit; their unpacker copies instead of decoding when the room equals the packed size.
+Bytes StormImplode(const Bytes& input) {
+  Bytes out(2 * input.size() + 64);
+  int size = static_cast<int>(out.size());
+  SCompImplode(out.data(), &size, const_cast<std::uint8_t*>(input.data()), static_cast<int>(input.size()));
+  out.resize(static_cast<std::size_t>(size));
+  return out;
+}
+
+Bytes StormExplode(const Bytes& packed, std::size_t size) {
+  Bytes out(std::max(size, packed.size()) + 1);
+  int out_size = static_cast<int>(out.size());
+  SCompExplode(out.data(), &out_size, const_cast<std::uint8_t*>(packed.data()), static_cast<int>(packed.size()));
+  out.resize(static_cast<std::size_t>(out_size));
+  return out;
+}
+
+void BM_ExplodeAgainstStorm(benchmark::State& state) {
+  const std::vector<Member> corpus = MakeCorpus();
+  std::vector<Bytes> streams;
+  for (const auto& member : corpus) streams.push_back(StormImplode(member.data));
+  double ours = 0;
+  double theirs = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      const std::size_t size = corpus[i].data.size();
+      const auto t0 = Clock::now();
+      benchmark::DoNotOptimize(OurExplode(streams[i], size));
+      const auto t1 = Clock::now();
+      benchmark::DoNotOptimize(StormExplode(streams[i], size));
+      const auto t2 = Clock::now();
+      ours += Seconds(t1 - t0);
+      theirs += Seconds(t2 - t1);
+    }
+  }
+  const double bytes = static_cast<double>(state.iterations() * TotalBytes(corpus));
+  state.counters["ours_MBps"] = bytes / ours / 1e6;
+  state.counters["storm_MBps"] = bytes / theirs / 1e6;
+  state.counters["speedup"] = theirs / ours;
+}
+BENCHMARK(BM_ExplodeAgainstStorm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ImplodeAgainstStorm(benchmark::State& state) {
+  const std::vector<Member> corpus = MakeCorpus();
+  double ours = 0;
+  double theirs = 0;
+  double our_bytes[kKinds] = {};
+  double their_bytes[kKinds] = {};
+  for (auto _ : state) {
+    for (const auto& member : corpus) {
+      const auto t0 = Clock::now();
+      const Bytes storm = StormImplode(member.data);
+      const auto t1 = Clock::now();
+      const Bytes packed = trelk::bank::Implode(member.data, {trelk::bank::LiteralMode::kBinary,
+                                                              static_cast<trelk::bank::Dictionary>(storm[1])});
+      const auto t2 = Clock::now();
+      theirs += Seconds(t1 - t0);
+      ours += Seconds(t2 - t1);
+      our_bytes[member.kind] += static_cast<double>(packed.size());
+      their_bytes[member.kind] += static_cast<double>(storm.size());
+    }
+  }
+  double our_total = 0;
+  double their_total = 0;
+  for (int kind = 0; kind < kKinds; ++kind) {
+    state.counters[std::string{"size_ratio_"} + kKindNames[kind]] = our_bytes[kind] / their_bytes[kind];
+    our_total += our_bytes[kind];
+    their_total += their_bytes[kind];
+  }
+  const double bytes = static_cast<double>(state.iterations() * TotalBytes(corpus));
+  state.counters["size_ratio"] = our_total / their_total;
+  state.counters["ours_MBps"] = bytes / ours / 1e6;
+  state.counters["storm_MBps"] = bytes / theirs / 1e6;
+  state.counters["speed_ratio"] = theirs / ours;
+}
+BENCHMARK(BM_ImplodeAgainstStorm)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+#endif  // TRELK_HAVE_STORM
+
+}  // namespace
