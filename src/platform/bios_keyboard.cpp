@@ -115,8 +115,8 @@ BiosKeyboard::After BiosKeyboard::take(std::uint8_t code) {
   return After::kNothing;
 }
 
-// Pause sends E1h 1Dh 45h when pressed and E1h 9Dh C5h when released; the
-// 1Dh is not Ctrl, so the prefix stays until the third byte.
+// Pause sends E1h 1Dh 45h and then its break E1h 9Dh C5h, all when pressed;
+// the 1Dh is not Ctrl, so the prefix stays until the third byte.
 BiosKeyboard::After BiosKeyboard::take_pause_sequence(std::uint8_t scan, bool release) {
   if (scan == scan::kCtrl) return After::kNothing;
   set_bits(bios_data::kKeyboardStatus, kE1Seen, false);

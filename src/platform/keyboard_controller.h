@@ -36,7 +36,6 @@ class KeyboardController : public PortDevice {
 
   // Bytes fed but not yet latched.
   std::size_t pending() const { return queue_.size(); }
-  bool latched() const { return latched_; }
 
   std::uint8_t in8(std::uint16_t port) override;
   void out8(std::uint16_t port, std::uint8_t value) override;
