@@ -23,6 +23,7 @@ void Dac::set_read_index(std::uint8_t index) {
 
 void Dac::write_data(std::uint8_t value) {
   entries_[write_index_][write_component_] = value & kMaxValue;
+  ++changes_;
   if (++write_component_ == 3) {
     write_component_ = 0;
     ++write_index_;
@@ -40,10 +41,12 @@ std::uint8_t Dac::read_data() {
 
 void Dac::set_entry(std::uint8_t index, const Entry& rgb) {
   for (int c = 0; c < 3; ++c) entries_[index][c] = rgb[c] & kMaxValue;
+  ++changes_;
 }
 
 void Dac::load_default() {
   entries_ = {};
+  ++changes_;
   // Colour i of the text palette: bit 2 red, bit 1 green, bit 0 blue, bit 3 brighter.
   for (int i = 0; i < kTextColours; ++i) {
     const std::uint8_t bright = (i & 0b1000) ? kThird : 0;

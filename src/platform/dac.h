@@ -25,6 +25,8 @@ class Dac {
 
   const Entry& entry(std::uint8_t index) const { return entries_[index]; }
   void set_entry(std::uint8_t index, const Entry& rgb);
+  // Goes up with every change of a register.
+  std::uint64_t changes() const { return changes_; }
 
   // The colours a mode set leaves: the 16 text colours, black above them.
   void load_default();
@@ -36,6 +38,7 @@ class Dac {
   std::uint8_t read_index_ = 0;
   std::uint8_t read_component_ = 0;  // 0..2
   bool reading_ = false;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace trelk

@@ -2,6 +2,11 @@
 
 namespace trelk {
 
+std::optional<std::uint64_t> Monitor::picture_version() const {
+  if (vga_.text_mode() && !vga_.screen_off()) return std::nullopt;
+  return vga_.picture_version();
+}
+
 void Monitor::capture(Frame& frame) {
   if (vga_.text_mode() && !vga_.screen_off()) {
     frame.kind = Frame::Kind::kText;

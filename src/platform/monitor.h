@@ -4,6 +4,7 @@
 // memory as mode 13h would, which after its clearing mode set is black), in
 // text mode the 80x25 characters of the text screen.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/text_screen.h"
@@ -28,6 +29,9 @@ class Monitor {
 
   // Fills `frame` with what is on the screen now; `frame` may be reused.
   void capture(Frame& frame);
+  // A number that stays the same as long as the picture does; nothing in
+  // text mode, whose memory is plain RAM that nobody watches.
+  std::optional<std::uint64_t> picture_version() const;
 
  private:
   Vga& vga_;

@@ -38,6 +38,7 @@ Vga::Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t
 Vga::~Vga() { memory_.attach_video_window(nullptr); }
 
 void Vga::set_mode(std::uint8_t mode, bool clear) {
+  ++changes_;
   mode_ = mode;
   set_banks(0, 0);
   tseng_bank_ = 0;
@@ -52,6 +53,7 @@ void Vga::set_mode(std::uint8_t mode, bool clear) {
 }
 
 void Vga::set_screen_off(bool off) {
+  ++changes_;
   if (off) {
     sequencer_[kClockingMode] |= kScreenOffBit;
   } else {
@@ -73,12 +75,21 @@ void Vga::render(std::span<std::uint8_t> rgb) const {
     std::fill_n(rgb.begin(), kPictureBytes * 3, std::uint8_t{0});
     return;
   }
-  const std::uint32_t start = display_start();
-  const std::uint32_t wrap = card_ == SvgaCard::kNone ? kBankSize : kRamSize;
-  for (std::size_t i = 0; i < kPictureBytes; ++i) {
-    const Dac::Entry& colour = dac_.entry(ram_[(start + i) % wrap]);
-    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = scale_to_8_bits(colour[c]);
+  std::array<std::array<std::uint8_t, 3>, Dac::kEntries> colours{};
+  for (int i = 0; i < Dac::kEntries; ++i) {
+    const Dac::Entry& entry = dac_.entry(static_cast<std::uint8_t>(i));
+    colours[i] = {scale_to_8_bits(entry[0]), scale_to_8_bits(entry[1]), scale_to_8_bits(entry[2])};
   }
+  // The picture runs on from the start address and wraps at the end of memory.
+  const std::size_t start = display_start();
+  const std::size_t wrap = card_ == SvgaCard::kNone ? kBankSize : kRamSize;
+  const std::size_t first_run = std::min(kPictureBytes, wrap - start);
+  std::uint8_t* out = rgb.data();
+  const auto put = [&](const std::uint8_t* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, out += 3) std::copy_n(colours[from[i]].data(), 3, out);
+  };
+  put(ram_.data() + start, first_run);
+  put(ram_.data(), kPictureBytes - first_run);
 }
 
 std::uint8_t Vga::input_status(Ticks now) const {
@@ -165,6 +176,7 @@ void Vga::out8(std::uint16_t port, std::uint8_t value) {
       break;
     case kCrtcData:
       crtc_[crtc_index_] = value;
+      ++changes_;
       break;
     default:
       break;
@@ -173,6 +185,7 @@ void Vga::out8(std::uint16_t port, std::uint8_t value) {
 
 void Vga::write_sequencer(std::uint8_t value) {
   sequencer_[sequencer_index_] = value;
+  ++changes_;
   if (card_ == SvgaCard::kTrident && sequencer_index_ == kTridentBankRegister) {
     const int bank = (value ^ kTridentInvertedBit) & kNibble;
     set_banks(bank, bank);
@@ -201,6 +214,7 @@ std::span<const std::uint8_t> Vga::read_span(std::uint32_t offset, std::size_t s
 
 std::span<std::uint8_t> Vga::write_span(std::uint32_t offset, std::size_t size) {
   charge(size);
+  ++changes_;
   return std::span<std::uint8_t>(ram_).subspan(window_base(write_bank_) + offset, size);
 }
 

@@ -87,6 +87,9 @@ class Vga : public PortDevice, public MemoryWindow {
   SvgaCard card() const { return card_; }
   // A safe point: tells `picture_changed` once if a retrace began since the last call.
   void notice_retrace();
+  // Goes up whenever the picture may have changed (video memory written,
+  // DAC, CRTC or sequencer registers, mode); the same value, the same picture.
+  std::uint64_t picture_version() const { return changes_ + dac_.changes(); }
 
   Dac& dac() { return dac_; }
   std::uint32_t display_start() const;  // byte offset in video RAM
@@ -138,6 +141,7 @@ class Vga : public PortDevice, public MemoryWindow {
   std::uint8_t mode_ = kTextMode;
   std::uint8_t last_status_ = 0;
   std::int64_t bus_bytes_ = 0;  // bytes moved through the window so far
+  std::uint64_t changes_ = 0;
   std::int64_t next_retrace_ = 0;  // the first retrace not yet noticed
 };
 
