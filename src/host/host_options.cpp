@@ -1,5 +1,7 @@
 #include "host/host_options.h"
 
+#include "host/machine_options.h"
+
 namespace trelk {
 
 namespace {
@@ -33,6 +35,18 @@ ParsedOptions parse_host_options(const std::vector<std::string>& args) {
       parsed.options.keys_file = option_value(args, i);
       if (!parsed.options.keys_file || parsed.options.keys_file->empty()) {
         parsed.error = "--keys needs a file";
+        return parsed;
+      }
+    } else if (is_option(arg, "--record")) {
+      const auto dir = option_value(args, i);
+      if (!dir || dir->empty()) {
+        parsed.error = "--record needs a folder";
+        return parsed;
+      }
+      parsed.options.record_dir = *dir;
+    } else if (const MachineOption hardware = take_machine_option(arg, parsed.options.machine); hardware.taken) {
+      if (hardware.error) {
+        parsed.error = *hardware.error;
         return parsed;
       }
     } else {

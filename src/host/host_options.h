@@ -1,9 +1,12 @@
 #pragma once
 // The process's arguments: those that begin with "--" configure the machine
 // and the host, every other one goes to the program's command line, in order.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/machine.h"
 
 namespace trelk {
 
@@ -12,6 +15,8 @@ struct HostOptions {
   bool realtime = false;                 // --realtime: a headless run paced to the wall clock
   std::optional<std::string> keys_file;  // --keys FILE: the script of keys for a headless run
   std::vector<std::string> program_args;
+  MachineConfig machine;                             // the hardware options (host/machine_options.h)
+  std::optional<std::filesystem::path> record_dir;  // --record DIR: what the run shows and plays
 };
 
 struct ParsedOptions {

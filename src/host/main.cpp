@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "host/headless_host.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
+#include "host/recorder.h"
 
 namespace {
 
@@ -38,16 +40,27 @@ std::optional<std::vector<trelk::KeyEvent>> load_key_script(const std::string& p
 }
 
 int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyEvent>& keys) {
-  trelk::MachineConfig config;
+  trelk::MachineConfig config = options.machine;
   config.args.push_back(kProgramPath);
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
   config.standard_error = [](std::string_view text) { std::cerr << text << std::flush; };
   trelk::Machine machine(std::move(config));
   trelk::HeadlessHost host(options.realtime);
-  machine.set_host(&host);
+  std::optional<trelk::Recorder> recorder;
+  if (options.record_dir) {
+    try {
+      recorder.emplace(host, *options.record_dir);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "gameover: " << e.what() << '\n';
+      return kUsageError;
+    }
+  }
+  machine.set_host(recorder ? static_cast<trelk::HostLink*>(&*recorder) : &host);
   trelk::feed_keyboard(machine.keyboard(), keys);
   trelk::Program program(machine);
   const int code = program.run();
+  machine.present();
+  if (recorder) recorder->finish();
   trelk::HeadlessHost::report_text_screen(machine, std::cerr);
   return code;
 }

@@ -1,0 +1,59 @@
+#pragma once
+// Records what the machine shows and plays into a folder, and passes every
+// call on to the host it wraps:
+//   frames.tsv     "ms<TAB>crc32<TAB>file", then a line each time the picture
+//                  changed: machine time in ms, the CRC-32 of the picture
+//                  (8 hex digits) and the name of its file here;
+//   frameNNNNNN.png  a 320x200 RGB picture, or
+//   frameNNNNNN.txt  a text screen, 25 lines of 80 characters;
+//   audio.wav      what a listener hears, 16-bit mono at SoundMixer::kRateHz;
+//   dsp.u8         every byte the sound card's DSP played, in order.
+// Nothing depends on the wall clock, so the same run gives the same files.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "host/wav_file.h"
+#include "platform/host_link.h"
+#include "platform/monitor.h"
+
+namespace trelk {
+
+class Recorder : public HostLink {
+ public:
+  // Creates `dir` when it is not there. Throws std::runtime_error when a
+  // file cannot be created.
+  Recorder(HostLink& host, const std::filesystem::path& dir);
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  void clock_jumped(Ticks now) override { host_.clock_jumped(now); }
+  void present_frame(Ticks now, Monitor& monitor) override;
+  void play_samples(std::span<const std::int16_t> samples) override;
+  void card_played(std::span<const std::uint8_t> bytes) override;
+
+  // Completes the files; what comes later is passed on but not recorded.
+  // Throws std::runtime_error when something could not be written.
+  void finish();
+
+ private:
+  // Adds the line of the picture in shown_ and gives its file's name.
+  std::string write_line(Ticks now, std::uint32_t crc);
+
+  HostLink& host_;
+  std::filesystem::path dir_;
+  std::ofstream frames_;
+  std::ofstream dsp_;
+  WavFile audio_;
+  Frame frame_;
+  Frame shown_;  // the picture of the last line
+  bool any_shown_ = false;
+  std::optional<std::uint64_t> shown_version_;  // of shown_, when the monitor could tell
+  int frame_number_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace trelk

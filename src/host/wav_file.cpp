@@ -1,0 +1,77 @@
+#include "host/wav_file.h"
+
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace trelk {
+
+namespace {
+constexpr std::uint32_t kHeaderBytes = 44;
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kChannels = 1;
+constexpr std::uint16_t kBitsPerSample = 16;
+constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
+// The RIFF sizes are 32 bits: a longer recording stops growing there.
+constexpr std::uint64_t kMaxSamples = (std::numeric_limits<std::uint32_t>::max() - kHeaderBytes) / kBytesPerSample;
+
+void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  put16(out, static_cast<std::uint16_t>(v));
+  put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+void put_tag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+}  // namespace
+
+WavFile::WavFile(const std::filesystem::path& path, std::uint32_t rate_hz)
+    : out_(path, std::ios::binary | std::ios::trunc), rate_hz_(rate_hz) {
+  if (!out_) throw std::runtime_error("cannot create " + path.string());
+  write_header();
+}
+
+WavFile::~WavFile() { static_cast<void>(close()); }
+
+void WavFile::write_header() {
+  const auto data_bytes = static_cast<std::uint32_t>(samples_ * kBytesPerSample);
+  std::vector<std::uint8_t> h;
+  put_tag(h, "RIFF");
+  put32(h, kHeaderBytes - 8 + data_bytes);
+  put_tag(h, "WAVE");
+  put_tag(h, "fmt ");
+  put32(h, 16);
+  put16(h, kPcm);
+  put16(h, kChannels);
+  put32(h, rate_hz_);
+  put32(h, rate_hz_ * kChannels * kBytesPerSample);
+  put16(h, kChannels * kBytesPerSample);
+  put16(h, kBitsPerSample);
+  put_tag(h, "data");
+  put32(h, data_bytes);
+  out_.seekp(0);
+  out_.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+}
+
+void WavFile::append(std::span<const std::int16_t> samples) {
+  if (closed_) return;
+  if (samples.size() > kMaxSamples - samples_) samples = samples.first(kMaxSamples - samples_);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(samples.size() * kBytesPerSample);
+  for (const std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
+  out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  samples_ += samples.size();
+}
+
+bool WavFile::close() {
+  if (closed_) return !out_.fail();
+  closed_ = true;
+  write_header();
+  out_.close();
+  return !out_.fail();
+}
+
+}  // namespace trelk

@@ -1,0 +1,33 @@
+#pragma once
+// A WAV file of 16-bit mono PCM that grows as samples come; the header's
+// sizes are filled in when the file is closed (or the object destroyed).
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+namespace trelk {
+
+class WavFile {
+ public:
+  // Throws std::runtime_error when the file cannot be created.
+  WavFile(const std::filesystem::path& path, std::uint32_t rate_hz);
+  ~WavFile();
+  WavFile(const WavFile&) = delete;
+  WavFile& operator=(const WavFile&) = delete;
+
+  void append(std::span<const std::int16_t> samples);
+  // Writes the sizes into the header; later samples are dropped. False when
+  // something could not be written.
+  bool close();
+
+ private:
+  void write_header();
+
+  std::ofstream out_;
+  std::uint32_t rate_hz_;
+  std::uint64_t samples_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace trelk

@@ -1,0 +1,60 @@
+#include "host/machine_options.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_options.h"
+
+namespace trelk {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(MachineOptions, DefaultsAreATsengCardASoundCardAtTwoTwentySevenAndAMouse) {
+  const ParsedOptions parsed = parse_host_options({"-RUN"});
+  ASSERT_FALSE(parsed.error);
+  const MachineConfig& m = parsed.options.machine;
+  EXPECT_EQ(m.svga, SvgaCard::kTseng);
+  ASSERT_TRUE(m.sound_card);
+  EXPECT_EQ(m.sound_card->port, 0x220);
+  EXPECT_EQ(m.sound_card->irq, 7);
+  EXPECT_FALSE(m.joystick);
+  EXPECT_TRUE(m.mouse);
+  EXPECT_EQ(m.heap_kb, 512u);
+  EXPECT_EQ(m.video_bus_bytes_per_second, Vga::kDefaultBusBytesPerSecond);
+  EXPECT_FALSE(parsed.options.record_dir);
+}
+
+TEST(MachineOptions, EachOptionSetsItsPart) {
+  const ParsedOptions parsed = parse_host_options({"--svga=trident", "--sb=240h,5", "--joystick", "--no-mouse",
+                                                   "CHEAT", "--memory=300", "--speed=250", "--record", "out", "-RUN"});
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  const MachineConfig& m = parsed.options.machine;
+  EXPECT_EQ(m.svga, SvgaCard::kTrident);
+  ASSERT_TRUE(m.sound_card);
+  EXPECT_EQ(m.sound_card->port, 0x240);
+  EXPECT_EQ(m.sound_card->irq, 5);
+  EXPECT_TRUE(m.joystick);
+  EXPECT_FALSE(m.mouse);
+  EXPECT_EQ(m.heap_kb, 300u);
+  EXPECT_EQ(m.video_bus_bytes_per_second, 2'500'000);
+  EXPECT_EQ(parsed.options.record_dir, std::filesystem::path("out"));
+  EXPECT_EQ(parsed.options.program_args, (Args{"CHEAT", "-RUN"}));
+
+  EXPECT_FALSE(parse_host_options({"--no-sb"}).options.machine.sound_card);
+  EXPECT_EQ(parse_host_options({"--svga=none"}).options.machine.svga, SvgaCard::kNone);
+  EXPECT_EQ(parse_host_options({"--sb=0x260,2"}).options.machine.sound_card->port, 0x260);
+  EXPECT_EQ(parse_host_options({"--record=a b"}).options.record_dir, std::filesystem::path("a b"));
+}
+
+TEST(MachineOptions, ValuesOutOfRangeAreErrors) {
+  const Args bad[] = {{"--svga=vesa"}, {"--sb=220"},      {"--sb=225,7"},     {"--sb=300,7"},
+                      {"--sb=220,1"},  {"--sb=220,8"},    {"--sb=22x,7"},     {"--memory=0"},
+                      {"--memory=513"}, {"--memory=lots"}, {"--speed=0"},      {"--speed=10001"},
+                      {"--record"},    {"--record="},     {"--sb"},           {"--joysticks"}};
+  for (const Args& args : bad) {
+    EXPECT_TRUE(parse_host_options(args).error) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace trelk
