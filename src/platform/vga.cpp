@@ -9,7 +9,9 @@ constexpr std::uint8_t kScreenOffBit = 0b0010'0000;  // sequencer 01h
 constexpr std::uint8_t kTridentInvertedBit = 0b0000'0010;
 constexpr std::uint8_t kNibble = 0x0F;
 constexpr int kBanks = static_cast<int>(Vga::kRamSize / Vga::kBankSize);
-constexpr std::uint32_t kStartUnit = 4;  // mode 13h counts the start address in doublewords
+constexpr std::uint32_t kStartUnit = 4;
+// Reads of 3DAh closer together than this are one wait loop.
+constexpr Ticks kPollGap = ticks_from_ms(1);  // mode 13h counts the start address in doublewords
 
 // 6-bit DAC value to 8 bits, so that 63 becomes 255.
 constexpr std::uint8_t scale_to_8_bits(std::uint8_t v) {
@@ -107,13 +109,17 @@ Ticks Vga::next_retrace_edge(Ticks now) const {
 }
 
 std::uint8_t Vga::poll_input_status() {
-  std::uint8_t status = input_status(clock_.now());
-  // Reading the same bit again is a wait loop: nothing changes before the next edge.
-  if (((status ^ last_status_) & kRetraceBit) == 0 && wiring_.wait_until) {
-    wiring_.wait_until(next_retrace_edge(clock_.now()));
+  const Ticks now = clock_.now();
+  std::uint8_t status = input_status(now);
+  // Reading the same bit again soon after is a wait loop: nothing changes
+  // before the next edge.
+  const bool polling = now - last_status_read_ < kPollGap;
+  if (polling && ((status ^ last_status_) & kRetraceBit) == 0 && wiring_.wait_until) {
+    wiring_.wait_until(next_retrace_edge(now));
     status = input_status(clock_.now());
   }
   last_status_ = status;
+  last_status_read_ = clock_.now();
   return status;
 }
 

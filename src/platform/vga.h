@@ -140,6 +140,7 @@ class Vga : public PortDevice, public MemoryWindow {
   int read_bank_ = 0;   // 0..15
   std::uint8_t mode_ = kTextMode;
   std::uint8_t last_status_ = 0;
+  Ticks last_status_read_ = -kTicksPerSecond;
   std::int64_t bus_bytes_ = 0;  // bytes moved through the window so far
   std::uint64_t changes_ = 0;
   std::int64_t next_retrace_ = 0;  // the first retrace not yet noticed

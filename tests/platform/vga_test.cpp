@@ -137,6 +137,18 @@ TEST(Vga, RetraceBitRisesOncePerSeventiethOfASecond) {
   }
 }
 
+TEST(Vga, OnlyAReadSoonAfterTheLastOneWaitsForTheNextEdge) {
+  Machine machine({});
+  machine.idle_until(ticks_from_ms(30));
+  EXPECT_EQ(machine.in8(Vga::kInputStatus) & Vga::kRetraceBit, 0);
+  machine.idle_until(ticks_from_ms(40));
+  EXPECT_EQ(machine.in8(Vga::kInputStatus) & Vga::kRetraceBit, 0) << "the same bit, but 10 ms later";
+  EXPECT_LT(machine.now(), ticks_from_ms(40) + ticks_from_us(5)) << "a single read is no wait";
+  EXPECT_NE(machine.in8(Vga::kInputStatus) & Vga::kRetraceBit, 0) << "at once again: a wait loop";
+  EXPECT_GE(machine.now(), nth_event(3, Vga::kRefreshHz));
+  EXPECT_LT(machine.now(), nth_event(3, Vga::kRefreshHz) + Vga::kRetraceTicks);
+}
+
 // The program's zoom: 50 passes, each putting the first `rows` rows of its
 // composition buffer into the window.
 Ticks zoom_time(std::int64_t bus_bytes_per_second, int rows) {
