@@ -16,6 +16,7 @@ void write_png(const std::filesystem::path& path, int width, int height, std::sp
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
+  image.flags = PNG_IMAGE_FLAG_FAST;  // a recording writes many pictures; speed over size
   const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
   const std::string message = ok ? "" : image.message;
   png_image_free(&image);

@@ -1,0 +1,81 @@
+// What presenting costs the host: capturing the displayed 320x200 picture,
+// mixing a machine second of sound card and speaker, and recording a fade
+// (a new picture at every retrace, each one a PNG). The recorder must keep a
+// headless run well above real time: goal, under 0.1 host seconds per machine
+// second of fading.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/headless_host.h"
+#include "host/recorder.h"
+#include "platform/machine.h"
+
+namespace {
+
+using trelk::Machine;
+using trelk::Ticks;
+
+void BM_CapturePicture(benchmark::State& state) {
+  Machine machine{trelk::MachineConfig{}};
+  trelk::Registers regs;
+  regs.ax = trelk::Vga::kPictureMode;
+  machine.int86(0x10, regs);
+  trelk::Frame frame;
+  for (auto _ : state) {
+    machine.monitor().capture(frame);
+    benchmark::DoNotOptimize(frame.bytes.data());
+  }
+}
+
+void BM_MixMachineSecond(benchmark::State& state) {
+  for (auto _ : state) {
+    trelk::SoundMixer mixer;
+    mixer.card_output(0, true);
+    for (std::int64_t n = 0; n < 16'393; ++n) {
+      mixer.card_sample(n * trelk::kTicksPerSecond / 16'393, static_cast<std::uint8_t>(n * 37));
+    }
+    mixer.speaker(0, trelk::SpeakerState{true, true, 3, 1193, 0});
+    std::vector<std::int16_t> out;
+    mixer.render_to(trelk::kTicksPerSecond, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// A machine second of palette steps, one per retrace, recorded.
+void BM_RecordFade(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "trelk_bench_record";
+  for (auto _ : state) {
+    Machine machine{trelk::MachineConfig{}};
+    trelk::HeadlessHost host;
+    trelk::Recorder recorder(host, dir);
+    machine.set_host(&recorder);
+    trelk::Registers regs;
+    regs.ax = trelk::Vga::kPictureMode;
+    machine.int86(0x10, regs);
+    for (int y = 0; y < 200; ++y) {
+      const auto row = machine.memory().write_span({0xA000, static_cast<std::uint16_t>(y * 320)}, 320);
+      for (int x = 0; x < 320; ++x) row[x] = static_cast<std::uint8_t>(x ^ y);
+    }
+    for (int step = 0; step < 70; ++step) {
+      while (!(machine.in8(trelk::Vga::kInputStatus) & trelk::Vga::kRetraceBit)) {
+      }
+      machine.out8(trelk::Vga::kDacWriteIndex, 0);
+      for (int i = 0; i < 768; ++i) machine.out8(trelk::Vga::kDacData, static_cast<std::uint8_t>((i + step) & 63));
+      while (machine.in8(trelk::Vga::kInputStatus) & trelk::Vga::kRetraceBit) {
+      }
+    }
+    machine.present();
+    recorder.finish();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_CapturePicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixMachineSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordFade)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
