@@ -1,20 +1,60 @@
 #include "app/main_sequence.h"
 
 #include "app/score_argument.h"
+#include "gfx/image_blit.h"
 
 namespace trelk {
 
-MainSequence::MainSequence(Machine& machine, ConfigUnit& config, VideoUnit& video)
-    : machine_(machine), config_(config), video_(video) {}
+namespace {
+
+constexpr std::uint8_t kVideoInterrupt = 0x10;
+constexpr std::uint16_t kScreenOff = 0x1201;  // AH=12h, BL=36h: AL 1 off, 0 on
+constexpr std::uint16_t kScreenOn = 0x1200;
+constexpr std::uint16_t kScreenRefresh = 0x0036;
+
+constexpr const char* kGameOverPicture = "gover.pcx";
+constexpr const char* kStarsPicture = "stars.pcx";
+constexpr const char* kTablePicture = "terminal.pcx";
+constexpr const char* kSpriteBank = "top5.bbk";
+constexpr const char* kFrameSet = "trelk1.jft";
+constexpr const char* kPrompt = "Enter your name";
+constexpr std::int16_t kPromptX = 95;
+constexpr std::int16_t kPromptY = 180;
+
+// The table: row 1 at y = 70, row r of 2..5 at 60 + 17 r.
+constexpr std::int16_t kFirstRowY = 70;
+constexpr std::int16_t kRowBaseY = 60;
+constexpr std::int16_t kRowSpacing = 17;
+constexpr std::int16_t kNameX = 40;
+constexpr std::int16_t kScoreX = 160;
+constexpr std::int16_t kLevelX = 260;
+constexpr std::int32_t kScoreDigits = 7;
+
+}  // namespace
+
+MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics)
+    : machine_(machine), config_(config), gfx_(graphics) {}
 
 void MainSequence::apply_cheat() {
   const RunTime& rt = machine_.run_time();
   if (rt.param_str(1) == "CHEAT") config_.settings.Score = ScoreFromArgument(rt.param_str(2));
 }
 
+void MainSequence::blank_screen(bool off) {
+  Registers regs;
+  regs.ax = off ? kScreenOff : kScreenOn;
+  regs.bx = kScreenRefresh;
+  machine_.int86(kVideoInterrupt, regs);
+}
+
 void MainSequence::GameOverFlow() {
   apply_cheat();
-  video_.ScreenInit();
+  gfx_.video.ScreenInit();
+  blank_screen(true);
+  gfx_.pcx.LoadPcx(kGameOverPicture);
+  gfx_.sprites.LoadSpriteBank(kSpriteBank);
+  gfx_.frames.LoadFrames(kFrameSet);
+  blank_screen(false);
   machine_.delay_ms(kGameOverMs);
   FadeMusic = 0;
   if (Qualifies(config_.table, config_.settings.Score)) enter_name_path();
@@ -23,12 +63,71 @@ void MainSequence::GameOverFlow() {
 }
 
 void MainSequence::enter_name_path() {
+  RunTime& rt = machine_.run_time();
+  blank_screen(true);
+  gfx_.pcx.LoadPcx(kStarsPicture);
+  blank_screen(false);
+
+  const FarPtr mark = rt.mark();
+  const FarPtr background = rt.get_mem(kBandBytes);
+  const FarPtr composition = rt.get_mem(kBandBytes);
+  zoom_in({kFirstZoomSprite, 0, 99, 134, 15, 0, 39}, background, composition);
+  zoom_in({kSecondZoomSprite, 40, 100, 200, 10, 40, 90}, background, composition);
+  gfx_.frame_font.DrawFrameText(kPromptX, kPromptY, kPrompt);
+  PlayerName.clear();
+  gfx_.sprites.GetScreenRect(background, 0, 100, 319, 150);
+
   PlayerName = kDefaultName;
+  gfx_.video.FadeOut(FadeMusic);
   InsertScore(config_.table, config_.settings, PlayerName);
   config_.SaveSettings();
+  rt.release(mark);
 }
 
-void MainSequence::ShowTopFive() { WaitOrQuit(kTableMs); }
+// Unpaced: each pass follows the last at once, as fast as the machine draws.
+void MainSequence::zoom_in(const Zoom& zoom, FarPtr background, FarPtr composition) {
+  SpriteUnit& sprites = gfx_.sprites;
+  sprites.GetScreenRect(background, 0, zoom.saved_top, 319, zoom.saved_bottom);
+  for (std::int16_t k = 0; k < kZoomEnd; k += kZoomStep) {
+    sprites.CopyBlock(background, composition, kBandBytes);
+    sprites.DrawSpriteScaled(sprites.SpriteTable[zoom.sprite], composition,
+                             static_cast<std::int16_t>(zoom.base_x - k), zoom.y, kScreenWidth, kBandRows, k);
+    sprites.PutScreenRect(composition, 0, zoom.shown_top, 319, zoom.shown_bottom);
+  }
+}
+
+void MainSequence::draw_table() {
+  for (std::size_t r = 0; r < ScoreTable::kRows; ++r) {
+    const ScoreEntry& row = config_.table.rows[r];
+    if (!RowPasses(row)) continue;
+    const auto y = static_cast<std::int16_t>(r == 0 ? kFirstRowY : kRowBaseY + kRowSpacing * (r + 1));
+    std::string score;
+    std::string major;
+    std::string minor;
+    FormatNumber(score, row.Score, kScoreDigits);
+    FormatNumber(major, row.LevelCode >> 4, 1);
+    FormatNumber(minor, row.LevelCode & 0x0F, 1);
+    gfx_.sprite_text.DrawSpriteText(kNameX, y, row.name());
+    gfx_.sprite_text.DrawSpriteText(kScoreX, y, score);
+    gfx_.sprite_text.DrawSpriteText(kLevelX, y, major + "." + minor);
+  }
+}
+
+void MainSequence::ShowTopFive() {
+  RunTime& rt = machine_.run_time();
+  const FarPtr mark = rt.mark();
+  gfx_.sprites.LoadSpriteBank(kSpriteBank);
+  blank_screen(true);
+  gfx_.pcx.LoadPcx(kTablePicture);
+  draw_table();
+  gfx_.video.FadeOut(FadeMusic);
+  blank_screen(false);
+  gfx_.video.FadeIn(FadeMusic);
+  WaitOrQuit(kTableMs);
+  FadeMusic = 1;
+  gfx_.video.FadeOut(FadeMusic);
+  rt.release(mark);
+}
 
 void MainSequence::WaitOrQuit(std::uint16_t passes_ms) {
   for (std::uint16_t pass = 0; pass < passes_ms; ++pass) machine_.delay_ms(1);

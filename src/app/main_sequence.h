@@ -5,10 +5,25 @@
 #include <string>
 
 #include "app/config_unit.h"
+#include "app/sprite_text.h"
+#include "gfx/frame_font.h"
+#include "gfx/frames.h"
+#include "gfx/pcx.h"
+#include "gfx/sprites.h"
 #include "gfx/video.h"
 #include "platform/machine.h"
 
 namespace trelk {
+
+// The graphics units the sequence draws with.
+struct Graphics {
+  VideoUnit& video;
+  PcxLoader& pcx;
+  SpriteUnit& sprites;
+  FrameSet& frames;
+  FrameFont& frame_font;
+  SpriteText& sprite_text;
+};
 
 class MainSequence {
  public:
@@ -19,7 +34,15 @@ class MainSequence {
   // The name a player gets who types nothing before the entry times out.
   static constexpr const char* kDefaultName = "TRELK";
 
-  MainSequence(Machine& machine, ConfigUnit& config, VideoUnit& video);
+  // The zoom: two bands of 100 rows of 320 pixels, and the steps of the scale.
+  static constexpr std::uint16_t kBandBytes = 32000;
+  static constexpr std::uint16_t kBandRows = 100;
+  static constexpr std::int16_t kZoomEnd = 100;
+  static constexpr std::int16_t kZoomStep = 2;
+  static constexpr std::size_t kFirstZoomSprite = 36;
+  static constexpr std::size_t kSecondZoomSprite = 37;
+
+  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics);
 
   // Runs the whole sequence and ends the program; never returns.
   [[noreturn]] void GameOverFlow();
@@ -30,12 +53,24 @@ class MainSequence {
   std::uint8_t FadeMusic = 1;  // non-zero: the fades move the music volume too
 
  private:
+  // One zoom picture: the band saved from the screen, where the sprite is
+  // drawn at scale k (x = base_x - k), and the rows of the band put back.
+  struct Zoom {
+    std::size_t sprite;
+    std::uint16_t saved_top, saved_bottom;
+    std::int16_t base_x, y;
+    std::uint16_t shown_top, shown_bottom;
+  };
+
   void apply_cheat();
   void enter_name_path();
+  void zoom_in(const Zoom& zoom, FarPtr background, FarPtr composition);
+  void draw_table();
+  void blank_screen(bool off);
 
   Machine& machine_;
   ConfigUnit& config_;
-  VideoUnit& video_;
+  Graphics gfx_;
 };
 
 }  // namespace trelk

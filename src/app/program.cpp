@@ -9,13 +9,19 @@ Program::Program(Machine& machine)
       paragraph_memory_(machine.run_time(), machine.memory()),
       config_(machine.dos()),
       bank_(machine, fatal_errors_),
-      video_(machine, config_.settings),
-      main_sequence_(machine, config_, video_) {}
+      frames_(machine, bank_, paragraph_memory_),
+      video_(machine, config_.settings, sound_, frames_),
+      pcx_(machine, bank_, video_),
+      sprites_(machine, bank_),
+      frame_font_(machine, video_, frames_),
+      sprite_text_(machine, video_, sprites_),
+      main_sequence_(machine, config_, {video_, pcx_, sprites_, frames_, frame_font_, sprite_text_}) {}
 
 void Program::start_units() {
   config_.LoadSettings();
   bank_.BankInit();
   video_.VideoInit();
+  sprites_.SpriteInit();
 }
 
 std::uint8_t Program::run() {

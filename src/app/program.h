@@ -5,9 +5,15 @@
 
 #include "app/config_unit.h"
 #include "app/main_sequence.h"
+#include "app/sprite_text.h"
 #include "bank/bank_reader.h"
+#include "gfx/frame_font.h"
+#include "gfx/frames.h"
+#include "gfx/pcx.h"
+#include "gfx/sprites.h"
 #include "gfx/video.h"
 #include "platform/machine.h"
+#include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
 
@@ -24,6 +30,10 @@ class Program {
   ConfigUnit& config() { return config_; }
   MainSequence& main_sequence() { return main_sequence_; }
   BankReader& bank() { return bank_; }
+  VideoUnit& video() { return video_; }
+  SpriteUnit& sprites() { return sprites_; }
+  FrameSet& frames() { return frames_; }
+  SoundState& sound() { return sound_; }
 
  private:
   void start_units();
@@ -32,7 +42,13 @@ class Program {
   ParagraphMemory paragraph_memory_;
   ConfigUnit config_;
   BankReader bank_;
+  SoundState sound_;
+  FrameSet frames_;
   VideoUnit video_;
+  PcxLoader pcx_;
+  SpriteUnit sprites_;
+  FrameFont frame_font_;
+  SpriteText sprite_text_;
   MainSequence main_sequence_;
 };
 

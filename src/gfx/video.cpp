@@ -10,9 +10,13 @@ constexpr std::uint8_t kVideoInterrupt = 0x10;
 constexpr std::uint16_t kGetMode = 0x0F00;
 constexpr std::uint16_t kSetMode12 = 0x0012;
 constexpr std::uint16_t kSetMode13 = 0x0013;
+constexpr std::uint16_t kSumToGrey = 0x101B;
+// Registers 0 to 254: the last register keeps its colour.
+constexpr std::uint16_t kGreyCount = 255;
 }  // namespace
 
-VideoUnit::VideoUnit(Machine& machine, const SettingsRecord& settings) : machine_(machine), settings_(settings) {}
+VideoUnit::VideoUnit(Machine& machine, const SettingsRecord& settings, SoundState& sound, FrameSet& frames)
+    : machine_(machine), settings_(settings), sound_(sound), frames_(frames) {}
 
 bool VideoUnit::ParamPresent(std::string_view text) const {
   const RunTime& rt = machine_.run_time();
@@ -54,6 +58,7 @@ void VideoUnit::clear_window() {
 }
 
 void VideoUnit::VideoInit() {
+  frames_.ClearFrameTable();
   // An unknown setting gets no page routines on the original; here it is
   // taken as "no paging hardware", the one choice that is safe on every card.
   paging_ = settings_.PagingHardware <= 2 ? static_cast<Paging>(settings_.PagingHardware) : Paging::kNone;
@@ -85,6 +90,56 @@ void VideoUnit::SetDisplayPage(std::uint8_t page) {
   const auto start = static_cast<std::uint16_t>(page * 0x4000);
   machine_.out16(kCrtcIndex, static_cast<std::uint16_t>(kCrtcStartHigh | (start & 0xFF00)));
   machine_.out16(kCrtcIndex, static_cast<std::uint16_t>(kCrtcStartLow | ((start & 0x00FF) << 8)));
+}
+
+void VideoUnit::wait_for_retrace() {
+  while ((machine_.in8(kInputStatus) & kRetraceBit) != 0) {
+  }
+  while ((machine_.in8(kInputStatus) & kRetraceBit) == 0) {
+  }
+}
+
+void VideoUnit::WritePalette(const Palette& palette) {
+  wait_for_retrace();
+  machine_.out8(kDacWriteIndex, 0);
+  // The slow setting counted the bytes out one by one for DACs that could not
+  // keep up with a string output. The bytes, their order and the port time of
+  // each are the same either way here, so both settings take this one path.
+  for (const std::uint8_t value : palette) machine_.out8(kDacData, value);
+}
+
+void VideoUnit::ApplyPalette() {
+  WritePalette(CurrentPalette);
+  if (settings_.GreyDisplay != 1) return;
+  Registers regs;
+  regs.ax = kSumToGrey;
+  regs.bx = 0;
+  regs.cx = kGreyCount;
+  machine_.int86(kVideoInterrupt, regs);
+  machine_.out8(kDacReadIndex, 0);
+  for (std::uint8_t& value : CurrentPalette) value = machine_.in8(kDacData);
+  TargetPalette = CurrentPalette;
+  WorkingPalette = CurrentPalette;
+}
+
+void VideoUnit::FadeOut(std::uint8_t fade_music) {
+  WorkingPalette = TargetPalette;
+  for (;;) {
+    const bool changed = FadeOutStep(WorkingPalette);
+    if (fade_music != 0) sound_.MasterVolume = VolumeDownStep(sound_.MasterVolume);
+    WritePalette(WorkingPalette);
+    if (!changed) return;
+  }
+}
+
+void VideoUnit::FadeIn(std::uint8_t fade_music) {
+  WorkingPalette.fill(0);
+  for (;;) {
+    const bool changed = FadeInStep(WorkingPalette, TargetPalette);
+    if (fade_music != 0) sound_.MasterVolume = VolumeUpStep(sound_.MasterVolume);
+    WritePalette(WorkingPalette);
+    if (!changed) return;
+  }
 }
 
 }  // namespace trelk

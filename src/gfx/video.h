@@ -1,11 +1,14 @@
 #pragma once
-// The video unit: the launch guard, the 320x200 mode with 256 colours and the
-// two display pages of Tseng and Trident cards.
+// The video unit: the launch guard, the 320x200 mode with 256 colours, the
+// two display pages of Tseng and Trident cards, the palette and the fades.
 #include <cstdint>
 #include <string_view>
 
 #include "app/settings_record.h"
+#include "gfx/frames.h"
+#include "gfx/palette.h"
 #include "platform/machine.h"
+#include "sound/sound_state.h"
 
 namespace trelk {
 
@@ -20,11 +23,18 @@ class VideoUnit {
   static constexpr std::uint16_t kCrtcIndex = 0x3D4;
   static constexpr std::uint8_t kCrtcStartHigh = 0x0C;
   static constexpr std::uint8_t kCrtcStartLow = 0x0D;
+  static constexpr std::uint16_t kDacReadIndex = 0x3C7;
+  static constexpr std::uint16_t kDacWriteIndex = 0x3C8;
+  static constexpr std::uint16_t kDacData = 0x3C9;
+  static constexpr std::uint16_t kInputStatus = 0x3DA;
+  static constexpr std::uint8_t kRetraceBit = 0b0000'1000;
   static constexpr std::uint8_t kGuardExitCode = 255;
 
   enum class Paging : std::uint8_t { kTseng = 0, kTrident = 1, kNone = 2 };
 
-  VideoUnit(Machine& machine, const SettingsRecord& settings);
+  // `sound` holds the music volume that the fades move; VideoInit empties
+  // the frame table of `frames`.
+  VideoUnit(Machine& machine, const SettingsRecord& settings, SoundState& sound, FrameSet& frames);
 
   // True when one of the arguments, upper-cased, equals `text`.
   bool ParamPresent(std::string_view text) const;
@@ -34,14 +44,34 @@ class VideoUnit {
   void SetWritePage(std::uint8_t page);
   void SetDisplayPage(std::uint8_t page);
 
+  // Waits for the start of a vertical retrace, then sends all 768 bytes to
+  // the DAC from register 0.
+  void WritePalette(const Palette& palette);
+  // Shows CurrentPalette; with grey display the BIOS turns registers 0..254
+  // grey and the three palettes take what the DAC then holds.
+  void ApplyPalette();
+  // From TargetPalette to black, and from black to TargetPalette, one step
+  // per retrace until a step changes nothing (that step is written too).
+  // While `fade_music` (the main sequence's FadeMusic) is non-zero, each
+  // step also moves the music volume by 10.
+  void FadeOut(std::uint8_t fade_music);
+  void FadeIn(std::uint8_t fade_music);
+
   Paging paging() const { return paging_; }
+
+  Palette CurrentPalette{};  // the last picture's colours as applied
+  Palette TargetPalette{};   // where a fade-in ends and a fade-out starts
+  Palette WorkingPalette{};  // what the DAC holds during and after a fade
 
  private:
   void VideoExit();
   void clear_window();
+  void wait_for_retrace();
 
   Machine& machine_;
   const SettingsRecord& settings_;
+  SoundState& sound_;
+  FrameSet& frames_;
   Paging paging_ = Paging::kNone;
   ExitStep saved_exit_;
 };

@@ -2,6 +2,7 @@
 // an exit code, and the files it leaves behind.
 #include <gtest/gtest.h>
 
+#include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,7 @@ TEST(GameOver, RefusesToRunWithoutTheLaunchArgument) {
 
 TEST(GameOver, CheatScoreEntersTheTable) {
   TempDir dir;
+  testing::write_picture_bank(dir);
   dir.write("TRELK.CFG", testing::settings_bytes(10, 5, 1));
   dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
   const auto result = testing::run_gameover(dir.path(), {"--headless", "CHEAT", "900", "-run"});
@@ -51,6 +53,7 @@ TEST(GameOver, ScoreThatDoesNotQualifyWritesNothing) {
   };
   for (const auto& c : cases) {
     TempDir dir;
+    testing::write_picture_bank(dir);
     const auto cfg = testing::settings_bytes(20);
     const auto top = testing::table_bytes(testing::sample_rows());
     dir.write("TRELK.CFG", cfg);
@@ -64,6 +67,7 @@ TEST(GameOver, ScoreThatDoesNotQualifyWritesNothing) {
 
 TEST(GameOver, WithoutFilesNothingIsWritten) {
   TempDir dir;
+  testing::write_picture_bank(dir);
   const auto result = testing::run_gameover(dir.path(), {"-RUN"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_FALSE(dir.exists("TRELK.CFG"));
@@ -72,6 +76,7 @@ TEST(GameOver, WithoutFilesNothingIsWritten) {
 
 TEST(GameOver, MissingTableIsCreated) {
   TempDir dir;
+  testing::write_picture_bank(dir);
   dir.write("TRELK.CFG", testing::settings_bytes(1, 2, 3));
   ASSERT_EQ(testing::run_gameover(dir.path(), {"-RUN"}).exit_code, 0);
   auto expected = testing::table_bytes({{"trelk", 1, 0x23}});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
 #include "support/temp_dir.h"
@@ -25,6 +26,7 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
 TEST(Recording, TwoHeadlessRunsRecordTheSameBytes) {
   TempDir runs[2];
   for (TempDir& run : runs) {
+    testing::write_picture_bank(run);
     run.write("TRELK.CFG", testing::settings_bytes(10, 5, 1));
     run.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
     const auto result = testing::run_gameover(run.path(), {"--headless", "--record", "rec", "CHEAT", "900", "-RUN"});

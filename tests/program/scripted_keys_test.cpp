@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
 #include "support/temp_dir.h"
@@ -46,6 +47,7 @@ struct ScriptedRun {
 
 ScriptedRun run_scripted(const std::string& script) {
   TempDir dir;
+  testing::write_picture_bank(dir);
   dir.write("TRELK.CFG", testing::settings_bytes(950, 2, 3));
   dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
   write_text(dir / "keys.txt", script);
