@@ -166,6 +166,14 @@ TEST_F(TrelkbankTest, ImplodeAndExplodeOneStream) {
   EXPECT_NE(stderr_.find("missing: cannot open"), std::string::npos) << stderr_;
 }
 
+TEST_F(TrelkbankTest, InputThatCannotBeReadIsBadData) {
+  fs::create_directories(root_ / "in" / "dir");
+  for (const std::string args : {"create bank.-0 in/dir", "implode in/dir out", "explode in/dir out", "list in/dir"}) {
+    EXPECT_EQ(Tool(args), 1) << args;
+    EXPECT_NE(stderr_.find("in/dir: cannot read: Is a directory"), std::string::npos) << args << ": " << stderr_;
+  }
+}
+
 TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {
   for (const std::string args : {"", "frobnicate x", "create", "list", "list a b", "implode a",
                                  "implode a b --dict 300", "create b f -C dir", "explode a b --ascii",

@@ -34,9 +34,13 @@ std::string Quoted(const fs::path& path) { return path.string(); }
 Bytes ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure{kExitBadData, Quoted(path) + ": cannot open: " + std::strerror(errno)};
-  Bytes bytes{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) throw Failure{kExitBadData, Quoted(path) + ": read error"};
-  return bytes;
+  try {
+    Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) throw Failure{kExitBadData, Quoted(path) + ": read error"};
+    return bytes;
+  } catch (const std::ios_base::failure& error) {  // a directory, or a failing device
+    throw Failure{kExitBadData, Quoted(path) + ": cannot read: " + error.code().message()};
+  }
 }
 
 // Writes through a temporary file beside the target, so a failure never leaves half a file.
