@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/byte_order.h"
+
 namespace trelk::bank {
 namespace {
 
@@ -12,17 +14,6 @@ constexpr std::size_t kPackedSizeOffset = 18;
 constexpr std::size_t kUnpackedSizeOffset = 22;
 constexpr std::size_t kMaxBaseLength = 8;
 constexpr std::size_t kMaxExtensionLength = 3;
-
-std::int32_t ReadInt32(const std::uint8_t* p) {
-  const std::uint32_t value = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                              (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-  return static_cast<std::int32_t>(value);
-}
-
-void WriteInt32(std::uint8_t* p, std::int32_t signed_value) {
-  const auto value = static_cast<std::uint32_t>(signed_value);
-  for (unsigned i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 bool IsDosNameChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -46,8 +37,8 @@ BankEntry ParseBankEntry(std::span<const std::uint8_t, kBankEntrySize> bytes) {
   std::copy_n(bytes.begin(), entry.free.size(), entry.free.begin());
   entry.name_length = bytes[kNameLengthOffset];
   std::copy_n(bytes.begin() + kNameOffset, kBankNameCapacity, entry.name_chars.begin());
-  entry.packed_size = ReadInt32(bytes.data() + kPackedSizeOffset);
-  entry.unpacked_size = ReadInt32(bytes.data() + kUnpackedSizeOffset);
+  entry.packed_size = static_cast<std::int32_t>(load_u32le(bytes, kPackedSizeOffset));
+  entry.unpacked_size = static_cast<std::int32_t>(load_u32le(bytes, kUnpackedSizeOffset));
   return entry;
 }
 
@@ -56,8 +47,8 @@ std::array<std::uint8_t, kBankEntrySize> SerializeBankEntry(const BankEntry& ent
   std::copy(entry.free.begin(), entry.free.end(), bytes.begin());
   bytes[kNameLengthOffset] = entry.name_length;
   std::copy(entry.name_chars.begin(), entry.name_chars.end(), bytes.begin() + kNameOffset);
-  WriteInt32(bytes.data() + kPackedSizeOffset, entry.packed_size);
-  WriteInt32(bytes.data() + kUnpackedSizeOffset, entry.unpacked_size);
+  store_u32le(bytes, kPackedSizeOffset, static_cast<std::uint32_t>(entry.packed_size));
+  store_u32le(bytes, kUnpackedSizeOffset, static_cast<std::uint32_t>(entry.unpacked_size));
   return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Little-endian fields of the program's files.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
