@@ -14,6 +14,7 @@ std::uint32_t Heap::round_up(std::uint32_t size) { return (size + kGranule - 1) 
 
 std::optional<FarPtr> Heap::allocate(std::uint32_t size) {
   if (size == 0) return FarPtr{};
+  if (size > end_ - base_) return std::nullopt;  // and rounding it up cannot wrap
   const std::uint32_t need = round_up(size);
   for (auto it = free_.begin(); it != free_.end(); ++it) {
     if (it->second < need) continue;
@@ -32,6 +33,7 @@ std::optional<FarPtr> Heap::allocate(std::uint32_t size) {
 void Heap::release_block(FarPtr block, std::uint32_t size) {
   if (size == 0) return;
   std::uint32_t start = block.linear();
+  if (size > end_ - base_) throw std::invalid_argument("block is larger than the heap");
   std::uint32_t length = round_up(size);
   if (start < base_ || start + length > top_) throw std::invalid_argument("block is not on the heap");
   auto next = free_.lower_bound(start);

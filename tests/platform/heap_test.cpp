@@ -16,6 +16,9 @@ TEST(Heap, HandsOutBlocksInEightByteUnits) {
   EXPECT_TRUE(b.offset == 0 || b.offset == 8);
   EXPECT_EQ(heap.total_free(), 1024u - 24);
   EXPECT_FALSE(heap.allocate(1024).has_value());
+  EXPECT_FALSE(heap.allocate(0xFFFF'FFF9).has_value()) << "a size that rounds past 32 bits is still too large";
+  EXPECT_THROW(heap.release_block(a, 0xFFFF'FFF9), std::invalid_argument);
+  EXPECT_EQ(heap.total_free(), 1024u - 24);
 }
 
 TEST(Heap, FreedBlocksAreReusedAndMerged) {
