@@ -24,7 +24,7 @@ Machine::Machine(MachineConfig config)
       heap_(kHeapBase, config.heap_kb * 1024),
       text_screen_(memory_),
       vga_(ports_, memory_, clock_, config.svga, config.video_bus_bytes_per_second,
-           {[this](Ticks t) { idle_until(t); }, [this] { present(); }}),
+           {[this](Ticks t) { idle_until(t); }, [this] { present(); }, [this] { service(); }}),
       dma_(ports_, memory_),
       monitor_(vga_, text_screen_),
       bios_video_(memory_, text_screen_, vga_, [this] { service(); }),

@@ -1,8 +1,9 @@
 #pragma once
 // The virtual PC: one object owns memory, clock, events, ports, processor,
 // interrupt controller, BIOS, DOS and the run time. The program reaches the
-// hardware only through it; every port access, BIOS or DOS call and wait is a
-// safe point, where due events run and pending interrupts are delivered.
+// hardware only through it; every port access, BIOS or DOS call, wait and span
+// of the video window is a safe point, where due events run and pending
+// interrupts are delivered.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

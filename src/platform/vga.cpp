@@ -215,11 +215,13 @@ void Vga::charge(std::size_t bytes) {
 
 std::span<const std::uint8_t> Vga::read_span(std::uint32_t offset, std::size_t size) {
   charge(size);
+  if (wiring_.safe_point) wiring_.safe_point();
   return std::span<const std::uint8_t>(ram_).subspan(window_base(read_bank_) + offset, size);
 }
 
 std::span<std::uint8_t> Vga::write_span(std::uint32_t offset, std::size_t size) {
   charge(size);
+  if (wiring_.safe_point) wiring_.safe_point();
   ++changes_;
   return std::span<std::uint8_t>(ram_).subspan(window_base(write_bank_) + offset, size);
 }

@@ -68,6 +68,9 @@ class Vga : public PortDevice, public MemoryWindow {
     // A vertical retrace began (seen at the next safe point), or the mode
     // changed: the picture may be new.
     std::function<void()> picture_changed;
+    // A span through the window is a safe point: an unpaced drawing loop is
+    // interrupted and shown as it draws.
+    std::function<void()> safe_point;
   };
 
   Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t bus_bytes_per_second,

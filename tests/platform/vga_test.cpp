@@ -7,6 +7,7 @@
 
 #include "platform/machine.h"
 #include "support/device_programs.h"
+#include "support/native_program.h"
 
 namespace trelk {
 namespace {
@@ -156,6 +157,7 @@ Ticks zoom_time(std::int64_t bus_bytes_per_second, int rows) {
   config.video_bus_bytes_per_second = bus_bytes_per_second;
   Machine machine(std::move(config));
   set_video_mode(machine, Vga::kPictureMode);
+  machine.cli();  // the bus time alone, without the BIOS timer's
   const Ticks start = machine.now();
   for (int pass = 0; pass < 50; ++pass) {
     for (int row = 0; row < rows; ++row) {
@@ -173,6 +175,36 @@ TEST(Vga, UnpacedZoomTakesAboutHalfASecondToASecond) {
     EXPECT_LE(t, kTicksPerSecond) << rows << " rows";
     EXPECT_EQ(zoom_time(2 * Vga::kDefaultBusBytesPerSecond, rows), t / 2) << rows << " rows on a bus twice as fast";
   }
+}
+
+// Counts what the machine presents.
+struct FrameCounter : HostLink {
+  void clock_jumped(Ticks) override {}
+  void present_frame(Ticks, Monitor&) override { ++frames; }
+  int frames = 0;
+};
+
+TEST(Vga, UnpacedZoomIsShownAndInterruptedWhileItDraws) {
+  Machine machine({});
+  FrameCounter host;
+  machine.set_host(&host);
+  int ticks = 0;
+  const auto timer = testing::hook_vector(machine, 0x08, [&](Registers&) {
+    ++ticks;
+    testing::end_of_interrupt(machine);
+  });
+  set_video_mode(machine, Vga::kPictureMode);
+  const int frames_before = host.frames;
+  const Ticks start = machine.now();
+  for (int pass = 0; pass < 50; ++pass) {
+    for (int row = 0; row < 40; ++row) {
+      const auto line = machine.memory().write_span(kWindow.plus(static_cast<std::uint16_t>(row * 320)), 320);
+      std::fill(line.begin(), line.end(), std::uint8_t(pass));
+    }
+  }
+  const Ticks drawn = machine.now() - start;
+  EXPECT_NEAR(host.frames - frames_before, drawn * Vga::kRefreshHz / kTicksPerSecond, 1) << "a frame a retrace";
+  EXPECT_NEAR(ticks, drawn * kPitHz / 65'536 / kTicksPerSecond, 1) << "the BIOS timer ran all along";
 }
 
 TEST(Vga, ModeSetsClearWhatTheBiosClears) {
