@@ -114,7 +114,8 @@ DosResult Dos::open(std::string_view name, OpenMode mode) {
   if (!path) return {0, dos_error::kFileNotFound};
   if (mode != OpenMode::kRead && is_read_only(*path)) return {0, dos_error::kAccessDenied};
   const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
-  const int fd = ::open(path->c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+  // Without O_NONBLOCK opening a FIFO would wait for a writer for ever; a plain file ignores it.
+  const int fd = ::open(path->c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {0, error_from_errno(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/machine.h"
@@ -50,6 +52,16 @@ TEST_F(DosFixture, NeverFollowsALink) {
   EXPECT_FALSE(dos.open("LINK.DAT", OpenMode::kRead).ok());
   EXPECT_FALSE(dos.create("LINK.DAT").ok());
   EXPECT_EQ(dir.read("REAL.DAT"), std::vector<std::uint8_t>{7});
+}
+
+TEST_F(DosFixture, OpensOnlyPlainFiles) {
+  ASSERT_EQ(::mkfifo((dir.path() / "PIPE.DAT").c_str(), 0644), 0);
+  fs::create_directory(dir.path() / "SUB");
+  for (const char* name : {"PIPE.DAT", "SUB"}) {
+    for (const OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite}) {
+      EXPECT_EQ(dos.open(name, mode).error, dos_error::kAccessDenied) << name << " mode " << static_cast<int>(mode);
+    }
+  }
 }
 
 TEST_F(DosFixture, SeekAndWrite) {
