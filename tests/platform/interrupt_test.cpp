@@ -121,10 +121,7 @@ TEST(Interrupts, SavedVectorPutBackRestoresTheSameRoutine) {
   const FarPtr bios = machine.dos().get_vector(0x08);
   int ours = 0;
   {
-    const auto handler = hook_vector(machine, 0x08, [&](Registers&) {
-      ++ours;
-      end_of_interrupt(machine);
-    });
+    const auto handler = testing::count_timer_ticks(machine, ours);
     machine.idle_until(seconds(1));
     machine.dos().set_vector(0x08, bios);
   }

@@ -30,10 +30,7 @@ void program_channel(Machine& machine, int channel, std::uint8_t mode, std::uint
 TEST(Pit, HandlerOnInt8AtRate54Counts540In10Seconds) {
   Machine machine{MachineConfig{}};
   int ticks = 0;
-  const auto handler = hook_vector(machine, 0x08, [&](Registers&) {
-    ++ticks;
-    end_of_interrupt(machine);
-  });
+  const auto handler = testing::count_timer_ticks(machine, ticks);
   testing::set_timer_rate(machine, 54);
   EXPECT_EQ(machine.pit().divisor(0), 22'095u);
   const Ticks start = machine.now();
@@ -75,10 +72,7 @@ TEST(Pit, NthInterruptComesFromTheDivisorWithoutDrift) {
 TEST(Pit, MaskingIrq0StopsTheTicksAndUnmaskingDeliversTheHeldOne) {
   Machine machine{MachineConfig{}};
   int ticks = 0;
-  const auto handler = hook_vector(machine, 0x08, [&](Registers&) {
-    ++ticks;
-    end_of_interrupt(machine);
-  });
+  const auto handler = testing::count_timer_ticks(machine, ticks);
   testing::set_timer_rate(machine, 54);
   const std::uint8_t mask = machine.in8(kMask);
   machine.out8(kMask, mask | 0b1);
@@ -93,10 +87,7 @@ TEST(Pit, MaskingIrq0StopsTheTicksAndUnmaskingDeliversTheHeldOne) {
 TEST(Pit, ControlWordStopsChannel0UntilTheCountIsWritten) {
   Machine machine{MachineConfig{}};
   int ticks = 0;
-  const auto handler = hook_vector(machine, 0x08, [&](Registers&) {
-    ++ticks;
-    end_of_interrupt(machine);
-  });
+  const auto handler = testing::count_timer_ticks(machine, ticks);
   machine.out8(kControl, 0x36);
   machine.out8(kChannel0, 0x4F);  // the low byte alone does not start it
   machine.idle_until(seconds(1));

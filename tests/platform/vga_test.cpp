@@ -189,10 +189,7 @@ TEST(Vga, UnpacedZoomIsShownAndInterruptedWhileItDraws) {
   FrameCounter host;
   machine.set_host(&host);
   int ticks = 0;
-  const auto timer = testing::hook_vector(machine, 0x08, [&](Registers&) {
-    ++ticks;
-    testing::end_of_interrupt(machine);
-  });
+  const auto timer = testing::count_timer_ticks(machine, ticks);
   set_video_mode(machine, Vga::kPictureMode);
   const int frames_before = host.frames;
   const Ticks start = machine.now();

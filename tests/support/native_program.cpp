@@ -12,6 +12,13 @@ RoutineHandle hook_vector(Machine& machine, std::uint8_t n, NativeRoutine routin
   return handle;
 }
 
+RoutineHandle count_timer_ticks(Machine& machine, int& ticks) {
+  return hook_vector(machine, 0x08, [&machine, &ticks](Registers&) {
+    ++ticks;
+    end_of_interrupt(machine);
+  });
+}
+
 void set_timer_rate(Machine& machine, std::uint16_t rate) {
   const auto divisor = static_cast<std::uint16_t>(1'193'180 / rate);
   machine.out8(0x43, 0x36);

@@ -14,6 +14,9 @@ namespace trelk::testing {
 // Registers `routine` and sets vector `n` to it through DOS (INT 21h AH=25h).
 [[nodiscard]] RoutineHandle hook_vector(Machine& machine, std::uint8_t n, NativeRoutine routine);
 
+// A handler on INT 8 that counts the ticks in `ticks` and ends each interrupt.
+[[nodiscard]] RoutineHandle count_timer_ticks(Machine& machine, int& ticks);
+
 // Channel 0 at `rate` interrupts a second: 36h to 43h, divisor 1,193,180 div rate.
 void set_timer_rate(Machine& machine, std::uint16_t rate);
 // A non-specific end of interrupt to the 8259.
