@@ -34,8 +34,10 @@ bool write_file(const fs::path& path, const auto& bytes) {
 
 int show(const fs::path& dir) {
   const fs::path path = dir / "TRELK.TOP";
-  if (!fs::exists(path)) {
-    std::cerr << "trelktable: " << path.string() << ": no such file\n";
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    const bool there = fs::exists(path, error);
+    std::cerr << "trelktable: " << path.string() << (there ? ": not a plain file\n" : ": no such file\n");
     return kBadData;
   }
   std::vector<std::uint8_t> bytes = read_file(path);
