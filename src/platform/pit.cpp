@@ -1,5 +1,7 @@
 #include "platform/pit.h"
 
+#include <algorithm>
+
 namespace trelk {
 
 namespace {
@@ -28,6 +30,19 @@ bool SpeakerState::output(Ticks t) const {
   // mode 2 goes low for the period's last count only.
   if (mode == kSquareWave) return position < (divisor + 1) / 2;
   return position != divisor - 1;
+}
+
+Ticks SpeakerState::driven_ticks(Ticks from, Ticks to) const {
+  if (!data) return 0;
+  Ticks driven = 0;
+  for (Ticks t = from; t < to;) {
+    // The output holds until the next whole count after the phase.
+    const Ticks next_count = phase + ((t - phase) / kTicksPerPitCount + 1) * kTicksPerPitCount;
+    const Ticks next = std::min(to, t < phase ? phase : next_count);
+    if (level(t)) driven += next - t;
+    t = next;
+  }
+  return driven;
 }
 
 Pit::Pit(PortBus& bus, Clock& clock, Scheduler& scheduler, std::function<void()> raise_irq0)

@@ -34,6 +34,9 @@ struct SpeakerState {
   bool output(Ticks t) const;
   // The speaker's input at t: the output, where bit 1 lets it through.
   bool level(Ticks t) const { return data && output(t); }
+  // The ticks within [from, to) in which the speaker is driven. The output
+  // only changes at whole PIT counts, so it is summed count by count, exactly.
+  Ticks driven_ticks(Ticks from, Ticks to) const;
 
   friend bool operator==(const SpeakerState&, const SpeakerState&) = default;
 };

@@ -29,8 +29,11 @@ void SoundMixer::render_to(Ticks t, std::vector<std::int16_t>& out) {
   while (nth_event(next_ + 1, kRateHz) <= t) {
     const Ticks from = nth_event(next_, kRateHz);
     const Ticks to = nth_event(next_ + 1, kRateHz);
-    const auto speaker = static_cast<std::int32_t>(speaker_.driven_ticks(from, to) * kSpeakerLevel / (to - from));
-    const std::int32_t mixed = card_.average(from, to) + speaker;
+    std::int64_t card = 0;  // level x ticks
+    card_.walk(from, to, [&](std::int32_t level, Ticks a, Ticks b) { card += std::int64_t{level} * (b - a); });
+    Ticks driven = 0;
+    speaker_.walk(from, to, [&](const SpeakerState& state, Ticks a, Ticks b) { driven += state.driven_ticks(a, b); });
+    const auto mixed = static_cast<std::int32_t>(card / (to - from) + driven * kSpeakerLevel / (to - from));
     out.push_back(static_cast<std::int16_t>(std::clamp<std::int32_t>(
         mixed, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max())));
     ++next_;

@@ -9,7 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/pit.h"
-#include "platform/speaker_signal.h"
 #include "platform/step_signal.h"
 
 namespace trelk {
@@ -33,8 +32,8 @@ class SoundMixer {
  private:
   void set_card_level(Ticks at);
 
-  StepSignal card_;
-  SpeakerSignal speaker_;
+  StepSignal<std::int32_t> card_;  // the DAC's level, 0 while the output is off
+  StepSignal<SpeakerState> speaker_;
   std::uint8_t card_sample_ = 0x80;
   bool card_on_ = false;
   std::int64_t next_ = 0;  // the next output sample

@@ -11,16 +11,28 @@
 namespace trelk {
 namespace {
 
-TEST(StepSignal, AveragesTheLevelOverEachInterval) {
-  StepSignal signal;
+// A stretch of one value that a walk reports.
+struct Stretch {
+  std::int32_t value;
+  Ticks from, to;
+  friend bool operator==(const Stretch&, const Stretch&) = default;
+};
+
+TEST(StepSignal, WalksTheStretchesOfEachIntervalInOrder) {
+  StepSignal<std::int32_t> signal;
+  const auto walk = [&](Ticks from, Ticks to) {
+    std::vector<Stretch> stretches;
+    signal.walk(from, to, [&](std::int32_t v, Ticks a, Ticks b) { stretches.push_back({v, a, b}); });
+    return stretches;
+  };
   signal.set(10, 100);
   signal.set(15, -100);
   signal.set(20, 40);
-  EXPECT_EQ(signal.average(0, 10), 0) << "before the first change";
-  EXPECT_EQ(signal.average(10, 20), 0) << "half +100, half -100";
-  EXPECT_EQ(signal.average(20, 30), 40);
+  EXPECT_EQ(walk(0, 10), (std::vector<Stretch>{{0, 0, 10}})) << "before the first change";
+  EXPECT_EQ(walk(10, 20), (std::vector<Stretch>{{100, 10, 15}, {-100, 15, 20}}));
+  EXPECT_EQ(walk(20, 30), (std::vector<Stretch>{{40, 20, 30}}));
   signal.set(5, 7);  // in the past: taken as now
-  EXPECT_EQ(signal.average(30, 40), 7);
+  EXPECT_EQ(walk(30, 40), (std::vector<Stretch>{{7, 30, 40}}));
 }
 
 TEST(SoundMixer, NothingPlayingIsSilence) {
