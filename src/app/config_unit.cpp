@@ -33,6 +33,8 @@ void ConfigUnit::LoadSettings() {
 }
 
 bool ConfigUnit::write_beside(const char* scratch, std::span<const std::uint8_t> bytes) {
+  // A fresh file: whatever was left or planted at the scratch name is never written through.
+  dos_.erase(scratch);
   const DosResult created = dos_.create(scratch);
   if (!created.ok()) return false;
   const auto handle = static_cast<std::uint16_t>(created.value);

@@ -140,7 +140,7 @@ TEST_F(ConfigUnitTest, SaveNeverWritesThroughALink) {
   dir.write("victim", {1, 2, 3});
   fs::create_symlink(dir / "victim", dir / "TRELKTOP.$$$");
   unit().LoadSettings();
-  unit().SaveSettings();
+  EXPECT_TRUE(unit().SaveSettings());
   EXPECT_EQ(dir.read("victim"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
