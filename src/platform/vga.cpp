@@ -9,9 +9,9 @@ constexpr std::uint8_t kScreenOffBit = 0b0010'0000;  // sequencer 01h
 constexpr std::uint8_t kTridentInvertedBit = 0b0000'0010;
 constexpr std::uint8_t kNibble = 0x0F;
 constexpr int kBanks = static_cast<int>(Vga::kRamSize / Vga::kBankSize);
-constexpr std::uint32_t kStartUnit = 4;
+constexpr std::uint32_t kStartUnit = 4;  // mode 13h counts the start address in doublewords
 // Reads of 3DAh closer together than this are one wait loop.
-constexpr Ticks kPollGap = ticks_from_ms(1);  // mode 13h counts the start address in doublewords
+constexpr Ticks kPollGap = ticks_from_ms(1);
 
 // 6-bit DAC value to 8 bits, so that 63 becomes 255.
 constexpr std::uint8_t scale_to_8_bits(std::uint8_t v) {
