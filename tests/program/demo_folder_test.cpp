@@ -1,0 +1,74 @@
+// The demo folder that trelkdemo makes: its art keeps within what the
+// program relies on, and the program runs on it the whole entry path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+using testing::TempDir;
+
+struct Record {
+  int width = 0;
+  int height = 0;
+};
+
+// The records of a sprite bank or frame set; a file that does not split
+// into whole records gives an empty list.
+std::vector<Record> records(const std::vector<std::uint8_t>& file) {
+  std::vector<Record> out;
+  for (std::size_t at = 0; at + 4 <= file.size();) {
+    const Record r{file[at] | file[at + 1] << 8, file[at + 2] | file[at + 3] << 8};
+    at += 4 + std::size_t(r.width) * r.height;
+    if (at > file.size()) return {};
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST(DemoFolder, ArtFitsWhereTheProgramDrawsIt) {
+  TempDir dir;
+  ASSERT_EQ(testing::run_binary("trelkdemo", dir.path(), {"."}).exit_code, 0);
+  for (const char* name : {"trelk.-0", "TRELK.CFG", "TRELK.TOP"}) EXPECT_TRUE(dir.exists(name)) << name;
+
+  const auto sprites = records(dir.read("art/TOP5.BBK"));
+  ASSERT_EQ(sprites.size(), 39u);
+  for (std::size_t k = 0; k < sprites.size(); ++k) {
+    if (k == 36 || k == 37) continue;
+    EXPECT_LE(sprites[k].height, 50) << "glyph " << k;
+    EXPECT_GT(sprites[k].width * sprites[k].height, 0) << "glyph " << k;
+  }
+  // At 98 %, from (36, 15) inside the 40 rows shown and from (102, 10) inside the 51.
+  struct Band {
+    std::size_t entry;
+    int x, y, rows;
+  };
+  for (const Band band : {Band{36, 36, 15, 40}, Band{37, 102, 10, 51}}) {
+    const Record r = sprites[band.entry];
+    EXPECT_LE(band.x + 98 * r.width / 100, 320) << band.entry;
+    EXPECT_LE(band.y + 98 * r.height / 100, band.rows) << band.entry;
+  }
+
+  const auto frames = records(dir.read("art/TRELK1.JFT"));
+  ASSERT_GE(frames.size(), 122u);
+  for (const char c : std::string("Enter your name")) {
+    EXPECT_GT(frames[static_cast<std::uint8_t>(c)].width, 0) << "'" << c << "' has a glyph";
+  }
+}
+
+TEST(DemoFolder, ProgramTakesTheEntryPathOnIt) {
+  TempDir dir;
+  ASSERT_EQ(testing::run_binary("trelkdemo", dir.path(), {"."}).exit_code, 0);
+  const auto table = dir.read("TRELK.TOP");
+  const auto result = testing::run_gameover(dir.path(), {"--headless", "-RUN"});
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_NE(dir.read("TRELK.TOP"), table) << "the demo score entered the table";
+}
+
+}  // namespace
+}  // namespace trelk

@@ -1,0 +1,55 @@
+// trelkdemo: makes a demo folder for the game-over program from code alone:
+// the pictures, the sprite bank and the frame set packed into trelk.-0 (and
+// kept loose in art/ for looking at), with a TRELK.CFG and a TRELK.TOP.
+//   trelkdemo DIR
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "demo_files.h"
+#include "glyph_art.h"
+#include "pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: trelkdemo DIR\n";
+    return kUsage;
+  }
+  const fs::path dir = argv[1];
+  std::error_code ec;
+  fs::create_directories(dir / "art", ec);
+  if (ec) {
+    std::cerr << "trelkdemo: cannot create " << (dir / "art").string() << ": " << ec.message() << '\n';
+    return kFailed;
+  }
+  const std::vector<trelkdemo::DataFile> data = {
+      {"GOVER.PCX", trelkdemo::game_over_picture()}, {"STARS.PCX", trelkdemo::stars_picture()},
+      {"TERMINAL.PCX", trelkdemo::terminal_picture()}, {"TOP5.BBK", trelkdemo::sprite_bank()},
+      {"TRELK1.JFT", trelkdemo::frame_set()},
+  };
+  bool ok = true;
+  for (const auto& file : data) ok = write_file(dir / "art" / file.name, file.bytes) && ok;
+  ok = write_file(dir / "trelk.-0", trelkdemo::demo_bank(data)) && ok;
+  ok = write_file(dir / "TRELK.CFG", trelkdemo::demo_settings()) && ok;
+  ok = write_file(dir / "TRELK.TOP", trelkdemo::demo_table()) && ok;
+  if (!ok) {
+    std::cerr << "trelkdemo: cannot write the files in " << dir.string() << '\n';
+    return kFailed;
+  }
+  return kDone;
+}
