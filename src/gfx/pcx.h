@@ -12,7 +12,6 @@
 // A byte b with b AND C0h = C0h repeats the next byte (b AND 3Fh) times, any
 // other byte is one pixel. A run may go past the end of its row; its excess
 // lands on the next row in memory, which that row's own decoding overwrites.
-#include <array>
 #include <cstdint>
 #include <string_view>
 

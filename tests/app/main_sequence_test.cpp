@@ -1,0 +1,94 @@
+// The sequence's pictures, run in-process on the small picture bank: what the
+// table display leaves on page 0, and the prompt that the entry path writes
+// on page 1 as well (nothing else draws there).
+#include "app/main_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "support/picture_files.h"
+#include "support/score_files.h"
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+using testing::Row;
+using testing::TempDir;
+
+constexpr std::uint8_t kGlyph = 200;   // every sprite of the small bank
+constexpr std::uint8_t kFrame = 203;   // every frame of the small bank
+constexpr std::size_t kPage = 0x10000;
+
+struct ProgramRun {
+  explicit ProgramRun(const TempDir& dir, std::vector<std::string> args = {"-RUN"})
+      : machine(config(dir, std::move(args))), program(machine), code(program.run()) {}
+  static MachineConfig config(const TempDir& dir, std::vector<std::string> args) {
+    MachineConfig c;
+    c.directory = dir.path();
+    c.args = {"C:\\GAMEOVER.EXE"};
+    c.args.insert(c.args.end(), args.begin(), args.end());
+    return c;
+  }
+  // Pixels of colour `colour` on row y of a page, columns [from, to).
+  int count(int page, int y, int from, int to, std::uint8_t colour) {
+    int n = 0;
+    for (int x = from; x < to; ++x) n += machine.vga().ram()[page * kPage + std::size_t(y) * 320 + x] == colour;
+    return n;
+  }
+  Machine machine;
+  Program program;
+  std::uint8_t code;
+};
+
+TEST(MainSequence, TableShowsTheRowsThatPassTheirChecksum) {
+  TempDir dir;
+  testing::write_picture_bank(dir);
+  auto table = testing::table_bytes(testing::sample_rows());
+  table[2 * 20 + 16] ^= 1;  // row 3's name sum no longer matches
+  dir.write("TRELK.TOP", table);
+  dir.write("TRELK.CFG", testing::settings_bytes(10));
+  ProgramRun run(dir);
+  ASSERT_EQ(run.code, 0);
+  const int rows_y[] = {70, 94, 111, 128, 145};
+  for (int r = 0; r < 5; ++r) {
+    const int y = rows_y[r];
+    const bool shown = r != 2;
+    EXPECT_EQ(run.count(0, y, 40, 150, kGlyph) > 0, shown) << "name of row " << r + 1;
+    EXPECT_EQ(run.count(0, y, 160, 250, kGlyph) > 0, shown) << "score of row " << r + 1;
+    EXPECT_EQ(run.count(0, y, 260, 320, kGlyph) > 0, shown) << "level of row " << r + 1;
+  }
+  EXPECT_EQ(run.count(0, 69, 0, 320, kGlyph), 0) << "the first row's top line is 70";
+  EXPECT_EQ(run.count(1, 180, 95, 320, kFrame), 0) << "no prompt: the score did not qualify";
+}
+
+TEST(MainSequence, EmptyTableShowsSevenZerosAndLevelZeroPointZero) {
+  TempDir dir;
+  testing::write_picture_bank(dir);
+  ProgramRun run(dir);
+  ASSERT_EQ(run.code, 0);
+  // The small bank's "0" is 5 wide, its full stop 5 wide at 12 rows down.
+  for (const int y : {70, 94, 111, 128, 145}) {
+    EXPECT_EQ(run.count(0, y, 40, 150, kGlyph), 0) << "empty name at " << y;
+    EXPECT_EQ(run.count(0, y, 160, 250, kGlyph), 7 * 5) << "0000000 at " << y;
+    EXPECT_EQ(run.count(0, y, 260, 320, kGlyph), 2 * 5) << "0.0 at " << y;
+    EXPECT_EQ(run.count(0, y + 12, 260 + 6, 260 + 6 + 5, kGlyph), 5) << "the point at " << y;
+  }
+}
+
+TEST(MainSequence, EntryPathWritesThePromptOnBothPages) {
+  TempDir dir;
+  testing::write_picture_bank(dir);
+  dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  dir.write("TRELK.CFG", testing::settings_bytes(950));
+  ProgramRun run(dir);
+  ASSERT_EQ(run.code, 0);
+  // "Enter your name": 15 frames 4 wide, 5 apart, from x = 95.
+  EXPECT_EQ(run.count(1, 180, 0, 320, kFrame), 15 * 4);
+  EXPECT_EQ(run.count(1, 180, 95, 99, kFrame), 4);
+  EXPECT_EQ(run.count(1, 179, 0, 320, kFrame), 0);
+  EXPECT_EQ(run.machine.vga().write_bank(), 0) << "the table text went back to page 0";
+}
+
+}  // namespace
+}  // namespace trelk
