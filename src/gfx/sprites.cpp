@@ -17,12 +17,12 @@ constexpr std::int64_t kOne = 1 << 16;
 
 // The output pixels along one axis that land inside [0, room) of the
 // destination and take their source pixel inside [0, source_size).
-struct Span {
+struct OutputRange {
   int first = 0;
   int end = 0;  // one past the last
 };
 
-Span visible(int origin, int out_size, int room, std::uint16_t source_size, std::int64_t step) {
+OutputRange visible(int origin, int out_size, int room, std::uint16_t source_size, std::int64_t step) {
   const auto reachable = static_cast<int>((std::int64_t{source_size} * kOne + step - 1) / step);
   return {std::max(0, -origin), std::min({out_size, room - origin, reachable})};
 }
@@ -68,12 +68,12 @@ void SpriteUnit::DrawSpriteScaled(FarPtr sprite, FarPtr destination, std::int16_
   if (percent <= 0 || sprite.is_null()) return;
   Memory& memory = machine_.memory();
   const ImageSize size = ReadImageSize(memory, sprite);
-  const std::int32_t step = kHundredPercent / percent;  // 100 / percent, 16.16
+  const std::int32_t step = kHundredPercent / percent;  // source pixels per output pixel
   const int out_width = static_cast<std::int16_t>(percent * size.width) / 100;
   const int out_height = static_cast<std::int16_t>(percent * size.height) / 100;
   if (out_width <= 0 || out_height <= 0) return;
-  const Span columns = visible(x, out_width, row_length, size.width, step);
-  const Span rows = visible(y, out_height, height, size.height, step);
+  const OutputRange columns = visible(x, out_width, row_length, size.width, step);
+  const OutputRange rows = visible(y, out_height, height, size.height, step);
   if (columns.end <= columns.first || rows.end <= rows.first) return;
 
   const auto step_whole = static_cast<std::uint32_t>(step >> 16);
