@@ -1,0 +1,17 @@
+#pragma once
+// The PC key in the place of each SDL key. SDL scancodes name positions, not
+// characters, so the keyboard acts as a US PC keyboard whatever the host's
+// layout; the keypad keys are the keypad's own, whatever Num Lock says.
+#include <SDL.h>
+
+#include <optional>
+
+#include "host/key_names.h"
+
+namespace trelk {
+
+// Nothing for a key that a PC keyboard of the time did not have. Print Screen
+// is its code E0h 37h alone, as the key sends it with Shift or Ctrl held.
+std::optional<Key> pc_key_for(SDL_Scancode scancode);
+
+}  // namespace trelk
