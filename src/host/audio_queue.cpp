@@ -1,0 +1,16 @@
+#include "host/audio_queue.h"
+
+#include <algorithm>
+
+namespace trelk {
+
+AudioQueuePlan plan_audio_queue(std::size_t queued, std::size_t incoming) {
+  AudioQueuePlan plan;
+  if (incoming == 0) return plan;
+  if (queued == 0) plan.silence = kAudioLeadSamples;
+  const std::size_t filled = std::min(kAudioMaxQueuedSamples, queued + plan.silence);
+  plan.keep = std::min(incoming, kAudioMaxQueuedSamples - filled);
+  return plan;
+}
+
+}  // namespace trelk

@@ -1,0 +1,34 @@
+#include "host/audio_queue.h"
+
+#include <gtest/gtest.h>
+
+namespace trelk {
+namespace {
+
+TEST(AudioQueue, PlanForEachFillOfTheQueue) {
+  constexpr std::size_t kLead = kAudioLeadSamples;
+  constexpr std::size_t kMax = kAudioMaxQueuedSamples;
+  struct Case {
+    const char* what;
+    std::size_t queued, incoming;
+    AudioQueuePlan plan;
+  };
+  const Case cases[] = {
+      {"first batch: a lead of silence, then all of it", 0, 630, {kLead, 630}},
+      {"running: all of it, no silence", 2000, 630, {0, 630}},
+      {"nothing to play: no silence either", 0, 0, {0, 0}},
+      {"just below the bound: the part that fits", kMax - 100, 630, {0, 100}},
+      {"at the bound: dropped", kMax, 630, {0, 0}},
+      {"above the bound (a device that was slow to start): dropped", kMax + 5000, 630, {0, 0}},
+      {"a batch larger than the bound after the lead", 0, 20'000, {kLead, kMax - kLead}},
+      {"one sample left in the queue counts as running", 1, 630, {0, 630}},
+  };
+  for (const Case& c : cases) {
+    const AudioQueuePlan plan = plan_audio_queue(c.queued, c.incoming);
+    EXPECT_EQ(plan.silence, c.plan.silence) << c.what;
+    EXPECT_EQ(plan.keep, c.plan.keep) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace trelk
