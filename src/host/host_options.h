@@ -11,7 +11,7 @@
 namespace trelk {
 
 struct HostOptions {
-  bool headless = true;
+  bool headless = false;                 // --headless: no window, even with a display there
   bool realtime = false;                 // --realtime: a headless run paced to the wall clock
   std::optional<std::string> keys_file;  // --keys FILE: the script of keys for a headless run
   std::vector<std::string> program_args;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -11,9 +12,11 @@
 
 #include "app/program.h"
 #include "host/headless_host.h"
+#include "host/host_choice.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
 #include "host/recorder.h"
+#include "host/window_closed.h"
 
 namespace {
 
@@ -45,24 +48,29 @@ int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyE
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
   config.standard_error = [](std::string_view text) { std::cerr << text << std::flush; };
   trelk::Machine machine(std::move(config));
-  trelk::HeadlessHost host(options.realtime);
+  const std::unique_ptr<trelk::HostLink> host = trelk::choose_host(options, machine, std::cerr);
   std::optional<trelk::Recorder> recorder;
   if (options.record_dir) {
     try {
-      recorder.emplace(host, *options.record_dir);
+      recorder.emplace(*host, *options.record_dir);
     } catch (const std::runtime_error& e) {
       std::cerr << "gameover: " << e.what() << '\n';
       return kUsageError;
     }
   }
-  machine.set_host(recorder ? static_cast<trelk::HostLink*>(&*recorder) : &host);
+  machine.set_host(recorder ? static_cast<trelk::HostLink*>(&*recorder) : host.get());
   trelk::feed_keyboard(machine.keyboard(), keys);
   trelk::Program program(machine);
-  const int code = program.run();
-  machine.present();
-  if (recorder) recorder->finish();
-  trelk::HeadlessHost::report_text_screen(machine, std::cerr);
-  return code;
+  try {
+    const int code = program.run();
+    machine.present();
+    if (recorder) recorder->finish();
+    trelk::HeadlessHost::report_text_screen(machine, std::cerr);
+    return code;
+  } catch (const trelk::WindowClosed&) {
+    if (recorder) recorder->finish();
+    return trelk::WindowClosed::kExitCode;
+  }
 }
 
 }  // namespace

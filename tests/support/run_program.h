@@ -15,8 +15,11 @@ struct ProcessResult {
 ProcessResult run_binary(const std::string& binary, const std::filesystem::path& dir,
                          const std::vector<std::string>& args);
 
+// Always headless, so that no test opens a window, whatever display is there.
 inline ProcessResult run_gameover(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  return run_binary("gameover", dir, args);
+  std::vector<std::string> headless{"--headless"};
+  headless.insert(headless.end(), args.begin(), args.end());
+  return run_binary("gameover", dir, headless);
 }
 
 }  // namespace trelk::testing

@@ -1,0 +1,75 @@
+#include "host/sdl_host.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace trelk {
+
+namespace {
+
+// SDL falls back to drivers that draw into memory when no display answers;
+// a window there is seen by nobody.
+bool shows_nothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+}  // namespace
+
+SdlHost::Video::Video() {
+  // Ctrl+C in the terminal ends the process as it does any other.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The drivers that can show a window (SDL_VIDEODRIVER still chooses). Wayland
+  // lives in the user's runtime folder; without one it could only complain.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+  std::string why;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+  } else if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing(driver)) {
+    why = std::string("only the ") + driver + " video driver";
+  } else {
+    return;
+  }
+  SDL_Quit();
+  throw std::runtime_error(why);
+}
+
+SdlHost::Video::~Video() { SDL_Quit(); }
+
+std::unique_ptr<SdlHost> SdlHost::open(Machine& machine, std::ostream& notes) {
+  return std::unique_ptr<SdlHost>(new SdlHost(machine, notes));
+}
+
+SdlHost::SdlHost(Machine& machine, std::ostream& notes)
+    : audio_(notes), input_(machine, window_), last_pump_(machine.now()) {}
+
+void SdlHost::clock_jumped(Ticks now) {
+  pacer_.pace(now);
+  if (now - last_pump_ < kPumpInterval) return;
+  last_pump_ = now;
+  take_events();
+}
+
+void SdlHost::present_frame(Ticks now, Monitor& monitor) {
+  // A program that works without waiting is paced here, once a frame.
+  pacer_.pace(now);
+  last_pump_ = now;
+  take_events();
+  const auto version = monitor.picture_version();
+  if (shown_any_ && version && version == shown_version_) return;
+  monitor.capture(frame_);
+  shown_version_ = version;
+  if (shown_any_ && frame_.kind == shown_.kind && frame_.bytes == shown_.bytes) return;
+  std::swap(shown_, frame_);
+  shown_any_ = true;
+  image_.draw(shown_);
+  window_.show(image_);
+}
+
+void SdlHost::play_samples(std::span<const std::int16_t> samples) { audio_.play(samples); }
+
+void SdlHost::take_events() {
+  if (input_.pump()) window_.redraw();
+}
+
+}  // namespace trelk

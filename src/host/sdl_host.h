@@ -1,0 +1,58 @@
+#pragma once
+// The windowed host: the machine paced to the wall clock, its screen in a
+// window, its sound on the audio device, the keyboard, a game controller and
+// the mouse as its input. SDL's events are taken whenever the machine's clock
+// moves on (at most every kPumpInterval of machine time) and at every frame,
+// so the window answers while the program waits.
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "host/realtime_pacer.h"
+#include "host/screen_image.h"
+#include "host/sdl_audio.h"
+#include "host/sdl_input.h"
+#include "host/sdl_window.h"
+#include "platform/host_link.h"
+#include "platform/machine.h"
+
+namespace trelk {
+
+class SdlHost : public HostLink {
+ public:
+  static constexpr Ticks kPumpInterval = ticks_from_ms(4);
+
+  // Throws std::runtime_error, saying why, when there is no display to open a
+  // window on. Notes about the run (no sound device) go to `notes`.
+  static std::unique_ptr<SdlHost> open(Machine& machine, std::ostream& notes);
+
+  void clock_jumped(Ticks now) override;
+  void present_frame(Ticks now, Monitor& monitor) override;
+  void play_samples(std::span<const std::int16_t> samples) override;
+
+ private:
+  // SDL itself, up from before the first member below until after the last.
+  struct Video {
+    Video();
+    ~Video();
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+  };
+
+  SdlHost(Machine& machine, std::ostream& notes);
+  void take_events();
+
+  Video video_;
+  SdlWindow window_;
+  SdlAudio audio_;
+  SdlInput input_;
+  RealtimePacer pacer_;
+  ScreenImage image_;
+  Frame frame_;
+  Frame shown_;                                 // what the window shows
+  std::optional<std::uint64_t> shown_version_;  // of shown_, when the monitor could tell
+  bool shown_any_ = false;
+  Ticks last_pump_ = 0;
+};
+
+}  // namespace trelk

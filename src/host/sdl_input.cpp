@@ -1,0 +1,142 @@
+#include "host/sdl_input.h"
+
+#include "host/key_names.h"
+#include "host/sdl_key_map.h"
+#include "host/window_closed.h"
+
+namespace trelk {
+
+namespace {
+
+constexpr int kStick = 0;
+constexpr int kAxisX = 0;
+constexpr int kAxisY = 1;
+
+std::uint8_t mouse_bit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0b001;
+    case SDL_BUTTON_RIGHT: return 0b010;
+    case SDL_BUTTON_MIDDLE: return 0b100;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+SdlInput::SdlInput(Machine& machine, SdlWindow& window) : machine_(machine), window_(window) {
+  // Keys are read as keys; no input method should take them for text.
+  SDL_StopTextInput();
+  if (machine_.game_port() != nullptr) controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+SdlInput::~SdlInput() {
+  if (controller_ != nullptr) SDL_GameControllerClose(controller_);
+  if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlInput::pump() {
+  bool redraw = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) redraw |= take(event);
+  return redraw;
+}
+
+bool SdlInput::take(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: throw WindowClosed{};
+    case SDL_WINDOWEVENT: return window_event(event.window);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: key(event.key); break;
+    case SDL_MOUSEMOTION: mouse_moved(event.motion); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: mouse_button(event.button); break;
+    case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice.which); break;
+    case SDL_CONTROLLERAXISMOTION: controller_axis(event.caxis); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: controller_button(event.cbutton); break;
+    default: break;
+  }
+  return false;
+}
+
+bool SdlInput::window_event(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: throw WindowClosed{};
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST: mouse_buttons(0); [[fallthrough]];
+    case SDL_WINDOWEVENT_FOCUS_GAINED: pointer_.reset(); return false;
+    default: return false;
+  }
+}
+
+void SdlInput::key(const SDL_KeyboardEvent& event) {
+  const auto pc_key = pc_key_for(event.keysym.scancode);
+  if (!pc_key || (pc_key->pause && event.repeat != 0)) return;
+  const bool ctrl_held = (event.keysym.mod & KMOD_CTRL) != 0;
+  for (const std::uint8_t byte : key_bytes(*pc_key, event.state == SDL_PRESSED, ctrl_held)) {
+    machine_.keyboard().feed(machine_.now(), byte);
+  }
+}
+
+void SdlInput::mouse_moved(const SDL_MouseMotionEvent& event) {
+  MouseDriver* mouse = machine_.mouse();
+  if (mouse == nullptr || !window_.has_input_focus()) return;
+  // One mickey for each picture pixel the host's pointer crosses. Event
+  // positions are in the window's logical units, where the picture is 320x240.
+  const Point now{event.x, event.y * Vga::kHeight / SdlWindow::kLogicalHeight};
+  if (pointer_) mouse->move(now.x - pointer_->x, now.y - pointer_->y);
+  pointer_ = now;
+}
+
+void SdlInput::mouse_button(const SDL_MouseButtonEvent& event) {
+  if (!window_.has_input_focus()) return;
+  const std::uint8_t bit = mouse_bit(event.button);
+  mouse_buttons(event.state == SDL_PRESSED ? mouse_held_ | bit : mouse_held_ & ~bit);
+}
+
+void SdlInput::mouse_buttons(std::uint8_t held) {
+  MouseDriver* mouse = machine_.mouse();
+  if (mouse == nullptr || held == mouse_held_) return;
+  mouse_held_ = held;
+  mouse->set_buttons(held);
+}
+
+void SdlInput::controller_added(int device_index) {
+  if (!controllers_ || controller_ != nullptr) return;
+  controller_ = SDL_GameControllerOpen(device_index);
+  if (controller_ != nullptr) controller_id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
+}
+
+void SdlInput::controller_removed(SDL_JoystickID id) {
+  if (controller_ == nullptr || id != controller_id_) return;
+  SDL_GameControllerClose(controller_);
+  controller_ = nullptr;
+  controller_id_ = -1;
+  centre_stick();
+}
+
+void SdlInput::controller_axis(const SDL_ControllerAxisEvent& event) {
+  if (controller_ == nullptr || event.which != controller_id_) return;
+  // SDL's axis range is the game port's position range.
+  if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) machine_.game_port()->set_axis(kStick, kAxisX, event.value);
+  if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) machine_.game_port()->set_axis(kStick, kAxisY, event.value);
+}
+
+void SdlInput::controller_button(const SDL_ControllerButtonEvent& event) {
+  if (controller_ == nullptr || event.which != controller_id_) return;
+  const bool held = event.state == SDL_PRESSED;
+  if (event.button == SDL_CONTROLLER_BUTTON_A) machine_.game_port()->set_button(kStick, 0, held);
+  if (event.button == SDL_CONTROLLER_BUTTON_B) machine_.game_port()->set_button(kStick, 1, held);
+}
+
+// A controller pulled out leaves the stick centred and its buttons up.
+void SdlInput::centre_stick() {
+  GamePort& port = *machine_.game_port();
+  port.set_axis(kStick, kAxisX, GamePort::kCentre);
+  port.set_axis(kStick, kAxisY, GamePort::kCentre);
+  for (int button = 0; button < GamePort::kButtons; ++button) port.set_button(kStick, button, false);
+}
+
+}  // namespace trelk

@@ -1,0 +1,56 @@
+#pragma once
+// The player's devices to the machine, each event at the machine's time when
+// it is taken: the keyboard to the keyboard controller (set 1 bytes, a make
+// for each press and typematic repeat, a break for each release), a game
+// controller to the game port (left stick to stick 1's axes, A and B to its
+// buttons 1 and 2; only when the machine has a game port), and the mouse to
+// the mouse driver while the window has the focus.
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "host/sdl_window.h"
+#include "platform/machine.h"
+
+namespace trelk {
+
+class SdlInput {
+ public:
+  // Needs SDL's video.
+  SdlInput(Machine& machine, SdlWindow& window);
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  // Takes every event that waits. True when the window needs drawing again.
+  // Throws WindowClosed when the window was closed.
+  bool pump();
+
+ private:
+  struct Point {
+    int x, y;
+  };
+
+  bool take(const SDL_Event& event);
+  bool window_event(const SDL_WindowEvent& event);
+  void key(const SDL_KeyboardEvent& event);
+  void mouse_moved(const SDL_MouseMotionEvent& event);
+  void mouse_button(const SDL_MouseButtonEvent& event);
+  void mouse_buttons(std::uint8_t held);
+  void controller_added(int device_index);
+  void controller_removed(SDL_JoystickID id);
+  void controller_axis(const SDL_ControllerAxisEvent& event);
+  void controller_button(const SDL_ControllerButtonEvent& event);
+  void centre_stick();
+
+  Machine& machine_;
+  SdlWindow& window_;
+  bool controllers_ = false;                // the controller subsystem is up
+  SDL_GameController* controller_ = nullptr;  // the one that drives stick 1
+  SDL_JoystickID controller_id_ = -1;
+  std::optional<Point> pointer_;  // in picture pixels, when known
+  std::uint8_t mouse_held_ = 0;   // bit 0 left, 1 right, 2 middle
+};
+
+}  // namespace trelk
