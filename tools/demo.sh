@@ -3,8 +3,9 @@
 #   tools/demo.sh BIN_DIR DEMO_DIR [program options...]
 # The folder gets the bank trelk.-0 (pictures, sprite bank and frame set,
 # all drawn by trelkdemo from code; the loose files are in art/), a TRELK.CFG
-# whose score enters the table and a TRELK.TOP of five rows. The headless run
-# records what the screen shows into recording/ (frames.tsv and PNG pictures).
+# whose score enters the table and a TRELK.TOP of five rows. The run is in a
+# window when a display is there, else headless; either way it records what the
+# screen shows into recording/ (frames.tsv and PNG pictures).
 set -euo pipefail
 bin=$1
 demo=$2
@@ -15,9 +16,15 @@ rm -rf "$demo"
 echo "The table before the game:"
 "$bin/trelktable" show "$demo"
 echo
-echo "Running the game-over program headless (no window yet) with a qualifying score..."
+host=()
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Running the game-over program in a window with a qualifying score (closing the window ends it)..."
+else
+  echo "Running the game-over program headless (no display) with a qualifying score..."
+  host=(--headless)
+fi
 set +e
-(cd "$demo" && "$bin/gameover" --headless --record recording "$@" -RUN)
+(cd "$demo" && "$bin/gameover" ${host[@]+"${host[@]}"} --record recording "$@" -RUN)
 code=$?
 set -e
 echo "exit code: $code"
