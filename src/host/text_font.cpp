@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "support/line_walk.h"
+
 namespace trelk {
 
 namespace {
@@ -145,26 +147,8 @@ void plot(Glyph& glyph, int x, int y) {
   glyph[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> (x + kLeftMargin));
 }
 
-// The pixels nearest the straight line between two grid points.
 void line(Glyph& glyph, int x0, int y0, int x1, int y1) {
-  const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-  const int dy = y1 > y0 ? y0 - y1 : y1 - y0;  // negative
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    plot(glyph, x0, y0);
-    if (x0 == x1 && y0 == y1) return;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += sy;
-    }
-  }
+  WalkLine(x0, y0, x1, y1, [&glyph](int x, int y) { plot(glyph, x, y); });
 }
 
 void draw_stroke(Glyph& glyph, std::string_view stroke) {

@@ -1,11 +1,13 @@
 #include "canvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "pixel_font.h"
+#include "support/line_walk.h"
 
 namespace trelkdemo {
+
+using trelk::WalkLine;
 
 void DemoPalette::set(int index, Rgb colour) {
   bytes_[index * 3] = static_cast<std::uint8_t>(std::clamp(colour.r, 0, 63));
@@ -41,24 +43,7 @@ void Canvas::fill_rect(int x, int y, int w, int h, std::uint8_t colour) {
 }
 
 void Canvas::line(int x0, int y0, int x1, int y1, std::uint8_t colour) {
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    set(x0, y0, colour);
-    if (x0 == x1 && y0 == y1) return;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += sy;
-    }
-  }
+  WalkLine(x0, y0, x1, y1, [this, colour](int x, int y) { set(x, y, colour); });
 }
 
 void Canvas::disc(int cx, int cy, int radius, const std::function<std::uint8_t(int, int)>& colour) {
