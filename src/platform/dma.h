@@ -36,10 +36,8 @@ class Dma : public PortDevice {
 
   bool masked() const { return masked_; }
   bool auto_initialise() const;
-  // Where the next byte comes from (page and current address) and how many
-  // bytes are left before terminal count, less one.
+  // Where the next byte comes from: page and current address.
   std::uint32_t linear_address() const;
-  std::uint16_t current_count() const { return current_count_; }
 
   std::uint8_t in8(std::uint16_t port) override;
   void out8(std::uint16_t port, std::uint8_t value) override;

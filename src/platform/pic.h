@@ -23,7 +23,6 @@ class Pic : public PortDevice {
   // The vector of the highest-priority request that is unmasked and above
   // everything in service, which then moves into service; nothing otherwise.
   std::optional<std::uint8_t> acknowledge();
-  bool has_deliverable() const { return deliverable_irq().has_value(); }
 
   std::uint8_t mask() const { return mask_; }
   std::uint8_t in_service() const { return in_service_; }

@@ -45,10 +45,7 @@ class SoundCard : public PortDevice {
   // calls it before it mixes up to `t`; the card calls it before any change.
   void render_to(Ticks t);
 
-  std::uint16_t base() const { return base_; }
   bool playing() const { return playing_; }
-  bool speaker_on() const { return speaker_on_; }
-  std::uint8_t time_constant() const { return time_constant_; }
   // The time of sample `k` of the current block; sample `length` is its end.
   Ticks sample_time(std::uint32_t k) const;
 
