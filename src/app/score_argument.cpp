@@ -19,16 +19,22 @@ int digit_value(char c, int base) {
 std::int32_t ScoreFromArgument(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool signed_text = false;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    signed_text = true;
+    negative = text[i++] == '-';
+  }
   int base = 10;
   if (i < text.size() && text[i] == '$') {
     base = 16;
     ++i;
   }
   if (i == text.size()) return 0;
-  // Decimal must fit in a signed 32-bit number; hexadecimal in 32 bits.
-  const std::uint64_t limit = base == 16 ? 0xFFFF'FFFFull : (negative ? 0x8000'0000ull : 0x7FFF'FFFFull);
+  // A sign makes the text a value, which must fit in a signed 32-bit number;
+  // bare hexadecimal is a bit pattern of up to 32 bits.
+  const bool bit_pattern = base == 16 && !signed_text;
+  const std::uint64_t limit = bit_pattern ? 0xFFFF'FFFFull : (negative ? 0x8000'0000ull : 0x7FFF'FFFFull);
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
     const int d = digit_value(text[i], base);

@@ -17,31 +17,31 @@ std::uint16_t SpriteText::SpriteWidth(FarPtr sprite) {
   return sprite.is_null() ? 0 : machine_.memory().read16(sprite);
 }
 
-void SpriteText::draw_glyph(std::size_t entry, int x, int y) {
+void SpriteText::draw_glyph(std::size_t entry, std::int16_t x, std::int16_t y) {
   video_.SetWritePage(0);
-  // The pen only moves right: a glyph from the right edge on cannot show.
-  if (x >= kScreenWidth) return;
-  sprites_.DrawSprite(sprites_.SpriteTable[entry], SpriteUnit::kScreen, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                      kScreenWidth);
+  sprites_.DrawSprite(sprites_.SpriteTable[entry], SpriteUnit::kScreen, x, y, kScreenWidth);
 }
 
 void SpriteText::DrawSpriteText(std::int16_t x, std::int16_t y, std::string text) {
-  int pen = x;
+  // The pen is a 16-bit word: past 32767 it wraps, and later glyphs may land
+  // on the screen again.
+  std::int16_t pen = x;
+  const auto advance = [&pen](int by) { pen = static_cast<std::int16_t>(pen + by); };
   for (char c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') {
       const std::size_t entry = kFirstLetter + static_cast<std::size_t>(c - 'A');
       draw_glyph(entry, pen, y);
-      pen += SpriteWidth(sprites_.SpriteTable[entry]);
+      advance(SpriteWidth(sprites_.SpriteTable[entry]));
     } else if (c == ' ') {
-      pen += kSpaceAdvance;
+      advance(kSpaceAdvance);
     } else if (c >= '0' && c <= '9') {
       const std::size_t entry = kFirstDigit + static_cast<std::size_t>(c - '0');
       draw_glyph(entry, pen, y);
-      pen += SpriteWidth(sprites_.SpriteTable[entry]) + 1;
+      advance(SpriteWidth(sprites_.SpriteTable[entry]) + 1);
     } else if (c == '.') {
-      draw_glyph(kFullStop, pen, y + kFullStopDrop);
-      pen += kFullStopAdvance;
+      draw_glyph(kFullStop, pen, static_cast<std::int16_t>(y + kFullStopDrop));
+      advance(kFullStopAdvance);
     }
   }
 }

@@ -28,7 +28,8 @@ class SpriteText {
 
   // Draws `text` from (x, y), the top-left corner of its first glyph, on page
   // 0: the write page is selected before each glyph. A letter moves the pen
-  // by its glyph's width, a digit by its width plus 1, the full stop by 4.
+  // by its glyph's width, a digit by its width plus 1, the full stop by 4;
+  // the pen wraps in 16 bits.
   void DrawSpriteText(std::int16_t x, std::int16_t y, std::string text);
 
   // The width the name entry centres the player's name by: letters by their
@@ -37,7 +38,7 @@ class SpriteText {
   std::uint16_t NameWidth(std::string_view player_name);
 
  private:
-  void draw_glyph(std::size_t entry, int x, int y);
+  void draw_glyph(std::size_t entry, std::int16_t x, std::int16_t y);
 
   Machine& machine_;
   VideoUnit& video_;

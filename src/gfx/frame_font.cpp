@@ -15,15 +15,14 @@ void FrameFont::DrawFrameText(std::int16_t x, std::int16_t y, std::string_view t
   draw_pass(x, y, text);
 }
 
-void FrameFont::draw_pass(int x, int y, std::string_view text) {
-  int pen = x;
+void FrameFont::draw_pass(std::int16_t x, std::int16_t y, std::string_view text) {
+  // A 16-bit pen: past 32767 it wraps, and later glyphs may show again.
+  std::int16_t pen = x;
   for (const char c : text) {
     const std::optional<FarPtr> glyph = frames_.frame(static_cast<std::uint8_t>(c));
     if (!glyph) continue;
-    // The pen only moves right: past the screen nothing more can show.
-    if (pen >= kScreenWidth) return;
-    frames_.DrawFrame(*glyph, kScreen, static_cast<std::int16_t>(pen), static_cast<std::int16_t>(y));
-    pen += ReadImageSize(machine_.memory(), *glyph).width + 1;
+    frames_.DrawFrame(*glyph, kScreen, pen, y);
+    pen = static_cast<std::int16_t>(pen + ReadImageSize(machine_.memory(), *glyph).width + 1);
   }
 }
 

@@ -17,11 +17,11 @@ class FrameFont {
 
   // Writes `text` on page 0 and, with paging hardware, again on page 1, which
   // then stays the write page. A character without a frame draws nothing and
-  // does not move the pen.
+  // does not move the pen; the pen wraps in 16 bits.
   void DrawFrameText(std::int16_t x, std::int16_t y, std::string_view text);
 
  private:
-  void draw_pass(int x, int y, std::string_view text);
+  void draw_pass(std::int16_t x, std::int16_t y, std::string_view text);
 
   Machine& machine_;
   VideoUnit& video_;

@@ -2,24 +2,24 @@
 
 namespace trelk {
 
-std::uint16_t ParagraphMemory::reserve(std::uint16_t size) {
-  // A request that wrapped in 16 bits has no room for its header.
-  if (size < 16) run_time_.halt(RunTime::kHeapOverflow);
+std::uint16_t ParagraphMemory::reserve(std::uint32_t size) {
+  // A size that wraps in 16 bits would hand out less than the caller uses.
+  if (size > 0xFFFF) run_time_.halt(RunTime::kHeapOverflow);
   const FarPtr block = run_time_.get_mem(size);
   const FarPtr header{block.segment, 0};
   memory_.write16(header.plus(kHeaderOffset), block.offset);
   memory_.write16(header.plus(kHeaderSegment), block.segment);
-  memory_.write16(header.plus(kHeaderSize), size);
+  memory_.write16(header.plus(kHeaderSize), static_cast<std::uint16_t>(size));
   return static_cast<std::uint16_t>(block.segment + 1);
 }
 
 std::uint16_t ParagraphMemory::AllocParagraphs(std::uint16_t n) {
-  return reserve(static_cast<std::uint16_t>((n + 1) * 16));
+  return reserve((std::uint32_t{n} + 1) * 16);
 }
 
 bool ParagraphMemory::TryAllocParagraphs(std::uint16_t& segment, std::uint16_t bytes) {
   if (std::uint32_t{bytes} > run_time_.mem_avail()) return false;
-  segment = reserve(static_cast<std::uint16_t>(bytes + 16));
+  segment = reserve(std::uint32_t{bytes} + 16);
   return true;
 }
 

@@ -19,6 +19,9 @@ TEST(ScoreFromArgument, ReadsAsTheRunTimeDoes) {
       {"12a", 0},             {"12 ", 0},            {"$", 0},
       {"-", 0},               {"$G1", 0},            {"2147483648", 0},
       {"-2147483649", 0},     {"$100000000", 0},     {"1.5", 0},
+      // A sign applies to the value, so a signed "$" number must fit too.
+      {"-$80000000", INT32_MIN}, {"-$80000001", 0},  {"-$FFFFFFFF", 0},
+      {"+$7FFFFFFF", INT32_MAX}, {"+$80000000", 0},  {"$80000000", INT32_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(ScoreFromArgument(c.text), c.value) << '"' << c.text << '"';
 }

@@ -70,6 +70,20 @@ TEST(FrameFont, EachGlyphMovesThePenByItsWidthPlusOne) {
   }
 }
 
+TEST(FrameFont, ThePenWrapsInSixteenBits) {
+  // 'A' advances by 16384: four of them bring the pen round to where it began.
+  std::vector<Image> frames(size_t{'C'}, solid_image(1, 1, 9));
+  frames['A'] = solid_image(16383, 1, 1);
+  frames['B'] = solid_image(2, 1, 2);
+  RigOptions options{.members = {{"FONT.JFT", image_records(frames)}}};
+  options.settings.PagingHardware = 2;
+  GraphicsRig rig(options);
+  rig.frames.LoadFrames("font.jft");
+  rig.frame_font.DrawFrameText(0, 10, "AAAAB");
+  EXPECT_EQ(rig.screen(0, 10), 2) << "the B comes back at x = 0";
+  EXPECT_EQ(rig.screen(2, 10), 1);
+}
+
 TEST(FrameFont, TsengPageOneIsWrittenThroughBankOneWhileBankZeroIsRead) {
   GraphicsRig rig(with_font(0, SvgaCard::kTseng));
   rig.frames.LoadFrames("font.jft");

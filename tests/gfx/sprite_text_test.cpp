@@ -64,6 +64,15 @@ TEST(SpriteText, GlyphsAndSpacing) {
   }
 }
 
+TEST(SpriteText, ThePenWrapsInSixteenBits) {
+  // Four glyphs a quarter of 64 KiB wide bring the pen round to where it began.
+  GraphicsRig rig({.members = {{"TOP5.BBK", image_records({solid_image(16384, 1, 1), solid_image(2, 1, 2)})}}});
+  rig.sprites.LoadSpriteBank("top5.bbk");
+  rig.sprite_text.DrawSpriteText(0, 10, "AAAAB");
+  EXPECT_EQ(rig.screen(0, 10), 2) << "the B comes back at x = 0";
+  EXPECT_EQ(rig.screen(2, 10), 1);
+}
+
 TEST(SpriteText, WritesOnPageZeroAndSelectsNoPageWhenNothingIsDrawn) {
   struct Case {
     std::string text;

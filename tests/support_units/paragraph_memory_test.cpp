@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 
@@ -66,6 +68,39 @@ TEST(ParagraphMemory, NoRoomEndsTheProgramWith203AfterTheExitSteps) {
     EXPECT_EQ(e.code, 203);
   }
   EXPECT_TRUE(exit_step_ran);
+}
+
+TEST(ParagraphMemory, ASizeThatWrapsInSixteenBitsEndsTheProgramWith203) {
+  struct Case {
+    const char* what;
+    std::function<void(ParagraphMemory&)> request;
+  };
+  std::uint16_t s = 0;
+  const Case cases[] = {
+      {"4095 paragraphs wrap to 0 bytes", [](ParagraphMemory& m) { m.AllocParagraphs(4095); }},
+      {"4096 paragraphs wrap to 16 bytes", [](ParagraphMemory& m) { m.AllocParagraphs(4096); }},
+      {"65535 paragraphs", [](ParagraphMemory& m) { m.AllocParagraphs(0xFFFF); }},
+      {"65520 bytes wrap to 0", [&s](ParagraphMemory& m) { m.TryAllocParagraphs(s, 65520); }},
+      {"65535 bytes wrap to 15", [&s](ParagraphMemory& m) { m.TryAllocParagraphs(s, 0xFFFF); }},
+  };
+  for (const Case& c : cases) {
+    Machine machine{MachineConfig{}};  // room for any 16-bit request
+    ParagraphMemory memory(machine.run_time(), machine.memory());
+    const std::uint32_t free = machine.run_time().mem_avail();
+    try {
+      c.request(memory);
+      ADD_FAILURE() << c.what << ": no end";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 203) << c.what;
+    }
+    EXPECT_EQ(machine.run_time().mem_avail(), free) << c.what << ": nothing reserved";
+  }
+  Machine machine{MachineConfig{}};
+  ParagraphMemory memory(machine.run_time(), machine.memory());
+  const std::uint16_t largest = memory.AllocParagraphs(4094);
+  EXPECT_EQ(machine.memory().read16({static_cast<std::uint16_t>(largest - 1), ParagraphMemory::kHeaderSize}), 65520);
+  ASSERT_TRUE(memory.TryAllocParagraphs(s, 65519));
+  EXPECT_EQ(machine.memory().read16({static_cast<std::uint16_t>(s - 1), ParagraphMemory::kHeaderSize}), 65535);
 }
 
 }  // namespace
