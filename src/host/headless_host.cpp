@@ -6,7 +6,13 @@ HeadlessHost::HeadlessHost(bool realtime) {
   if (realtime) pacer_.emplace();
 }
 
+HeadlessHost::HeadlessHost(RealtimePacer pacer) : pacer_(std::move(pacer)) {}
+
 void HeadlessHost::clock_jumped(Ticks now) {
+  if (pacer_) pacer_->pace(now);
+}
+
+void HeadlessHost::present_frame(Ticks now, Monitor&) {
   if (pacer_) pacer_->pace(now);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A host without display or sound device: the machine runs in its own time,
-// as fast as it can (or, in real time, paced to the wall clock), and what the
-// screen shows is reported in text.
+// as fast as it can (or, in real time, paced to the wall clock at every jump
+// of its clock and at every frame, so that a program that never waits, such
+// as the zoom, keeps to the wall clock too), and what the screen shows is
+// reported in text.
 #include <optional>
 #include <ostream>
 
@@ -14,8 +16,10 @@ namespace trelk {
 class HeadlessHost : public HostLink {
  public:
   explicit HeadlessHost(bool realtime = false);
+  explicit HeadlessHost(RealtimePacer pacer);
 
   void clock_jumped(Ticks now) override;
+  void present_frame(Ticks now, Monitor& monitor) override;
 
   // When the display is in text mode, its non-blank rows.
   static void report_text_screen(Machine& machine, std::ostream& out);

@@ -1,60 +1,229 @@
 #include "host/host_options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
 #include "host/machine_options.h"
 
 namespace trelk {
 
 namespace {
 
-// The value of an option given as "--name=value" or as "--name value" (which
-// takes the next argument); nothing when it is missing.
-std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i) {
-  const std::string& arg = args[i];
-  if (const auto eq = arg.find('='); eq != std::string::npos) return arg.substr(eq + 1);
-  if (i + 1 >= args.size()) return std::nullopt;
-  return args[++i];
+constexpr int kMaxVolumePercent = 400;
+constexpr int kMaxWindowSide = 16'384;
+
+std::optional<int> whole_number(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
 }
 
-bool is_option(const std::string& arg, const std::string& name) {
-  return arg == name || arg.rfind(name + "=", 0) == 0;
+std::optional<std::string> set_scaling(HostOptions& o, std::string_view value) {
+  if (value == "sharp") {
+    o.scaling = Scaling::kSharp;
+  } else if (value == "integer") {
+    o.scaling = Scaling::kInteger;
+  } else if (value == "nearest") {
+    o.scaling = Scaling::kNearest;
+  } else {
+    return "--scaling must be sharp, integer or nearest";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> set_window(HostOptions& o, std::string_view value) {
+  const auto x = value.find('x');
+  const auto width = x == std::string_view::npos ? std::nullopt : whole_number(value.substr(0, x));
+  const auto height = x == std::string_view::npos ? std::nullopt : whole_number(value.substr(x + 1));
+  if (!width || !height || *width < 1 || *height < 1 || *width > kMaxWindowSide || *height > kMaxWindowSide) {
+    return "--window needs WIDTHxHEIGHT in pixels, as in --window=1280x960";
+  }
+  o.window = WindowSize{*width, *height};
+  return std::nullopt;
+}
+
+std::optional<std::string> set_volume(HostOptions& o, std::string_view value) {
+  const auto percent = whole_number(value);
+  if (!percent || *percent < 0 || *percent > kMaxVolumePercent) return "--volume must be 0 to 400 (percent)";
+  o.volume_percent = *percent;
+  return std::nullopt;
+}
+
+std::vector<HostOptionEntry> own_options() {
+  return {
+      {"headless", "", "no window even when there is a display: the run goes in machine time, as fast as it can",
+       [](HostOptions& o, std::string_view) -> std::optional<std::string> {
+         o.headless = true;
+         return std::nullopt;
+       }},
+      {"realtime", "", "paces a headless run to the wall clock",
+       [](HostOptions& o, std::string_view) -> std::optional<std::string> {
+         o.realtime = true;
+         return std::nullopt;
+       }},
+      {"keys", "FILE", "plays a key script in machine time (the key names are in the README)",
+       [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.keys_file = std::string(v);
+         return std::nullopt;
+       }},
+      {"record", "DIR", "writes what the run shows and plays into DIR: frames.tsv, pictures, audio.wav, dsp.u8",
+       [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.record_dir = std::filesystem::path(v);
+         return std::nullopt;
+       }},
+      {"fullscreen", "", "starts in fullscreen (Alt+Enter toggles it)",
+       [](HostOptions& o, std::string_view) -> std::optional<std::string> {
+         o.fullscreen = true;
+         return std::nullopt;
+       }},
+      {"window", "WxH", "the window's first size in pixels (default 960x720)", set_window},
+      {"scaling", "sharp|integer|nearest",
+       "how the picture fills the window at 4:3: whole factors and a smoothed last fraction (default), whole "
+       "factors only, or the nearest pixel",
+       set_scaling},
+      {"screenshots", "DIR", "where F12 writes trelkNNNN.png (default: the current folder)",
+       [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.screenshots = std::filesystem::path(v);
+         return std::nullopt;
+       }},
+      {"volume", "PERCENT", "the sound card and the speaker together, 0 (mute) to 400 (default 100)", set_volume},
+  };
+}
+
+std::string dashed(std::string_view name) { return "--" + std::string(name); }
+
+// What is wrong with `value` for the option `entry`, before it is applied.
+std::optional<std::string> check_value(const HostOptionEntry& entry, std::string_view value) {
+  if (value.empty()) return dashed(entry.name) + " needs " + std::string(entry.value_name);
+  if (value.front() == '-') {
+    return dashed(entry.name) + " takes " + std::string(entry.value_name) + ", not the option-like " +
+           std::string(value);
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kProgramArguments =
+    "The program's own arguments (all that do not begin with \"--\", in their order):\n"
+    "  -RUN             must be there, in any letter case; without it the program ends at once (255)\n"
+    "  CHEAT SCORE      as the first two: SCORE replaces the score (decimal, or $ and hex digits)\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    the table was shown for its full time\n"
+    "  10   a key or fire button ended the table display early\n"
+    "  203  the heap ran out\n"
+    "  255  -RUN missing, a fatal error, the emergency exit (Alt+Q), Ctrl-Break, or the window closed\n"
+    "  2    a usage error of the host (an unknown or bad option, a bad key script, a record folder that cannot be "
+    "written)\n";
+
+// The parser of the options in `table`; `options` maps each of its options to its entry.
+void add_table(CLI::App& app, const std::vector<HostOptionEntry>& table, std::map<const CLI::Option*, std::size_t>& options) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const HostOptionEntry& entry = table[i];
+    CLI::Option* option = nullptr;
+    if (entry.value_name.empty()) {
+      option = app.add_flag(dashed(entry.name))->disable_flag_override();
+    } else {
+      // A missing value is ours to report: CLI11 would take none for "--keys -RUN".
+      option = app.add_option(dashed(entry.name))->type_name(std::string(entry.value_name))
+                   ->expected(0, 1);
+    }
+    option->description(std::string(entry.help))->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    options[option] = i;
+  }
+}
+
+void make_app(CLI::App& app) {
+  app.description("gameover: the TRELK game-over program on a virtual PC.\n  gameover [OPTIONS] -RUN [CHEAT SCORE]");
+  app.name("gameover");
+  app.set_help_flag("--help", "prints this help and ends");
+  app.allow_extras();
+  app.footer(std::string(kProgramArguments));
+}
+
+// Applies the options in the order given, so that a later one wins.
+std::optional<std::string> apply_in_order(const CLI::App& app, const std::vector<HostOptionEntry>& table,
+                                          const std::map<const CLI::Option*, std::size_t>& options,
+                                          HostOptions& host) {
+  std::map<const CLI::Option*, std::size_t> seen;
+  for (const CLI::Option* option : app.parse_order()) {
+    const auto found = options.find(option);
+    if (found == options.end()) continue;
+    const HostOptionEntry& entry = table[found->second];
+    std::string value;
+    if (!entry.value_name.empty()) {
+      const std::size_t n = seen[option]++;
+      value = n < option->results().size() ? option->results()[n] : std::string();
+      if (auto bad = check_value(entry, value)) return bad;
+    }
+    if (auto bad = entry.apply(host, value)) return bad;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
+std::vector<HostOptionEntry> host_option_table() {
+  std::vector<HostOptionEntry> table = own_options();
+  const std::vector<HostOptionEntry> hardware = machine_option_table();
+  table.insert(table.end(), hardware.begin(), hardware.end());
+  return table;
+}
+
+std::optional<std::string> apply_host_option(HostOptions& options, std::string_view name, std::string_view value) {
+  for (const HostOptionEntry& entry : host_option_table()) {
+    if (entry.name != name) continue;
+    if (!entry.value_name.empty()) {
+      if (auto bad = check_value(entry, value)) return bad;
+    } else if (!value.empty()) {
+      return dashed(name) + " takes no value";
+    }
+    return entry.apply(options, value);
+  }
+  return "unknown option " + dashed(name);
+}
+
 ParsedOptions parse_host_options(const std::vector<std::string>& args) {
   ParsedOptions parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind("--", 0) != 0) {
-      parsed.options.program_args.push_back(arg);
-    } else if (arg == "--headless") {
-      parsed.options.headless = true;
-    } else if (arg == "--realtime") {
-      parsed.options.realtime = true;
-    } else if (is_option(arg, "--keys")) {
-      parsed.options.keys_file = option_value(args, i);
-      if (!parsed.options.keys_file || parsed.options.keys_file->empty()) {
-        parsed.error = "--keys needs a file";
-        return parsed;
-      }
-    } else if (is_option(arg, "--record")) {
-      const auto dir = option_value(args, i);
-      if (!dir || dir->empty()) {
-        parsed.error = "--record needs a folder";
-        return parsed;
-      }
-      parsed.options.record_dir = *dir;
-    } else if (const MachineOption hardware = take_machine_option(arg, parsed.options.machine); hardware.taken) {
-      if (hardware.error) {
-        parsed.error = *hardware.error;
-        return parsed;
-      }
-    } else {
+  const std::vector<HostOptionEntry> table = host_option_table();
+  CLI::App app;
+  make_app(app);
+  std::map<const CLI::Option*, std::size_t> options;
+  add_table(app, table, options);
+  CLI::Option* version = app.add_flag("--version")->description("prints the version and ends");
+  try {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    parsed.help = true;
+    return parsed;
+  } catch (const CLI::ParseError& e) {
+    parsed.error = e.what();
+    return parsed;
+  }
+  parsed.version = version->count() > 0;
+  for (const std::string& arg : app.remaining()) {
+    if (arg.starts_with("--")) {
       parsed.error = "unknown option " + arg;
       return parsed;
     }
+    parsed.options.program_args.push_back(arg);
   }
+  parsed.error = apply_in_order(app, table, options, parsed.options);
   return parsed;
+}
+
+std::string host_help() {
+  CLI::App app;
+  make_app(app);
+  std::map<const CLI::Option*, std::size_t> options;
+  add_table(app, host_option_table(), options);
+  app.add_flag("--version")->description("prints the version and ends");
+  return app.help();
 }
 
 }  // namespace trelk

@@ -1,29 +1,72 @@
 #pragma once
 // The process's arguments: those that begin with "--" configure the machine
 // and the host, every other one goes to the program's command line, in order.
+// Every host option is one entry of a table (its name, the name of its value,
+// a line of help and how it sets the options), which the command line and a
+// settings file share.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
 
 namespace trelk {
 
+// How the window scales the picture to its size, always at 4:3 with bars.
+enum class Scaling {
+  kSharp,    // the largest whole factor, then smoothed over the last fraction
+  kInteger,  // whole factors only
+  kNearest,  // the nearest source pixel, any factor
+};
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 struct HostOptions {
-  bool headless = false;                 // --headless: no window, even with a display there
-  bool realtime = false;                 // --realtime: a headless run paced to the wall clock
-  std::optional<std::string> keys_file;  // --keys FILE: a script of keys played in machine time
+  bool headless = false;                 // no window, even with a display there
+  bool realtime = false;                 // a headless run paced to the wall clock
+  std::optional<std::string> keys_file;  // a script of keys played in machine time
   std::vector<std::string> program_args;
   MachineConfig machine;                             // the hardware options (host/machine_options.h)
-  std::optional<std::filesystem::path> record_dir;  // --record DIR: what the run shows and plays
+  std::optional<std::filesystem::path> record_dir;  // what the run shows and plays
+  bool fullscreen = false;
+  Scaling scaling = Scaling::kSharp;
+  std::optional<WindowSize> window;         // the window's first size
+  std::filesystem::path screenshots = ".";  // where F12 writes its pictures
+  int volume_percent = 100;                 // of the card and the speaker together
 };
+
+// One host option. `apply` sets it from its value (empty for a flag) and
+// returns what is wrong with the value, if anything.
+struct HostOptionEntry {
+  std::string_view name;        // without the leading "--"
+  std::string_view value_name;  // empty for a flag
+  std::string_view help;
+  std::optional<std::string> (*apply)(HostOptions& options, std::string_view value);
+};
+
+// Every host option, the hardware's included, in the order of the help.
+std::vector<HostOptionEntry> host_option_table();
+
+// Sets the option `name` (without "--") from `value`; what is wrong otherwise.
+std::optional<std::string> apply_host_option(HostOptions& options, std::string_view name, std::string_view value);
 
 struct ParsedOptions {
   HostOptions options;
-  std::optional<std::string> error;  // set for an option this host does not know
+  std::optional<std::string> error;  // an option this host does not know, or a bad value
+  bool help = false;                 // --help: print host_help() and end
+  bool version = false;              // --version
 };
 
 ParsedOptions parse_host_options(const std::vector<std::string>& args);
+
+// The text of --help: the host options, the program's arguments, the exit codes.
+std::string host_help();
 
 }  // namespace trelk

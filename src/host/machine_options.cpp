@@ -68,34 +68,36 @@ std::optional<std::string> parse_speed(std::string_view value, MachineConfig& co
   return std::nullopt;
 }
 
-// The value of "--name=value" when `arg` is that option.
-std::optional<std::string_view> value_of(std::string_view arg, std::string_view name) {
-  if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return std::nullopt;
-  return arg.substr(name.size() + 1);
+std::optional<std::string> set_flag(bool& field, bool value) {
+  field = value;
+  return std::nullopt;
 }
 
 }  // namespace
 
-MachineOption take_machine_option(const std::string& arg, MachineConfig& config) {
-  MachineOption result{true, std::nullopt};
-  if (arg == "--no-sb") {
-    config.sound_card.reset();
-  } else if (arg == "--joystick" || arg == "--no-joystick") {
-    config.joystick = arg == "--joystick";
-  } else if (arg == "--mouse" || arg == "--no-mouse") {
-    config.mouse = arg == "--mouse";
-  } else if (const auto sb = value_of(arg, "--sb")) {
-    result.error = parse_sound_card(*sb, config);
-  } else if (const auto svga = value_of(arg, "--svga")) {
-    result.error = parse_svga(*svga, config);
-  } else if (const auto memory = value_of(arg, "--memory")) {
-    result.error = parse_memory(*memory, config);
-  } else if (const auto speed = value_of(arg, "--speed")) {
-    result.error = parse_speed(*speed, config);
-  } else {
-    result.taken = false;
-  }
-  return result;
+std::vector<HostOptionEntry> machine_option_table() {
+  using Result = std::optional<std::string>;
+  return {
+      {"svga", "tseng|trident|none", "the SVGA card whose bank registers work (default tseng)",
+       [](HostOptions& o, std::string_view v) { return parse_svga(v, o.machine); }},
+      {"sb", "PORT,IRQ", "the sound card at PORT (hex, 200 to 2F0 in steps of 10) on IRQ 2 to 7 (default 220,7)",
+       [](HostOptions& o, std::string_view v) { return parse_sound_card(v, o.machine); }},
+      {"no-sb", "", "no sound card",
+       [](HostOptions& o, std::string_view) -> Result {
+         o.machine.sound_card.reset();
+         return std::nullopt;
+       }},
+      {"joystick", "", "a game port with a centred stick", [](HostOptions& o, std::string_view) { return set_flag(o.machine.joystick, true); }},
+      {"no-joystick", "", "no game port (the default)",
+       [](HostOptions& o, std::string_view) { return set_flag(o.machine.joystick, false); }},
+      {"mouse", "", "a mouse and its driver (the default)",
+       [](HostOptions& o, std::string_view) { return set_flag(o.machine.mouse, true); }},
+      {"no-mouse", "", "no mouse", [](HostOptions& o, std::string_view) { return set_flag(o.machine.mouse, false); }},
+      {"memory", "KB", "the heap, 1 to 512 KB (default 512)",
+       [](HostOptions& o, std::string_view v) { return parse_memory(v, o.machine); }},
+      {"speed", "PERCENT", "the video memory bus against an ISA card of the time, 1 MB/s, 1 to 10000 (default 100)",
+       [](HostOptions& o, std::string_view v) { return parse_speed(v, o.machine); }},
+  };
 }
 
 }  // namespace trelk

@@ -79,8 +79,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const trelk::ParsedOptions parsed = trelk::parse_host_options(args);
   if (parsed.error) {
-    std::cerr << "gameover: " << *parsed.error << '\n';
+    std::cerr << "gameover: " << *parsed.error << "\n(gameover --help lists the options)\n";
     return kUsageError;
+  }
+  if (parsed.help) {
+    std::cout << trelk::host_help();
+    return 0;
+  }
+  if (parsed.version) {
+    std::cout << "gameover " << TRELK_VERSION << '\n';
+    return 0;
   }
   std::vector<trelk::KeyEvent> keys;
   if (parsed.options.keys_file) {

@@ -1,5 +1,7 @@
 #include "platform/pic.h"
 
+#include <bit>
+
 namespace trelk {
 
 namespace {
@@ -18,12 +20,12 @@ Pic::Pic(PortBus& bus) : claim_(bus, kCommandPort, 2, *this) {}
 void Pic::raise(int irq) { requests_ |= static_cast<std::uint8_t>(1u << (irq & 7)); }
 
 std::optional<int> Pic::deliverable_irq() const {
-  for (int irq = 0; irq < 8; ++irq) {
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
-    if (in_service_ & bit) return std::nullopt;  // this level and all below wait
-    if ((requests_ & bit) && !(mask_ & bit)) return irq;
-  }
-  return std::nullopt;
+  // Fully nested: the highest level in service holds back itself and every
+  // level below it, so only the levels above the lowest set in-service bit pass.
+  const unsigned above_service = in_service_ == 0 ? 0xFFu : (in_service_ & (0u - in_service_)) - 1u;
+  const unsigned ready = requests_ & ~unsigned{mask_} & above_service;
+  if (ready == 0) return std::nullopt;
+  return std::countr_zero(ready);
 }
 
 std::optional<std::uint8_t> Pic::acknowledge() {
@@ -75,13 +77,8 @@ void Pic::command(std::uint8_t value) {
     in_service_ &= static_cast<std::uint8_t>(~(1u << (value & 7)));
     return;
   }
-  for (int irq = 0; irq < 8; ++irq) {
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
-    if (in_service_ & bit) {
-      in_service_ &= static_cast<std::uint8_t>(~bit);
-      return;
-    }
-  }
+  // A non-specific end ends the highest level in service.
+  in_service_ &= static_cast<std::uint8_t>(in_service_ - 1u);
 }
 
 }  // namespace trelk

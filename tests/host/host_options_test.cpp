@@ -20,12 +20,93 @@ TEST(HostOptions, KeysAndRealtimeAmongProgramArguments) {
   EXPECT_FALSE(parse_host_options({"-RUN"}).options.headless) << "a window unless asked for none";
 }
 
-TEST(HostOptions, KeysWithoutAFileIsAnError) {
-  for (const Args& args : {Args{"--keys"}, Args{"--keys="}, Args{"-RUN", "--keys"}}) {
-    const ParsedOptions parsed = parse_host_options(args);
-    ASSERT_TRUE(parsed.error) << args.back();
-    EXPECT_EQ(*parsed.error, "--keys needs a file");
+TEST(HostOptions, ProgramArgumentsThatLookLikeShortOptionsStayInOrder) {
+  const ParsedOptions parsed = parse_host_options({"CHEAT", "-5", "-h", "--volume", "50", "-RUN", "-v"});
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  EXPECT_EQ(parsed.options.program_args, (Args{"CHEAT", "-5", "-h", "-RUN", "-v"}));
+  EXPECT_EQ(parsed.options.volume_percent, 50);
+}
+
+TEST(HostOptions, AValueIsNeverTakenFromAnOptionLikeArgument) {
+  struct Case {
+    Args args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--keys"}, "--keys needs FILE"},
+      {{"--keys="}, "--keys needs FILE"},
+      {{"-RUN", "--keys"}, "--keys needs FILE"},
+      {{"--keys", "-RUN"}, "--keys needs FILE"},
+      {{"--record", "-RUN"}, "--record needs DIR"},
+      {{"--record=-RUN"}, "--record takes DIR, not the option-like -RUN"},
+      {{"--keys", "--headless"}, "--keys needs FILE"},
+      {{"--screenshots=-x"}, "--screenshots takes DIR, not the option-like -x"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse_host_options(c.args);
+    ASSERT_TRUE(parsed.error) << c.args.back();
+    EXPECT_EQ(*parsed.error, c.error);
   }
+}
+
+TEST(HostOptions, BothFormsOfAValueAndTheLastOneWins) {
+  const ParsedOptions parsed =
+      parse_host_options({"--record", "a", "--record=b", "--mouse", "--no-mouse", "--joystick", "--no-joystick",
+                          "--joystick", "--scaling", "nearest", "--scaling=integer", "--window", "800x600"});
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  EXPECT_EQ(parsed.options.record_dir, std::filesystem::path("b"));
+  EXPECT_FALSE(parsed.options.machine.mouse);
+  EXPECT_TRUE(parsed.options.machine.joystick);
+  EXPECT_EQ(parsed.options.scaling, Scaling::kInteger);
+  EXPECT_EQ(parsed.options.window, (WindowSize{800, 600}));
+}
+
+TEST(HostOptions, WindowOptionsAndTheirDefaults) {
+  const HostOptions defaults = parse_host_options({}).options;
+  EXPECT_FALSE(defaults.fullscreen);
+  EXPECT_EQ(defaults.scaling, Scaling::kSharp);
+  EXPECT_FALSE(defaults.window);
+  EXPECT_EQ(defaults.screenshots, std::filesystem::path("."));
+  EXPECT_EQ(defaults.volume_percent, 100);
+
+  const ParsedOptions set = parse_host_options({"--fullscreen", "--screenshots", "shots", "--volume=0"});
+  ASSERT_FALSE(set.error) << *set.error;
+  EXPECT_TRUE(set.options.fullscreen);
+  EXPECT_EQ(set.options.screenshots, std::filesystem::path("shots"));
+  EXPECT_EQ(set.options.volume_percent, 0);
+}
+
+TEST(HostOptions, BadValuesAndUnknownOptionsAreErrors) {
+  const Args bad[] = {{"--scaling=smooth"}, {"--window=800"}, {"--window=0x600"}, {"--window=800x"},
+                      {"--volume=-1"},      {"--volume=401"}, {"--volume=loud"},  {"--headless=yes"},
+                      {"--fulscreen"},      {"--"},           {"--volume"}};
+  for (const Args& args : bad) {
+    EXPECT_TRUE(parse_host_options(args).error) << args[0];
+  }
+  EXPECT_EQ(*parse_host_options({"-RUN", "--nope=3"}).error, "unknown option --nope=3");
+}
+
+TEST(HostOptions, HelpAndVersion) {
+  EXPECT_TRUE(parse_host_options({"-RUN", "--help"}).help);
+  EXPECT_TRUE(parse_host_options({"--version"}).version);
+  const std::string help = host_help();
+  for (const HostOptionEntry& entry : host_option_table()) {
+    EXPECT_NE(help.find("--" + std::string(entry.name)), std::string::npos) << entry.name;
+  }
+  for (const char* part : {"-RUN", "CHEAT", "203", "255", "--version"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(HostOptions, ASettingsLineSetsAnOptionByItsName) {
+  HostOptions options;
+  EXPECT_FALSE(apply_host_option(options, "volume", "30"));
+  EXPECT_FALSE(apply_host_option(options, "no-sb", ""));
+  EXPECT_EQ(options.volume_percent, 30);
+  EXPECT_FALSE(options.machine.sound_card);
+  EXPECT_EQ(*apply_host_option(options, "bogus", "1"), "unknown option --bogus");
+  EXPECT_EQ(*apply_host_option(options, "fullscreen", "1"), "--fullscreen takes no value");
+  EXPECT_EQ(*apply_host_option(options, "keys", ""), "--keys needs FILE");
 }
 
 }  // namespace
