@@ -1,0 +1,108 @@
+// Every end of the whole program leaves the machine as it found it: INT 8 and
+// INT 9 hold the vectors of the start, the timer runs at divisor 65,535 in
+// mode 2, the mouse driver calls no routine of the program, and each exit
+// step ran once.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/program.h"
+#include "support/bank_builder.h"
+#include "support/native_program.h"
+#include "support/picture_files.h"
+#include "support/score_files.h"
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+using testing::TempDir;
+
+// When the table display's wait runs for the small bank and a score that does not qualify.
+constexpr const char* kDuringTheTable = "4000";
+
+struct EndCase {
+  const char* what;
+  std::uint8_t code;
+  std::string keys;                  // a script, its times in ms
+  std::int32_t score = 10;           // does not qualify against the sample rows
+  std::uint32_t heap_kb = 512;
+  const char* missing_member = nullptr;
+};
+
+struct EndRun {
+  explicit EndRun(const EndCase& c) : machine(config(c)) {
+    write_folder(c);
+    start8 = machine.cpu().vector(0x08);
+    start9 = machine.cpu().vector(0x09);
+    const FarPtr dos = machine.cpu().vector(0x21);
+    dos_spy = testing::hook_vector(machine, 0x21, [this, dos](Registers& r) {
+      if (machine.run_time().ending() && r.ah() == 0x25) ++vectors_set_at_end[r.al()];
+      machine.cpu().call_as_interrupt(dos, r);
+    });
+    const FarPtr mouse = machine.cpu().vector(0x33);
+    mouse_spy = testing::hook_vector(machine, 0x33, [this, mouse](Registers& r) {
+      if (machine.run_time().ending()) ++mouse_services_at_end[r.ax];
+      machine.cpu().call_as_interrupt(mouse, r);
+    });
+    machine.run_time().set_exit_step([this] { ++last_exit_steps; });
+    testing::feed_script(machine, c.keys);
+    code = program.run();
+  }
+  MachineConfig config(const EndCase& c) const {
+    MachineConfig m;
+    m.directory = dir.path();
+    m.args = {"C:\\GAMEOVER.EXE", "-RUN"};
+    m.heap_kb = c.heap_kb;
+    return m;
+  }
+  void write_folder(const EndCase& c) {
+    std::vector<testing::Member> members = testing::picture_members();
+    std::erase_if(members, [&](const testing::Member& m) { return c.missing_member && m.name == c.missing_member; });
+    dir.write("trelk.-0", testing::bank_bytes(members));
+    dir.write("TRELK.CFG", testing::settings_bytes(c.score));
+    dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  }
+  TempDir dir;
+  Machine machine;
+  Program program{machine};
+  FarPtr start8, start9;
+  RoutineHandle dos_spy, mouse_spy;
+  std::map<std::uint8_t, int> vectors_set_at_end;
+  std::map<std::uint16_t, int> mouse_services_at_end;
+  int last_exit_steps = 0;
+  std::uint8_t code = 0;
+};
+
+TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
+  const std::string table = kDuringTheTable;
+  const EndCase cases[] = {
+      {"normal end", 0, ""},
+      {"cut short by Esc", 10, table + " tap Esc\n"},
+      {"emergency exit", 255, table + " down LeftAlt\n" + table + " tap Q\n"},
+      {"fatal error", 255, "", 10, 512, "TERMINAL.PCX"},
+      {"heap overflow", 203, "", 5000, 48},
+  };
+  for (const EndCase& c : cases) {
+    EndRun run(c);
+    EXPECT_EQ(run.code, c.code) << c.what;
+    Machine& m = run.machine;
+    EXPECT_EQ(m.cpu().vector(0x08), run.start8) << c.what;
+    EXPECT_EQ(m.cpu().vector(0x09), run.start9) << c.what;
+    EXPECT_EQ(m.pit().mode(0), 2) << c.what;
+    EXPECT_EQ(m.pit().divisor(0), 0xFFFFu) << c.what;
+    EXPECT_EQ(run.last_exit_steps, 1) << c.what << ": the chain ran to its end once";
+    EXPECT_EQ(run.vectors_set_at_end, (std::map<std::uint8_t, int>{{0x08, 1}, {0x09, 1}})) << c.what;
+    EXPECT_EQ(run.mouse_services_at_end, (std::map<std::uint16_t, int>{{0x0C, 1}})) << c.what;
+    const std::uint16_t x = run.program.mouse().MouseX;
+    const std::uint16_t y = run.program.mouse().MouseY;
+    m.mouse()->move(-40, -40);
+    m.idle_until(m.now() + ticks_from_ms(100));
+    EXPECT_EQ(run.program.mouse().MouseX, x) << c.what << ": the driver still calls the program";
+    EXPECT_EQ(run.program.mouse().MouseY, y) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace trelk
