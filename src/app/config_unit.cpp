@@ -1,18 +1,27 @@
 #include "app/config_unit.h"
 
 #include <array>
+#include <optional>
 
 namespace trelk {
 
 namespace {
-constexpr const char* kSettingsScratch = "TRELKCFG.$$$";
-constexpr const char* kTableScratch = "TRELKTOP.$$$";
+constexpr const char* kNotSaved = "The score table was not saved: ";
+constexpr const char* kBothOld = "; TRELK.CFG and TRELK.TOP are the old ones.";
+
+std::string dos_error_text(std::uint16_t error) { return " (DOS error " + std::to_string(error) + ")"; }
 }  // namespace
 
 void ConfigUnit::LoadSettings() {
   const DosResult cfg = dos_.open(kSettingsFile, OpenMode::kReadWrite);
   if (!cfg.ok()) {
     SettingsReadFailed = 1;
+    // A missing file is the game's first run; one that is there but cannot be
+    // written costs the player the table, so say why it shows empty.
+    if (cfg.error != dos_error::kFileNotFound) {
+      report(std::string("TRELK.CFG cannot be opened for writing") + dos_error_text(cfg.error) +
+             ": the settings and the score table were not read.");
+    }
     return;
   }
   const auto handle = static_cast<std::uint16_t>(cfg.value);
@@ -32,16 +41,22 @@ void ConfigUnit::LoadSettings() {
   dos_.close(static_cast<std::uint16_t>(top.value));
 }
 
-bool ConfigUnit::write_beside(const char* scratch, std::span<const std::uint8_t> bytes) {
-  // A fresh file: whatever was left or planted at the scratch name is never written through.
-  dos_.erase(scratch);
-  const DosResult created = dos_.create(scratch);
-  if (!created.ok()) return false;
+std::optional<std::string> ConfigUnit::write_beside(const char* target, std::span<const std::uint8_t> bytes,
+                                                    std::string& scratch) {
+  // A fresh name for each run: two runs at once in one folder never share a scratch file.
+  const DosResult created = dos_.create_unique("", scratch);
+  if (!created.ok()) {
+    return std::string("no new file can be made in the game folder") + dos_error_text(created.error);
+  }
   const auto handle = static_cast<std::uint16_t>(created.value);
   const DosResult written = dos_.write(handle, bytes);
-  const DosResult flushed = dos_.commit(handle);
+  const DosResult flushed = written.ok() && written.value == bytes.size() ? dos_.commit(handle) : DosResult{};
   const DosResult closed = dos_.close(handle);
-  return written.ok() && written.value == bytes.size() && flushed.ok() && closed.ok();
+  if (!written.ok()) return std::string("the new ") + target + " could not be written" + dos_error_text(written.error);
+  if (written.value < bytes.size()) return std::string("the new ") + target + " could not be written whole (the disk is full)";
+  if (!flushed.ok()) return std::string("the new ") + target + " did not reach the disk" + dos_error_text(flushed.error);
+  if (!closed.ok()) return std::string("the new ") + target + " could not be closed" + dos_error_text(closed.error);
+  return std::nullopt;
 }
 
 bool ConfigUnit::table_on_disk() {
@@ -71,20 +86,32 @@ bool ConfigUnit::SaveSettings() {
   for (const char* target : {kSettingsFile, kTableFile}) {
     const std::uint16_t error = replace_error(target);
     if (error != dos_error::kNone) {
-      report(std::string("The score table was not saved: ") + target + " cannot be written (DOS error " +
-             std::to_string(error) + ").");
+      report(kNotSaved + std::string(target) + " cannot be written" + dos_error_text(error) + kBothOld);
       return false;
     }
   }
-  const auto record = settings.encode();
-  const auto rows = table.encode();
-  const bool written = write_beside(kSettingsScratch, record) && write_beside(kTableScratch, rows);
-  const DosResult cfg = written ? dos_.replace(kSettingsScratch, kSettingsFile) : DosResult{};
-  const DosResult top = written && cfg.ok() ? dos_.replace(kTableScratch, kTableFile) : DosResult{};
-  if (!written || !cfg.ok() || !top.ok()) {
-    dos_.erase(kSettingsScratch);
-    dos_.erase(kTableScratch);
-    report("The score table was not saved: the new TRELK.CFG and TRELK.TOP could not be written.");
+  std::string top_scratch;
+  std::string cfg_scratch;
+  std::optional<std::string> failure = write_beside(kTableFile, table.encode(), top_scratch);
+  if (!failure) failure = write_beside(kSettingsFile, settings.encode(), cfg_scratch);
+  // The table first: it is what a player would lose. Both moves are one
+  // service, so nothing (not even a closed window) comes between them.
+  const Dos::Move moves[] = {{top_scratch, kTableFile}, {cfg_scratch, kSettingsFile}};
+  const DosResult moved = failure ? DosResult{} : dos_.replace(moves);
+  for (const std::string& scratch : {top_scratch, cfg_scratch}) {
+    if (!scratch.empty() && (failure || !moved.ok())) dos_.erase(scratch);
+  }
+  if (failure) {
+    report(kNotSaved + *failure + kBothOld);
+    return false;
+  }
+  if (moved.value == 0) {
+    report(kNotSaved + std::string("TRELK.TOP could not be replaced") + dos_error_text(moved.error) + kBothOld);
+    return false;
+  }
+  if (!moved.ok()) {
+    report("The score table was saved, but TRELK.CFG could not be replaced" + dos_error_text(moved.error) +
+           ": TRELK.TOP is the new one, TRELK.CFG the old one.");
     return false;
   }
   table_read_ = true;

@@ -2,6 +2,7 @@
 // The config unit: loads TRELK.CFG and TRELK.TOP at start-up and writes both
 // back after a name was entered.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/score_table.h"
@@ -18,14 +19,17 @@ class ConfigUnit {
   explicit ConfigUnit(Dos& dos) : dos_(dos) {}
 
   // Start-up step. A TRELK.CFG that cannot be opened for reading and writing
-  // leaves record and table zero (TRELK.TOP is then not read); a short one
-  // gives what it has. A missing or short TRELK.TOP gives zero rows.
+  // leaves record and table zero (TRELK.TOP is then not read), and when it is
+  // there, one line on standard error says so; a short one gives what it has.
+  // A missing or short TRELK.TOP gives zero rows.
   void LoadSettings();
 
-  // Writes both files. Each is written beside the old one, flushed and moved
-  // over it, so that at any moment either the old or the new file is there,
-  // whole. A save that fails leaves the old files, says why on standard error
-  // and returns false; the program goes on either way.
+  // Writes both files. Each is written beside the old one under a name of its
+  // own, flushed, and moved over it with the old one's mode and owner, so
+  // that at any moment either the old or the new file is there, whole. The
+  // table moves first: a new TRELK.CFG never stands beside the old table. A
+  // save that fails says in one line on standard error why, and which files
+  // are new and which old, and returns false; the program goes on either way.
   bool SaveSettings();
 
   SettingsRecord settings;
@@ -33,7 +37,9 @@ class ConfigUnit {
   std::uint8_t SettingsReadFailed = 0;
 
  private:
-  bool write_beside(const char* scratch, std::span<const std::uint8_t> bytes);
+  // What went wrong, or nothing; `scratch` gets the name written.
+  std::optional<std::string> write_beside(const char* target, std::span<const std::uint8_t> bytes,
+                                          std::string& scratch);
   bool table_on_disk();
   std::uint16_t replace_error(const char* target);
   void report(const std::string& line);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <system_error>
 
 namespace trelk {
@@ -25,9 +27,37 @@ bool is_name_char(char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
-bool is_read_only(const std::filesystem::path& path) {
+// Read-only, as DOS knows it: no write permission for the owner. A link
+// itself is never read-only; `follow` looks at what it points to.
+bool is_read_only(const std::filesystem::path& path, bool follow = false) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+  const int got = follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  return got == 0 && (info.st_mode & S_IWUSR) == 0;
+}
+
+bool is_there(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The old file's mode and owner become the new file's: a table shared by its
+// mode stays shared, and stays its owner's.
+bool take_mode_and_owner(const std::filesystem::path& file, const struct stat& old) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Not every process may give a file away; the mode matters more. The owner
+  // goes first, since a change of owner clears the set-id bits.
+  [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+  const bool moded = ::fchmod(fd, old.st_mode & 07777) == 0;
+  ::close(fd);
+  return moded;
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
 }
 
 std::uint16_t error_from_errno(int err) {
@@ -48,12 +78,15 @@ Dos::Dos(Cpu& cpu, TextScreen& screen, std::filesystem::path directory, std::fun
       screen_(screen),
       directory_(std::move(directory)),
       safe_point_(std::move(safe_point)),
-      standard_error_(std::move(standard_error)) {}
+      standard_error_(std::move(standard_error)),
+      next_unique_(std::random_device{}()) {}
 
 Dos::~Dos() {
   for (const OpenFile& f : files_) {
     if (f.fd >= 0) ::close(f.fd);
   }
+  std::error_code ec;
+  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
 }
 
 bool Dos::is_dos_name(std::string_view name) {
@@ -65,31 +98,56 @@ bool Dos::is_dos_name(std::string_view name) {
   return std::all_of(base.begin(), base.end(), is_name_char) && std::all_of(ext.begin(), ext.end(), is_name_char);
 }
 
-std::optional<std::filesystem::path> Dos::find(std::string_view name) const {
+const std::filesystem::path& Dos::scratch_folder() {
+  if (scratch_.empty()) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "trelk-XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data()) != nullptr) scratch_ = pattern;
+  }
+  return scratch_;
+}
+
+std::optional<Dos::Place> Dos::place(std::string_view name) {
+  std::filesystem::path folder = directory_;
+  if (name.size() >= 2 && name[1] == ':') {
+    if (std::toupper(static_cast<unsigned char>(name[0])) != kScratchDrive) return std::nullopt;
+    folder = scratch_folder();
+    if (folder.empty()) return std::nullopt;
+    name.remove_prefix(2);
+  }
   if (!is_dos_name(name)) return std::nullopt;
-  const std::string wanted = upper(name);
+  return Place{folder, std::string(name)};
+}
+
+std::optional<std::filesystem::path> Dos::find(const Place& at) const {
+  const std::string wanted = upper(at.name);
   std::optional<std::string> best;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(at.folder, ec)) {
     const std::string candidate = entry.path().filename().string();
     if (!is_dos_name(candidate) || upper(candidate) != wanted) continue;
     // Two host names that differ only in case: the exact spelling wins, then the first in order.
-    if (candidate == name) return directory_ / candidate;
+    if (candidate == at.name) return at.folder / candidate;
     if (!best || candidate < *best) best = candidate;
   }
   if (!best) return std::nullopt;
-  return directory_ / *best;
+  return at.folder / *best;
 }
 
-std::filesystem::path Dos::place_for(std::string_view name) const {
-  if (auto existing = find(name)) return *existing;
-  return directory_ / std::string(name);
+std::filesystem::path Dos::place_for(const Place& at) const {
+  if (auto existing = find(at)) return *existing;
+  return at.folder / at.name;
 }
 
-DosResult Dos::add_handle(int fd, OpenMode mode) {
+bool Dos::handle_free() const {
+  return files_.size() < kMaxOpenFiles ||
+         std::any_of(files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd < 0; });
+}
+
+DosResult Dos::add_handle(int fd, OpenMode mode, bool through_link) {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].fd < 0) {
-      files_[i] = {fd, mode};
+      files_[i] = {fd, mode, through_link};
       return {static_cast<std::uint32_t>(i + kFirstFileHandle)};
     }
   }
@@ -97,7 +155,7 @@ DosResult Dos::add_handle(int fd, OpenMode mode) {
     ::close(fd);
     return {0, dos_error::kTooManyOpenFiles};
   }
-  files_.push_back({fd, mode});
+  files_.push_back({fd, mode, through_link});
   return {static_cast<std::uint32_t>(files_.size() - 1 + kFirstFileHandle)};
 }
 
@@ -109,30 +167,59 @@ Dos::OpenFile* Dos::file(std::uint16_t handle) {
 
 DosResult Dos::open(std::string_view name, OpenMode mode) {
   safe_point_();
-  if (!is_dos_name(name)) return {0, dos_error::kPathNotFound};
-  const auto path = find(name);
+  const auto at = place(name);
+  if (!at) return {0, dos_error::kPathNotFound};
+  const auto path = find(*at);
   if (!path) return {0, dos_error::kFileNotFound};
-  if (mode != OpenMode::kRead && is_read_only(*path)) return {0, dos_error::kAccessDenied};
-  const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+  if (mode != OpenMode::kRead && is_read_only(*path, true)) return {0, dos_error::kAccessDenied};
+  struct stat link {};
+  const bool through_link = ::lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  const int flags = mode == OpenMode::kRead || through_link ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   // Without O_NONBLOCK opening a FIFO would wait for a writer for ever; a plain file ignores it.
-  const int fd = ::open(path->c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path->c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {0, error_from_errno(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return {0, dos_error::kAccessDenied};
   }
-  return add_handle(fd, mode);
+  return add_handle(fd, mode, through_link);
 }
 
 DosResult Dos::create(std::string_view name) {
   safe_point_();
-  if (!is_dos_name(name)) return {0, dos_error::kPathNotFound};
-  const auto path = place_for(name);
+  const auto at = place(name);
+  if (!at) return {0, dos_error::kPathNotFound};
+  // Checked first: a create that finds no handle must not have emptied the file.
+  if (!handle_free()) return {0, dos_error::kTooManyOpenFiles};
+  const auto path = place_for(*at);
+  if (!is_there(path) && is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
   if (is_read_only(path)) return {0, dos_error::kAccessDenied};
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return {0, error_from_errno(errno)};
-  return add_handle(fd, OpenMode::kReadWrite);
+  return add_handle(fd, OpenMode::kReadWrite, false);
+}
+
+DosResult Dos::create_unique(std::string_view drive_prefix, std::string& name) {
+  safe_point_();
+  const auto at = place(std::string(drive_prefix) + "UNIQUE");
+  if (!at) return {0, dos_error::kPathNotFound};
+  if (!handle_free()) return {0, dos_error::kTooManyOpenFiles};
+  if (is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
+  constexpr int kTries = 64;
+  for (int i = 0; i < kTries; ++i) {
+    char unique[16];
+    std::snprintf(unique, sizeof unique, "%08X.$$$", static_cast<unsigned>(next_unique_++));
+    // O_EXCL sees only this spelling; DOS names match in any case.
+    if (find(Place{at->folder, unique})) continue;
+    const std::filesystem::path path = at->folder / unique;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return {0, error_from_errno(errno)};
+    name = std::string(drive_prefix) + unique;
+    return add_handle(fd, OpenMode::kReadWrite, false);
+  }
+  return {0, dos_error::kAccessDenied};
 }
 
 DosResult Dos::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
@@ -159,12 +246,12 @@ DosResult Dos::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) 
     return {static_cast<std::uint32_t>(bytes.size())};
   }
   if (handle == kStandardError) {
-    if (standard_error_) standard_error_(text);
+    to_standard_error(text);
     return {static_cast<std::uint32_t>(bytes.size())};
   }
   OpenFile* f = file(handle);
   if (f == nullptr) return {0, dos_error::kInvalidHandle};
-  if (f->mode == OpenMode::kRead) return {0, dos_error::kAccessDenied};
+  if (f->mode == OpenMode::kRead || f->through_link) return {0, dos_error::kAccessDenied};
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(f->fd, bytes.data() + done, bytes.size() - done);
@@ -205,29 +292,46 @@ DosResult Dos::commit(std::uint16_t handle) {
 
 DosResult Dos::erase(std::string_view name) {
   safe_point_();
-  if (!is_dos_name(name)) return {0, dos_error::kPathNotFound};
-  const auto path = find(name);
+  const auto at = place(name);
+  if (!at) return {0, dos_error::kPathNotFound};
+  const auto path = find(*at);
   if (!path) return {0, dos_error::kFileNotFound};
-  if (is_read_only(*path)) return {0, dos_error::kAccessDenied};
+  if (is_read_only(*path) || is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
   if (::unlink(path->c_str()) != 0) return {0, error_from_errno(errno)};
   return {};
 }
 
-DosResult Dos::replace(std::string_view source, std::string_view target) {
-  safe_point_();
-  if (!is_dos_name(source) || !is_dos_name(target)) return {0, dos_error::kPathNotFound};
-  const auto from = find(source);
+DosResult Dos::move(std::string_view source, std::string_view target) {
+  const auto from_at = place(source);
+  const auto to_at = place(target);
+  if (!from_at || !to_at) return {0, dos_error::kPathNotFound};
+  if (from_at->folder != to_at->folder) return {0, dos_error::kNotSameDevice};
+  const auto from = find(*from_at);
   if (!from) return {0, dos_error::kFileNotFound};
-  const auto to = place_for(target);
-  if (is_read_only(to)) return {0, dos_error::kAccessDenied};
-  if (::rename(from->c_str(), to.c_str()) != 0) return {0, error_from_errno(errno)};
-  // The rename itself reaches the disk only with the folder.
-  const int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  const auto to = place_for(*to_at);
+  if (is_read_only(to) || is_read_only(to_at->folder)) return {0, dos_error::kAccessDenied};
+  struct stat old {};
+  if (::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) && !take_mode_and_owner(*from, old)) {
+    return {0, dos_error::kAccessDenied};
   }
+  if (::rename(from->c_str(), to.c_str()) != 0) return {0, error_from_errno(errno)};
   return {};
+}
+
+DosResult Dos::replace(std::span<const Move> moves) {
+  safe_point_();
+  DosResult result;
+  for (const Move& m : moves) {
+    const DosResult moved = move(m.source, m.target);
+    if (!moved.ok()) {
+      result.error = moved.error;
+      break;
+    }
+    ++result.value;
+  }
+  // The renames reach the disk only with the folder.
+  if (result.value > 0) sync_folder(place(moves.front().target)->folder);
+  return result;
 }
 
 FarPtr Dos::get_vector(std::uint8_t n) {
@@ -238,6 +342,16 @@ FarPtr Dos::get_vector(std::uint8_t n) {
 void Dos::set_vector(std::uint8_t n, FarPtr target) {
   safe_point_();
   cpu_.set_vector(n, target);
+}
+
+void Dos::to_standard_error(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (held_cr_ && c != '\n') out += '\r';
+    held_cr_ = c == '\r';
+    if (!held_cr_) out += c;
+  }
+  if (!out.empty() && standard_error_) standard_error_(out);
 }
 
 void Dos::write_console(std::string_view text) {

@@ -2,7 +2,14 @@
 // DOS services: files in the current directory (a host folder), interrupt
 // vectors, console output. Results carry DOS error codes. Names are DOS names
 // without a path (8.3), matched without regard to case; no name can reach a
-// file outside the folder, and no file is ever opened through a symbolic link.
+// file outside the folder. Opening follows a symbolic link the user put in
+// the folder, but nothing is ever created or written through one: a handle
+// opened through a link reads only.
+//
+// Drive T: ("T:NAME.EXT") is a private folder of the host's temporary
+// directory, made on first use and removed with everything in it when the
+// DOS goes: the place for scratch files when the current directory takes
+// none.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +32,7 @@ inline constexpr std::uint16_t kTooManyOpenFiles = 4;
 inline constexpr std::uint16_t kAccessDenied = 5;
 inline constexpr std::uint16_t kInvalidHandle = 6;
 inline constexpr std::uint16_t kInvalidAccess = 12;
+inline constexpr std::uint16_t kNotSameDevice = 17;
 inline constexpr std::uint16_t kWriteFault = 29;
 inline constexpr std::uint16_t kReadFault = 30;
 }  // namespace dos_error
@@ -44,31 +52,47 @@ class Dos {
   static constexpr std::size_t kMaxOpenFiles = 15;
   static constexpr std::uint16_t kStandardOutput = 1;
   static constexpr std::uint16_t kStandardError = 2;
+  static constexpr char kScratchDrive = 'T';
   using TextSink = std::function<void(std::string_view)>;
+  struct Move {
+    std::string_view source;
+    std::string_view target;
+  };
 
   // `safe_point` runs at the start of every service, where due events and
   // interrupts are delivered. What the program writes to handle 2 goes to
-  // `standard_error`; handle 1 is the console.
+  // `standard_error`, its CR LF line ends as LF; handle 1 is the console.
   Dos(Cpu& cpu, TextScreen& screen, std::filesystem::path directory, std::function<void()> safe_point,
       TextSink standard_error);
-  ~Dos();
+  virtual ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
+  // The file services are virtual so that a test can watch or fail them.
+  //
   // 3Dh. A file without the owner's write permission is read-only: opening it
-  // for writing gives error 5, whoever runs the machine.
-  DosResult open(std::string_view name, OpenMode mode);
-  // 3Ch: creates or empties the file; error 5 on a read-only file.
-  DosResult create(std::string_view name);
-  DosResult read(std::uint16_t handle, std::span<std::uint8_t> buffer);   // 3Fh
-  DosResult write(std::uint16_t handle, std::span<const std::uint8_t> bytes);  // 40h: short on a full disk
-  DosResult seek(std::uint16_t handle, std::int32_t offset, SeekOrigin origin);  // 42h
-  DosResult close(std::uint16_t handle);   // 3Eh
-  DosResult commit(std::uint16_t handle);  // 68h: the file's data reaches the disk
-  DosResult erase(std::string_view name);  // 41h
-  // Moves `source` over `target` in one step: afterwards `target` is either the
-  // old or the new file, whole. Error 5 when the target is read-only.
-  DosResult replace(std::string_view source, std::string_view target);
+  // for writing gives error 5, whoever runs the machine. So does a folder
+  // without it: it takes no new file, and none leaves it.
+  virtual DosResult open(std::string_view name, OpenMode mode);
+  // 3Ch: creates or empties the file; error 5 on a read-only file or a link.
+  virtual DosResult create(std::string_view name);
+  // 5Ah: creates a new file under a name no other file has, "XXXXXXXX.$$$"
+  // with eight hexadecimal digits, on the drive `drive_prefix` names ("" or
+  // "T:"); the name, with that prefix, goes to `name`.
+  virtual DosResult create_unique(std::string_view drive_prefix, std::string& name);
+  virtual DosResult read(std::uint16_t handle, std::span<std::uint8_t> buffer);   // 3Fh
+  virtual DosResult write(std::uint16_t handle, std::span<const std::uint8_t> bytes);  // 40h: short on a full disk
+  virtual DosResult seek(std::uint16_t handle, std::int32_t offset, SeekOrigin origin);  // 42h
+  virtual DosResult close(std::uint16_t handle);   // 3Eh
+  virtual DosResult commit(std::uint16_t handle);  // 68h: the file's data reaches the disk
+  virtual DosResult erase(std::string_view name);  // 41h
+  // Moves each source over its target, in order, within one service: no safe
+  // point falls between two moves. Afterwards each target is either the old
+  // or the new file, whole, and the new file has the old one's permission
+  // bits, and its owner and group where the process may set them. Error 5
+  // when a target is read-only. `value` is the number of moves done; the
+  // first that fails ends the service.
+  virtual DosResult replace(std::span<const Move> moves);
 
   FarPtr get_vector(std::uint8_t n);              // 35h
   void set_vector(std::uint8_t n, FarPtr target);  // 25h
@@ -84,17 +108,32 @@ class Dos {
   struct OpenFile {
     int fd = -1;
     OpenMode mode = OpenMode::kRead;
+    bool through_link = false;
   };
-  std::optional<std::filesystem::path> find(std::string_view name) const;
-  std::filesystem::path place_for(std::string_view name) const;
+  // The folder of the name's drive and the name without its drive; nothing
+  // for a name that is not a DOS name on a known drive.
+  struct Place {
+    std::filesystem::path folder;
+    std::string name;
+  };
+  std::optional<Place> place(std::string_view name);
+  std::optional<std::filesystem::path> find(const Place& at) const;
+  std::filesystem::path place_for(const Place& at) const;
   OpenFile* file(std::uint16_t handle);
-  DosResult add_handle(int fd, OpenMode mode);
+  bool handle_free() const;
+  DosResult add_handle(int fd, OpenMode mode, bool through_link);
+  DosResult move(std::string_view source, std::string_view target);
+  const std::filesystem::path& scratch_folder();
+  void to_standard_error(std::string_view text);
 
   Cpu& cpu_;
   TextScreen& screen_;
   std::filesystem::path directory_;
   std::function<void()> safe_point_;
   TextSink standard_error_;
+  bool held_cr_ = false;  // a CR at the end of the last text for handle 2
+  std::filesystem::path scratch_;  // drive T:, empty until first used
+  std::uint32_t next_unique_;
   std::vector<OpenFile> files_;  // index + kFirstFileHandle is the handle
 };
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "platform/machine.h"
 #include "support/score_files.h"
@@ -59,12 +64,42 @@ TEST_F(ConfigUnitTest, MissingOrReadOnlySettingsLeaveEverythingZero) {
       dir.write("TRELK.CFG", testing::settings_bytes(750));
       make_read_only("TRELK.CFG");
     }
+    errors.clear();
     ConfigUnit config(machine().dos());
     config.LoadSettings();
     EXPECT_EQ(config.SettingsReadFailed, 1) << "present=" << present;
     EXPECT_EQ(config.settings.Score, 0);
     EXPECT_EQ(config.table.rows[0].Score, 0) << "TRELK.TOP is not read";
+    if (present) {
+      EXPECT_NE(errors.find("TRELK.CFG cannot be opened for writing"), std::string::npos) << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one line";
+    } else {
+      EXPECT_EQ(errors, "") << "a missing file is a first run";
+    }
   }
+}
+
+TEST_F(ConfigUnitTest, EveryByteOfTheRecordGoesBackWhereItCameFrom) {
+  std::vector<std::uint8_t> cfg(SettingsRecord::kSize);
+  for (std::size_t i = 0; i < cfg.size(); ++i) cfg[i] = static_cast<std::uint8_t>(0x80 + i);
+  dir.write("TRELK.CFG", cfg);
+  unit().LoadSettings();
+  EXPECT_EQ(unit().settings.SlowPaletteWrite, 0x80 + 49);
+  ASSERT_TRUE(unit().SaveSettings());
+  EXPECT_EQ(dir.read("TRELK.CFG"), cfg);
+}
+
+TEST_F(ConfigUnitTest, SettingsAreReadThroughALink) {
+  fs::create_directory(dir / "shared");
+  dir.write("shared/TRELK.CFG", testing::settings_bytes(750));
+  fs::create_symlink(dir / "shared/TRELK.CFG", dir / "TRELK.CFG");
+  unit().LoadSettings();
+  EXPECT_EQ(unit().SettingsReadFailed, 0);
+  EXPECT_EQ(unit().settings.Score, 750);
+  unit().settings.Score = 9;
+  ASSERT_TRUE(unit().SaveSettings());
+  EXPECT_EQ(dir.read("shared/TRELK.CFG"), testing::settings_bytes(750)) << "never written through the link";
+  EXPECT_EQ(dir.read("TRELK.CFG"), testing::settings_bytes(9));
 }
 
 TEST_F(ConfigUnitTest, ShortFilesGiveWhatTheyHave) {
@@ -83,6 +118,17 @@ TEST_F(ConfigUnitTest, ShortFilesGiveWhatTheyHave) {
   EXPECT_TRUE(RowPasses(unit().table.rows[4]));
 }
 
+TEST_F(ConfigUnitTest, OneByteShortIsAFailedRead) {
+  for (const std::size_t size : {SettingsRecord::kSize - 1, SettingsRecord::kSize}) {
+    dir.write("TRELK.CFG", std::vector<std::uint8_t>(size, 0x11));
+    ConfigUnit config(machine().dos());
+    config.LoadSettings();
+    EXPECT_EQ(config.SettingsReadFailed, size < SettingsRecord::kSize ? 1 : 0) << size << " bytes";
+    EXPECT_EQ(config.settings.reserved_50[1], 0x11) << size << " bytes";
+    EXPECT_EQ(config.settings.reserved_50[2], size < SettingsRecord::kSize ? 0 : 0x11) << size << " bytes";
+  }
+}
+
 TEST_F(ConfigUnitTest, SaveWritesTheImagesAndNothingElse) {
   dir.write("TRELK.CFG", testing::settings_bytes(750));
   dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
@@ -99,6 +145,28 @@ TEST_F(ConfigUnitTest, SaveWritesTheImagesAndNothingElse) {
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 2u) << "no scratch file is left behind";
   EXPECT_EQ(errors, "");
+}
+
+TEST_F(ConfigUnitTest, SavedFilesKeepTheirModeAndOwner) {
+  dir.write("TRELK.CFG", testing::settings_bytes(750));
+  dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  fs::permissions(dir / "TRELK.TOP", shared);
+  fs::permissions(dir / "TRELK.CFG", shared);
+  const bool may_give_away = ::geteuid() == 0;
+  if (may_give_away) {
+    ASSERT_EQ(::chown((dir / "TRELK.TOP").c_str(), 4321, 4322), 0);
+  }
+  unit().LoadSettings();
+  ASSERT_TRUE(unit().SaveSettings());
+  for (const char* name : {"TRELK.CFG", "TRELK.TOP"}) EXPECT_EQ(fs::status(dir / name).permissions(), shared) << name;
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "TRELK.TOP").c_str(), &info), 0);
+  if (may_give_away) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
 }
 
 TEST_F(ConfigUnitTest, SaveCreatesMissingTable) {
@@ -122,6 +190,125 @@ TEST_F(ConfigUnitTest, FailedSaveKeepsTheOldFilesAndSaysSo) {
   EXPECT_EQ(dir.read("TRELK.TOP"), old_top);
   EXPECT_NE(errors.find("TRELK.TOP"), std::string::npos) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one line";
+  EXPECT_EQ(errors.find('\r'), std::string::npos) << "the host's lines end with LF";
+}
+
+TEST_F(ConfigUnitTest, AFolderThatTakesNoNewFileFailsTheSaveAndSaysSo) {
+  const auto old_cfg = testing::settings_bytes(750);
+  dir.write("TRELK.CFG", old_cfg);
+  unit().LoadSettings();
+  unit().settings.Score = 1;
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(unit().SaveSettings());
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(dir.read("TRELK.CFG"), old_cfg);
+  EXPECT_NE(errors.find("not saved: no new file can be made in the game folder (DOS error 5)"), std::string::npos)
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one line";
+}
+
+// A DOS that writes the log of the save's file services and can fail one of them.
+class WatchedDos : public Dos {
+ public:
+  WatchedDos(Machine& machine, const fs::path& dir, std::string& errors)
+      : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, [&errors](std::string_view t) { errors += t; }) {}
+
+  DosResult create_unique(std::string_view drive, std::string& name) override {
+    const DosResult r = Dos::create_unique(drive, name);
+    names[static_cast<std::uint16_t>(r.value)] = name;
+    return r;
+  }
+  DosResult write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
+    note("write", handle);
+    return Dos::write(handle, bytes);
+  }
+  DosResult commit(std::uint16_t handle) override {
+    note("commit", handle);
+    if (fail_commit) return {0, dos_error::kWriteFault};
+    return Dos::commit(handle);
+  }
+  DosResult close(std::uint16_t handle) override {
+    note("close", handle);
+    const DosResult r = Dos::close(handle);
+    names.erase(handle);
+    return r;
+  }
+  DosResult replace(std::span<const Move> moves) override {
+    std::string line = "replace";
+    for (const Move& m : moves) line += " " + std::string(m.source) + ">" + std::string(m.target);
+    log.push_back(line);
+    if (fail_second_move) {
+      const DosResult first = Dos::replace(moves.first(1));
+      return {first.value, dos_error::kAccessDenied};
+    }
+    return Dos::replace(moves);
+  }
+
+  // Only the scratch files the save makes are logged.
+  void note(const char* service, std::uint16_t handle) {
+    const auto named = names.find(handle);
+    if (named != names.end()) log.push_back(std::string(service) + " " + named->second);
+  }
+
+  std::map<std::uint16_t, std::string> names;
+  std::vector<std::string> log;
+  bool fail_commit = false;
+  bool fail_second_move = false;
+};
+
+TEST_F(ConfigUnitTest, EachFileIsFlushedBeforeTheTableAndThenTheSettingsMoveInOneStep) {
+  dir.write("TRELK.CFG", testing::settings_bytes(750));
+  WatchedDos dos(machine(), dir.path(), errors);
+  ConfigUnit config(dos);
+  config.LoadSettings();
+  ASSERT_TRUE(config.SaveSettings());
+  ASSERT_EQ(dos.log.size(), 7u);
+  const std::string top = dos.log[0].substr(6);
+  const std::string cfg = dos.log[3].substr(6);
+  EXPECT_NE(top, cfg) << "each file has a scratch name of its own";
+  const std::vector<std::string> expected{
+      "write " + top, "commit " + top, "close " + top,
+      "write " + cfg, "commit " + cfg, "close " + cfg,
+      "replace " + top + ">TRELK.TOP " + cfg + ">TRELK.CFG"};
+  EXPECT_EQ(dos.log, expected);
+}
+
+TEST_F(ConfigUnitTest, AFailedFlushOrMoveIsAFailedSaveThatSaysWhichFilesAreNew) {
+  struct Case {
+    const char* what;
+    bool fail_commit;
+    bool fail_second_move;
+    std::int32_t cfg_score;
+    std::int32_t top_score;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"the flush fails", true, false, 750, 900, "TRELK.CFG and TRELK.TOP are the old ones."},
+      {"the settings cannot move", false, true, 750, 1, "TRELK.TOP is the new one, TRELK.CFG the old one."},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    folder.write("TRELK.CFG", testing::settings_bytes(750));
+    folder.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+    errors.clear();
+    WatchedDos dos(machine(), folder.path(), errors);
+    dos.fail_commit = c.fail_commit;
+    dos.fail_second_move = c.fail_second_move;
+    ConfigUnit config(dos);
+    config.LoadSettings();
+    config.settings.Score = 1;
+    config.table.rows[0].Score = 1;
+    EXPECT_FALSE(config.SaveSettings()) << c.what;
+    EXPECT_EQ(folder.read("TRELK.CFG"), testing::settings_bytes(c.cfg_score)) << c.what;
+    auto rows = testing::sample_rows();
+    rows[0].score = c.top_score;
+    EXPECT_EQ(folder.read("TRELK.TOP"), testing::table_bytes(rows)) << c.what;
+    EXPECT_NE(errors.find(c.says), std::string::npos) << c.what << ": " << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++files;
+    EXPECT_EQ(files, 2u) << c.what << ": no scratch file is left behind";
+  }
 }
 
 TEST_F(ConfigUnitTest, TableThatWasNeverReadIsNotOverwritten) {
@@ -138,6 +325,8 @@ TEST_F(ConfigUnitTest, TableThatWasNeverReadIsNotOverwritten) {
 TEST_F(ConfigUnitTest, SaveNeverWritesThroughALink) {
   dir.write("TRELK.CFG", testing::settings_bytes(750));
   dir.write("victim", {1, 2, 3});
+  // A link at every name the scratch files could take next would be needed to
+  // catch the save; one at a likely name shows nothing is written through it.
   fs::create_symlink(dir / "victim", dir / "TRELKTOP.$$$");
   unit().LoadSettings();
   EXPECT_TRUE(unit().SaveSettings());

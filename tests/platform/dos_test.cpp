@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -46,12 +47,157 @@ TEST_F(DosFixture, ErrorCodes) {
   EXPECT_TRUE(dos.open("RO.DAT", OpenMode::kRead).ok());
 }
 
-TEST_F(DosFixture, NeverFollowsALink) {
+TEST_F(DosFixture, ReadsThroughALinkButNeverWritesThroughOne) {
   dir.write("REAL.DAT", {7});
   fs::create_symlink(dir / "REAL.DAT", dir / "LINK.DAT");
-  EXPECT_FALSE(dos.open("LINK.DAT", OpenMode::kRead).ok());
-  EXPECT_FALSE(dos.create("LINK.DAT").ok());
+  for (const OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite}) {
+    const DosResult f = dos.open("LINK.DAT", mode);
+    ASSERT_TRUE(f.ok()) << "mode " << static_cast<int>(mode);
+    const auto h = static_cast<std::uint16_t>(f.value);
+    std::array<std::uint8_t, 4> buf{};
+    EXPECT_EQ(dos.read(h, buf).value, 1u);
+    EXPECT_EQ(buf[0], 7);
+    const std::array<std::uint8_t, 1> byte{9};
+    EXPECT_EQ(dos.write(h, byte).error, dos_error::kAccessDenied);
+    dos.close(h);
+  }
+  EXPECT_EQ(dos.create("LINK.DAT").error, dos_error::kAccessDenied);
   EXPECT_EQ(dir.read("REAL.DAT"), std::vector<std::uint8_t>{7});
+  fs::permissions(dir / "REAL.DAT", fs::perms::owner_read);
+  EXPECT_EQ(dos.open("LINK.DAT", OpenMode::kReadWrite).error, dos_error::kAccessDenied)
+      << "a link to a read-only file is read-only";
+}
+
+TEST_F(DosFixture, ReplaceKeepsTheOldFilesModeAndOwner) {
+  dir.write("OLD.DAT", {1});
+  fs::permissions(dir / "OLD.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  const bool may_give_away = ::geteuid() == 0;
+  if (may_give_away) {
+    ASSERT_EQ(::chown((dir / "OLD.DAT").c_str(), 4321, 4322), 0);
+  }
+  dos.close(static_cast<std::uint16_t>(dos.create("NEW.DAT").value));
+  const Dos::Move move[] = {{"NEW.DAT", "OLD.DAT"}};
+  ASSERT_TRUE(dos.replace(move).ok());
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "OLD.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_EQ(info.st_size, 0);
+  if (may_give_away) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+}
+
+TEST_F(DosFixture, AFolderWithoutWritePermissionTakesNoNewFile) {
+  dir.write("OLD.DAT", {1});
+  dir.write("NEW.DAT", {2});
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  std::string unique;
+  const Dos::Move move[] = {{"NEW.DAT", "OLD.DAT"}};
+  EXPECT_EQ(dos.create("FRESH.DAT").error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos.create_unique("", unique).error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos.erase("OLD.DAT").error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos.replace(move).error, dos_error::kAccessDenied);
+  EXPECT_TRUE(dos.create("OLD.DAT").ok()) << "a file that is there may still be emptied";
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_FALSE(dir.exists("FRESH.DAT"));
+  EXPECT_TRUE(dir.exists("NEW.DAT"));
+}
+
+TEST_F(DosFixture, UniqueNamesAreNewFiles) {
+  std::string first;
+  std::string second;
+  const DosResult a = dos.create_unique("", first);
+  const DosResult b = dos.create_unique("", second);
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(Dos::is_dos_name(first)) << first;
+  EXPECT_TRUE(dir.exists(first));
+  EXPECT_TRUE(dir.exists(second));
+}
+
+TEST_F(DosFixture, TheScratchDriveIsAPrivateFolderThatGoesWithTheMachine) {
+  std::filesystem::path folder;
+  {
+    Machine own(MachineConfig{dir.path(), {}, 512, {}});
+    const DosResult f = own.dos().create("t:SCRATCH.$$$");
+    ASSERT_TRUE(f.ok());
+    const std::array<std::uint8_t, 2> bytes{5, 6};
+    own.dos().write(static_cast<std::uint16_t>(f.value), bytes);
+    own.dos().close(static_cast<std::uint16_t>(f.value));
+    const DosResult back = own.dos().open("T:scratch.$$$", OpenMode::kRead);
+    ASSERT_TRUE(back.ok());
+    std::array<std::uint8_t, 4> buf{};
+    EXPECT_EQ(own.dos().read(static_cast<std::uint16_t>(back.value), buf).value, 2u);
+    EXPECT_FALSE(dir.exists("SCRATCH.$$$")) << "not in the current directory";
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+      if (fs::exists(entry.path() / "SCRATCH.$$$")) folder = entry.path();
+    }
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << "private";
+    EXPECT_EQ(own.dos().create("X:SCRATCH.$$$").error, dos_error::kPathNotFound);
+    const Dos::Move across[] = {{"T:SCRATCH.$$$", "SCRATCH.$$$"}};
+    EXPECT_EQ(own.dos().replace(across).error, dos_error::kNotSameDevice);
+  }
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(DosFixture, FifteenFilesOpenAtOnce) {
+  dir.write("ONE.DAT", {1});
+  std::vector<std::uint16_t> handles;
+  for (std::size_t i = 0; i < Dos::kMaxOpenFiles; ++i) {
+    const DosResult f = dos.open("ONE.DAT", OpenMode::kRead);
+    ASSERT_TRUE(f.ok()) << "file " << i + 1;
+    handles.push_back(static_cast<std::uint16_t>(f.value));
+  }
+  EXPECT_EQ(handles.size(), 15u);
+  EXPECT_EQ(dos.open("ONE.DAT", OpenMode::kRead).error, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(dos.create("ONE.DAT").error, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(dir.read("ONE.DAT"), std::vector<std::uint8_t>{1}) << "a create that found no handle empties nothing";
+  dos.close(handles[3]);
+  EXPECT_EQ(dos.open("ONE.DAT", OpenMode::kRead).value, handles[3]) << "a closed handle is handed out again";
+}
+
+TEST(Dos, StandardErrorLinesEndWithLineFeed) {
+  struct Case {
+    std::vector<std::string> writes;
+    std::string host;
+  };
+  const Case cases[] = {
+      {{"one\r\n", "two\r\n"}, "one\ntwo\n"},
+      {{"split\r", "\n"}, "split\n"},
+      {{"a lone\r", "CR"}, "a lone\rCR"},
+      {{"plain\n"}, "plain\n"},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    MachineConfig config;
+    config.standard_error = [&host](std::string_view t) { host += t; };
+    Machine machine(std::move(config));
+    for (const std::string& w : c.writes) {
+      machine.dos().write(Dos::kStandardError, std::span(reinterpret_cast<const std::uint8_t*>(w.data()), w.size()));
+    }
+    EXPECT_EQ(host, c.host);
+  }
+}
+
+TEST(Dos, AllMovesOfAReplaceAreOneService) {
+  testing::TempDir dir;
+  Machine machine(MachineConfig{dir.path(), {}, 512, {}});
+  std::vector<std::string> seen;
+  int safe_points = 0;
+  Dos dos(machine.cpu(), machine.text_screen(), dir.path(), [&] { ++safe_points; }, {});
+  dir.write("A.NEW", {1});
+  dir.write("B.NEW", {2});
+  dir.write("B.OLD", {0});
+  const Dos::Move moves[] = {{"A.NEW", "A.OLD"}, {"B.NEW", "B.OLD"}, {"C.NEW", "C.OLD"}};
+  const DosResult r = dos.replace(moves);
+  EXPECT_EQ(safe_points, 1);
+  EXPECT_EQ(r.value, 2u) << "moves done before the first that failed";
+  EXPECT_EQ(r.error, dos_error::kFileNotFound);
+  EXPECT_EQ(dir.read("A.OLD"), std::vector<std::uint8_t>{1});
+  EXPECT_EQ(dir.read("B.OLD"), std::vector<std::uint8_t>{2});
 }
 
 TEST_F(DosFixture, OpensOnlyPlainFiles) {
@@ -73,7 +219,8 @@ TEST_F(DosFixture, SeekAndWrite) {
   std::array<std::uint8_t, 4> buf{};
   EXPECT_EQ(dos.read(h, buf).value, 0u);
   dos.close(h);
-  EXPECT_TRUE(dos.replace("NEW.DAT", "OLD.DAT").ok());
+  const Dos::Move move[] = {{"NEW.DAT", "OLD.DAT"}};
+  EXPECT_TRUE(dos.replace(move).ok());
   EXPECT_FALSE(dir.exists("NEW.DAT"));
   EXPECT_EQ(dir.read("OLD.DAT"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
