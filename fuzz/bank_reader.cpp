@@ -1,16 +1,14 @@
 // The bank reader on the virtual PC, on a hostile bank: the input is the bank
 // file. Every member it can find is opened and read through with seeks and skips.
-#include <stdlib.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "bank/bank_reader.h"
 #include "platform/program_exit.h"
+#include "shared_machine.h"
 
 namespace {
 
@@ -34,21 +32,19 @@ void read_member(trelk::BankReader& reader, const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "trelk-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 0;
-  const std::filesystem::path dir(pattern);
+  trelk::fuzzing::SharedMachine& shared = trelk::fuzzing::shared_machine();
+  if (shared.folder().empty()) return 0;
   {
-    std::ofstream bank(dir / "trelk.-0", std::ios::binary);
+    std::ofstream bank(shared.folder() / "trelk.-0", std::ios::binary | std::ios::trunc);
     bank.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!bank.flush()) return 0;
   }
   {
-    trelk::Machine machine(trelk::MachineConfig{dir, {"C:\\GAMEOVER.EXE"}, 512, {}});
-    trelk::FatalErrors fatal(machine);
-    trelk::BankReader reader(machine, fatal);
+    trelk::FatalErrors fatal(shared.machine());
+    trelk::BankReader reader(shared.machine(), fatal);
     reader.BankInit();
     for (const char* name : {"GOVER.PCX", "TOP5.BBK", "A.DAT"}) read_member(reader, name);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  shared.reset();
   return 0;
 }

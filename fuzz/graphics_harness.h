@@ -1,35 +1,40 @@
-// The graphics units on a fresh machine over a bank of one member, packed
-// with the project's encoder into a folder of its own, for the fuzz targets
-// of the picture, sprite-bank and frame-set loaders. The first input byte
-// picks settings (bit 0 grey display, bits 1-2 the paging hardware, bit 3
-// slow palette writes); the rest is the member.
+// The graphics units over a bank of one member, for the fuzz targets of the
+// picture, sprite-bank and frame-set loaders. The first input byte picks
+// settings (bit 0 grey display, bits 1-2 the paging hardware, bit 3 slow
+// palette writes); with bit 4 the next 4 bytes are the entry's unpacked size
+// and with bit 5 the 4 after them its packed size, little-endian, instead of
+// the true sizes; the rest is the member.
+// The member is packed as plain literals, which costs next to nothing.
 #pragma once
-
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/settings_record.h"
 #include "app/sprite_text.h"
 #include "bank/bank_format.h"
 #include "bank/bank_reader.h"
-#include "bank/implode.h"
 #include "gfx/frame_font.h"
 #include "gfx/frames.h"
 #include "gfx/pcx.h"
 #include "gfx/sprites.h"
 #include "gfx/video.h"
 #include "platform/program_exit.h"
+#include "shared_machine.h"
 #include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
 
 namespace trelk::fuzzing {
+
+inline constexpr std::uint8_t kDeclaresUnpacked = 0x10;
+inline constexpr std::uint8_t kDeclaresPacked = 0x20;
 
 inline SettingsRecord settings_from(std::uint8_t flags) {
   SettingsRecord settings;
@@ -39,17 +44,49 @@ inline SettingsRecord settings_from(std::uint8_t flags) {
   return settings;
 }
 
-inline std::filesystem::path bank_folder(const std::string& name, std::span<const std::uint8_t> member) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "trelk-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  const std::filesystem::path dir(pattern);
-  const auto packed = bank::Implode(member, {});
-  const auto entry = bank::SerializeBankEntry(bank::MakeBankEntry(
-      name, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(member.size())));
-  std::ofstream bank(dir / "trelk.-0", std::ios::binary);
-  bank.write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
+// A binary-mode stream of literals only: 9 bits a byte, then the end code.
+inline std::vector<std::uint8_t> literal_stream(std::span<const std::uint8_t> member) {
+  std::vector<std::uint8_t> out{0, 4};
+  std::uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](std::uint32_t value, int width) {
+    bits |= value << count;
+    count += width;
+    while (count >= 8) {
+      out.push_back(static_cast<std::uint8_t>(bits));
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  for (const std::uint8_t byte : member) put(std::uint32_t{byte} << 1, 9);
+  put(1, 1);
+  put(0, 7);
+  put(0xFF, 8);
+  if (count > 0) out.push_back(static_cast<std::uint8_t>(bits));
+  return out;
+}
+
+// Takes a little-endian 32-bit size off the front of `input` when `wanted`.
+inline std::optional<std::int32_t> take_size(std::span<const std::uint8_t>& input, bool wanted) {
+  if (!wanted || input.size() < 4) return std::nullopt;
+  const std::uint32_t value = input[0] | input[1] << 8 | input[2] << 16 | std::uint32_t{input[3]} << 24;
+  input = input.subspan(4);
+  return static_cast<std::int32_t>(value);
+}
+
+inline bool write_bank(const std::filesystem::path& folder, const std::string& name, std::uint8_t flags,
+                       std::span<const std::uint8_t> rest) {
+  const auto unpacked = take_size(rest, flags & kDeclaresUnpacked);
+  const auto packed_declared = take_size(rest, flags & kDeclaresPacked);
+  const auto packed = literal_stream(rest);
+  bank::BankEntry entry = bank::MakeBankEntry(name, 0, 0);
+  entry.unpacked_size = unpacked.value_or(static_cast<std::int32_t>(rest.size()));
+  entry.packed_size = packed_declared.value_or(static_cast<std::int32_t>(packed.size()));
+  const auto raw = bank::SerializeBankEntry(entry);
+  std::ofstream bank(folder / "trelk.-0", std::ios::binary | std::ios::trunc);
+  bank.write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
   bank.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-  return dir;
+  return static_cast<bool>(bank.flush());
 }
 
 struct Units {
@@ -83,10 +120,10 @@ struct Units {
 inline void run(const std::string& member_name, const std::uint8_t* data, std::size_t size,
                 const std::function<void(Machine&, Units&)>& body) {
   if (size == 0) return;
-  const std::filesystem::path dir = bank_folder(member_name, {data + 1, size - 1});
-  if (dir.empty()) return;
+  SharedMachine& shared = shared_machine();
+  if (shared.folder().empty() || !write_bank(shared.folder(), member_name, data[0], {data + 1, size - 1})) return;
+  Machine& machine = shared.machine();
   {
-    Machine machine(MachineConfig{dir, {"C:\\GAMEOVER.EXE", "-RUN"}, 512, {}});
     Units units(machine, data[0]);
     try {
       units.bank.BankInit();
@@ -97,8 +134,7 @@ inline void run(const std::string& member_name, const std::uint8_t* data, std::s
     } catch (const ProgramExit&) {
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  shared.reset();
 }
 
 }  // namespace trelk::fuzzing

@@ -47,7 +47,7 @@ bool BankReader::find_member(std::uint16_t bank, const std::string& name, std::i
   }
 }
 
-void BankReader::unpack(std::uint16_t bank, std::int32_t packed_size) {
+void BankReader::unpack(std::uint16_t bank, std::int32_t packed_size, std::int32_t unpacked_size) {
   Dos& dos = machine_.dos();
   RunTime& rt = machine_.run_time();
   const FarPtr work_area = rt.get_mem(kWorkAreaSize);
@@ -65,7 +65,8 @@ void BankReader::unpack(std::uint16_t bank, std::int32_t packed_size) {
   const bank::ExplodeWriter write = [&](const std::uint8_t* buffer, std::size_t count) {
     member_length_ += dos.write(temp, std::span(buffer, count)).value;
   };
-  bank::Explode(read, write);
+  // The temporary file never grows past the declared size: a damaged stream could fill the disk.
+  bank::ExplodeAtMost(read, write, static_cast<std::uint64_t>(std::max(unpacked_size, 0)));
   dos.close(temp);
   rt.free_mem(work_area, kWorkAreaSize);
 }
@@ -88,7 +89,7 @@ void BankReader::BankOpen(std::string_view name) {
     dos.close(bank_handle);
     fatal_errors_.FatalError(kFatalCode, "File not found in bank: " + wanted);
   }
-  unpack(bank_handle, packed);
+  unpack(bank_handle, packed, unpacked);
   BankEof = 0;
   BankSize = unpacked;
   dos.close(bank_handle);

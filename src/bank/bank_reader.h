@@ -42,7 +42,7 @@ class BankReader {
 
  private:
   bool find_member(std::uint16_t bank, const std::string& name, std::int32_t& packed, std::int32_t& unpacked);
-  void unpack(std::uint16_t bank, std::int32_t packed_size);
+  void unpack(std::uint16_t bank, std::int32_t packed_size, std::int32_t unpacked_size);
   std::uint32_t position();
   void update_eof();
 

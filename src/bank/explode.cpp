@@ -234,6 +234,23 @@ ExplodeResult Explode(const ExplodeReader& read, const ExplodeWriter& write) {
   return decoder->Run();
 }
 
+BoundedExplode ExplodeAtMost(const ExplodeReader& read, const ExplodeWriter& write, std::uint64_t limit) {
+  std::uint64_t written = 0;
+  bool overran = false;
+  const ExplodeReader bounded_read = [&](std::uint8_t* buffer, std::size_t capacity) -> std::size_t {
+    return overran ? 0 : read(buffer, capacity);
+  };
+  const ExplodeWriter bounded_write = [&](const std::uint8_t* buffer, std::size_t count) {
+    const std::uint64_t room = limit - written;
+    if (count > room) overran = true;
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, room));
+    if (take > 0) write(buffer, take);
+    written += take;
+  };
+  const ExplodeResult result = Explode(bounded_read, bounded_write);
+  return {result, overran};
+}
+
 ExplodeResult Explode(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& out) {
   std::size_t taken = 0;
   const ExplodeReader read = [&](std::uint8_t* buffer, std::size_t capacity) {

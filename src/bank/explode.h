@@ -41,6 +41,15 @@ inline constexpr std::size_t kExplodeMaxWrite = 32768 + 517;
 
 ExplodeResult Explode(const ExplodeReader& read, const ExplodeWriter& write);
 
+// For a member whose entry declares its size: `write` gets at most `limit` bytes, and no
+// more input is asked for once the stream gives more, since what lies past the declared
+// size is damage; `overran` tells that it did.
+struct BoundedExplode {
+  ExplodeResult result = ExplodeResult::kDone;
+  bool overran = false;
+};
+BoundedExplode ExplodeAtMost(const ExplodeReader& read, const ExplodeWriter& write, std::uint64_t limit);
+
 // Convenience for whole buffers: appends the decoded bytes to `out`.
 ExplodeResult Explode(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& out);
 

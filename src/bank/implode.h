@@ -6,8 +6,8 @@
 // and copies by a shortest-path parse over blocks of 64 KiB.
 //
 // What it writes decodes in any decoder of the format: header, tokens, end code, zero
-// padding and nothing after it. Copies are 2 to 516 bytes long (a decoder derived from
-// the original library can overrun its buffer by a byte on a longer one), length-2 copies
+// padding and nothing after it. Copies are 2 to 516 bytes long (some decoders of the
+// format overrun their buffer by a byte on a longer one), length-2 copies
 // reach at most 256 bytes back, longer ones at most the window, and none reaches before
 // the start.
 #pragma once

@@ -30,6 +30,12 @@ bool clip_to_screen(ImageSize size, int x, int y, Clip& clip) {
   return true;
 }
 
+void copy_opaque(std::span<const std::uint8_t> from, std::span<std::uint8_t> to) {
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (from[i] != 0) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 ImageSize ReadImageSize(Memory& memory, FarPtr image) {
@@ -47,10 +53,11 @@ void DrawClipped(Memory& memory, FarPtr image, FarPtr destination, int x, int y)
   std::uint32_t source = kImageHeader + static_cast<std::uint32_t>(clip.skip_y * size.width + clip.skip_x);
   auto target = static_cast<std::uint32_t>((y + clip.skip_y) * kScreenWidth + x + clip.skip_x);
   for (int row = 0; row < clip.rows; ++row) {
-    const auto from = memory.read_span(Advance(image, source), columns);
-    const auto to = memory.write_span(Advance(destination, target), columns);
-    for (std::size_t i = 0; i < columns; ++i) {
-      if (from[i] != 0) to[i] = from[i];
+    const FarPtr from = Advance(image, source);
+    const FarPtr to = Advance(destination, target);
+    // A row that runs off its segment (a damaged size) is left out, never a fault.
+    if (memory.span_fits(from, columns) && memory.span_fits(to, columns)) {
+      copy_opaque(memory.read_span(from, columns), memory.write_span(to, columns));
     }
     source += size.width;
     target += kScreenWidth;

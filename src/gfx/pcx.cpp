@@ -1,6 +1,7 @@
 #include "gfx/pcx.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "gfx/image_blit.h"
 
@@ -62,7 +63,9 @@ void PcxLoader::LoadPcx(std::string_view name) {
 }
 
 void PcxLoader::load_palette() {
-  bank_.BankSeek(bank_.BankSize - static_cast<std::int32_t>(kPaletteBytes));
+  // A declared size near the lowest value seeks before the start, as any size under 768 does.
+  const std::int64_t palette_at = std::int64_t{bank_.BankSize} - static_cast<std::int64_t>(kPaletteBytes);
+  bank_.BankSeek(static_cast<std::int32_t>(std::max<std::int64_t>(palette_at, INT32_MIN)));
   bank_.BankRead(video_.CurrentPalette);
   // 8-bit colour values to the DAC's 6 bits.
   for (std::uint8_t& value : video_.CurrentPalette) value = static_cast<std::uint8_t>(value >> 2);

@@ -27,6 +27,21 @@ OutputRange visible(int origin, int out_size, int room, std::uint16_t source_siz
   return {std::max(0, -origin), std::min({out_size, room - origin, reachable})};
 }
 
+// One output row: `from` starts at the source column of the first output
+// pixel, `fraction` is that column's fixed-point fraction.
+void scale_row(std::span<const std::uint8_t> from, std::span<std::uint8_t> to, std::uint16_t fraction,
+               std::int32_t step) {
+  const auto step_whole = static_cast<std::uint32_t>(step >> 16);
+  const auto step_fraction = static_cast<std::uint16_t>(step);
+  std::uint32_t column = 0;
+  for (std::uint8_t& pixel : to) {
+    if (from[column] != 0) pixel = from[column];
+    const auto sum = static_cast<std::uint16_t>(fraction + step_fraction);
+    column += step_whole + (sum < fraction ? 1 : 0);
+    fraction = sum;
+  }
+}
+
 }  // namespace
 
 SpriteUnit::SpriteUnit(Machine& machine, BankReader& bank) : machine_(machine), bank_(bank) {}
@@ -81,19 +96,19 @@ void SpriteUnit::DrawSpriteScaled(FarPtr sprite, FarPtr destination, std::int16_
   const auto count = static_cast<std::size_t>(columns.end - columns.first);
   const std::int64_t first_column = std::int64_t{columns.first} * step;
   const std::int64_t first_row = std::int64_t{rows.first} * step;
+  // Only the source columns that are drawn are read: a wide sprite's whole
+  // row may not fit in its segment.
+  const auto source_first = static_cast<std::uint32_t>(first_column >> 16);
+  const auto source_span = static_cast<std::size_t>(((std::int64_t{columns.end - 1} * step) >> 16) - source_first + 1);
   auto source_row = static_cast<std::uint32_t>(first_row >> 16);
   auto row_fraction = static_cast<std::uint16_t>(first_row);
   auto target = static_cast<std::uint32_t>((y + rows.first) * row_length + x + columns.first);
   for (int i = rows.first; i < rows.end; ++i) {
-    const auto from = memory.read_span(Advance(sprite, kImageHeader + source_row * size.width), size.width);
-    const auto to = memory.write_span(Advance(destination, target), count);
-    auto column = static_cast<std::uint32_t>(first_column >> 16);
-    auto column_fraction = static_cast<std::uint16_t>(first_column);
-    for (std::size_t j = 0; j < count; ++j) {
-      if (from[column] != 0) to[j] = from[column];
-      const auto sum = static_cast<std::uint16_t>(column_fraction + step_fraction);
-      column += step_whole + (sum < column_fraction ? 1 : 0);
-      column_fraction = sum;
+    const FarPtr source = Advance(sprite, kImageHeader + source_row * size.width + source_first);
+    const FarPtr output = Advance(destination, target);
+    if (memory.span_fits(source, source_span) && memory.span_fits(output, count)) {
+      scale_row(memory.read_span(source, source_span), memory.write_span(output, count),
+                static_cast<std::uint16_t>(first_column), step);
     }
     const auto sum = static_cast<std::uint16_t>(row_fraction + step_fraction);
     source_row += step_whole + (sum < row_fraction ? 1 : 0);
@@ -104,35 +119,48 @@ void SpriteUnit::DrawSpriteScaled(FarPtr sprite, FarPtr destination, std::int16_
 
 void SpriteUnit::GetScreenRect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                                std::uint16_t y2) {
-  Memory& memory = machine_.memory();
-  const std::size_t width = x2 - x1 + 1u;
-  std::uint32_t packed = 0;
-  for (std::uint32_t row = y1; row <= y2; ++row) {
-    const auto from = memory.read_span(Advance(kScreen, row * kScreenWidth + x1), width);
-    const auto to = memory.write_span(Advance(buffer, packed), width);
-    std::copy(from.begin(), from.end(), to.begin());
-    packed += static_cast<std::uint32_t>(width);
-  }
+  copy_rect(buffer, x1, y1, x2, y2, false);
 }
 
 void SpriteUnit::PutScreenRect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                                std::uint16_t y2) {
+  copy_rect(buffer, x1, y1, x2, y2, true);
+}
+
+// A rectangle outside the screen, or with its corners swapped, copies nothing;
+// a row whose buffer part runs off its segment is left out.
+void SpriteUnit::copy_rect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2,
+                           bool to_screen) {
+  if (x1 > x2 || y1 > y2 || x2 >= kScreenWidth || y2 >= kScreenHeight) return;
   Memory& memory = machine_.memory();
   const std::size_t width = x2 - x1 + 1u;
   std::uint32_t packed = 0;
   for (std::uint32_t row = y1; row <= y2; ++row) {
-    const auto from = memory.read_span(Advance(buffer, packed), width);
-    const auto to = memory.write_span(Advance(kScreen, row * kScreenWidth + x1), width);
-    std::copy(from.begin(), from.end(), to.begin());
+    const FarPtr screen = Advance(kScreen, row * kScreenWidth + x1);
+    const FarPtr part = Advance(buffer, packed);
     packed += static_cast<std::uint32_t>(width);
+    if (!memory.span_fits(part, width)) continue;
+    const auto from = memory.read_span(to_screen ? part : screen, width);
+    const auto to = memory.write_span(to_screen ? screen : part, width);
+    std::copy(from.begin(), from.end(), to.begin());
   }
 }
 
 void SpriteUnit::CopyBlock(FarPtr source, FarPtr destination, std::uint16_t count) {
   Memory& memory = machine_.memory();
-  const auto from = memory.read_span(Advance(source, 0), count);
-  const auto to = memory.write_span(Advance(destination, 0), count);
-  std::copy(from.begin(), from.end(), to.begin());
+  const FarPtr from = Advance(source, 0);
+  const FarPtr to = Advance(destination, 0);
+  if (memory.span_fits(from, count) && memory.span_fits(to, count)) {
+    const auto bytes = memory.read_span(from, count);
+    std::copy(bytes.begin(), bytes.end(), memory.write_span(to, count).begin());
+    return;
+  }
+  // Across the video window's edge (or past the end of memory) byte by byte.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const FarPtr byte_from = Advance(from, i);
+    const FarPtr byte_to = Advance(to, i);
+    if (memory.span_fits(byte_from, 1) && memory.span_fits(byte_to, 1)) memory.write8(byte_to, memory.read8(byte_from));
+  }
 }
 
 }  // namespace trelk

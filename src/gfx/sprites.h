@@ -61,6 +61,8 @@ class SpriteUnit {
 
  private:
   [[noreturn]] void memory_error(std::string_view name);
+  void copy_rect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2,
+                 bool to_screen);
 
   Machine& machine_;
   BankReader& bank_;

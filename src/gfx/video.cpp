@@ -59,8 +59,8 @@ void VideoUnit::clear_window() {
 
 void VideoUnit::VideoInit() {
   frames_.ClearFrameTable();
-  // An unknown setting gets no page routines on the original; here it is
-  // taken as "no paging hardware", the one choice that is safe on every card.
+  // An unknown setting is taken as "no paging hardware": the one choice that
+  // is safe on every card.
   paging_ = settings_.PagingHardware <= 2 ? static_cast<Paging>(settings_.PagingHardware) : Paging::kNone;
   saved_exit_ = machine_.run_time().exit_step();
   machine_.run_time().set_exit_step([this] { VideoExit(); });

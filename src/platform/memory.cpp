@@ -7,18 +7,25 @@ namespace trelk {
 
 Memory::Memory() : ram_(kSize, 0) {}
 
-Memory::Region Memory::check_span(FarPtr p, std::size_t size) const {
+std::optional<Memory::Region> Memory::region_of(FarPtr p, std::size_t size) const {
   const std::uint32_t start = p.linear();
-  if (std::size_t{p.offset} + size > 0x10000 || std::size_t{start} + size > kSize) {
-    throw std::out_of_range("memory span wraps: " + std::to_string(start) + "+" + std::to_string(size));
-  }
+  if (std::size_t{p.offset} + size > 0x10000 || std::size_t{start} + size > kSize) return std::nullopt;
   const bool starts_in = start >= kVideoWindowBase && start < kVideoWindowBase + kVideoWindowSize;
   const bool ends_in = size == 0 || (start + size - 1 >= kVideoWindowBase &&
                                      start + size - 1 < kVideoWindowBase + kVideoWindowSize);
-  if (starts_in != ends_in && size != 0) {
-    throw std::out_of_range("memory span crosses the video window's edge");
-  }
+  if (starts_in != ends_in && size != 0) return std::nullopt;
   return (starts_in && video_window_ != nullptr) ? Region::kVideo : Region::kRam;
+}
+
+bool Memory::span_fits(FarPtr p, std::size_t size) const { return region_of(p, size).has_value(); }
+
+Memory::Region Memory::check_span(FarPtr p, std::size_t size) const {
+  const auto region = region_of(p, size);
+  if (!region) {
+    throw std::out_of_range("memory span wraps or crosses the video window's edge: " +
+                            std::to_string(p.linear()) + "+" + std::to_string(size));
+  }
+  return *region;
 }
 
 std::span<const std::uint8_t> Memory::read_span(FarPtr p, std::size_t size) {

@@ -4,6 +4,7 @@
 // asks for a span once (its bounds checked once) and then works on raw bytes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,6 +47,8 @@ class Memory {
   // such a request is a program fault and throws std::out_of_range.
   std::span<const std::uint8_t> read_span(FarPtr p, std::size_t size);
   std::span<std::uint8_t> write_span(FarPtr p, std::size_t size);
+  // True when read_span and write_span would hand out that span.
+  bool span_fits(FarPtr p, std::size_t size) const;
 
   // Byte-wise copies that follow the offset wrap, for small transfers.
   void copy_in(FarPtr p, std::span<const std::uint8_t> bytes);
@@ -53,6 +56,7 @@ class Memory {
 
  private:
   enum class Region { kRam, kVideo };
+  std::optional<Region> region_of(FarPtr p, std::size_t size) const;
   Region check_span(FarPtr p, std::size_t size) const;
 
   std::vector<std::uint8_t> ram_;

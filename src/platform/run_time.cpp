@@ -21,6 +21,13 @@ void RunTime::halt(std::uint8_t code) {
   throw ProgramExit{code};
 }
 
+void RunTime::restart(FarPtr mark) {
+  exit_step_ = nullptr;
+  ending_ = false;
+  text_attr = TextScreen::kDefaultAttribute;
+  heap_.release_to(mark);
+}
+
 FarPtr RunTime::get_mem(std::uint32_t size) {
   const auto block = heap_.allocate(size);
   if (!block) halt(kHeapOverflow);

@@ -31,6 +31,9 @@ class RunTime {
   // again while the chain runs, it ends the program at once with the new code.
   [[noreturn]] void halt(std::uint8_t code);
   bool ending() const { return ending_; }
+  // Readies the machine for the next program (the fuzz targets run one input
+  // after another on one machine): no exit steps, not ending, the heap back at `mark`.
+  void restart(FarPtr mark);
 
   // A block that the program does not check for: no room ends the program with
   // the heap-overflow error (203).

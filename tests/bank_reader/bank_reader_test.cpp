@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <numeric>
 
@@ -124,6 +125,21 @@ TEST_F(BankFixture, DamagedMemberGivesWhatWasDecoded) {
   const auto got = read_all();
   EXPECT_LT(got.size(), 5000u);
   EXPECT_TRUE(std::equal(got.begin(), got.end(), counting(5000).begin()));
+}
+
+TEST_F(BankFixture, UnpackingStopsAtTheDeclaredSize) {
+  const auto big = counting(300'000);
+  struct Case {
+    std::int32_t declared;
+    std::size_t kept;
+  };
+  for (const Case c : {Case{10, 10}, Case{0, 0}, Case{-5, 0}, Case{INT32_MIN, 0}}) {
+    write_bank({{"A.DAT", big, c.declared}});
+    reader.BankOpen("A.DAT");
+    EXPECT_EQ(reader.BankSize, c.declared);
+    EXPECT_EQ(fs::file_size(dir.path() / "GAMEOVER.$$$"), c.kept) << c.declared;
+    EXPECT_EQ(read_all(), std::vector<std::uint8_t>(big.begin(), big.begin() + static_cast<long>(c.kept)));
+  }
 }
 
 TEST_F(BankFixture, HostileEntriesEndTheSearch) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "support/graphics_rig.h"
 #include "support/picture_files.h"
@@ -67,6 +68,16 @@ TEST(Pcx, PaletteBytesLoseTheirTwoLowBits) {
   Loaded loaded(pcx_file(1, 1, {5}, palette));
   const Palette dac = loaded.rig.dac();
   EXPECT_EQ(std::vector<std::uint8_t>(dac.begin(), dac.begin() + 4), (std::vector<std::uint8_t>{0, 0, 1, 63}));
+}
+
+TEST(Pcx, ANegativeDeclaredSizeGivesAnEmptyPicture) {
+  const auto file = pcx_file(2, 1, {5, 6}, sample_palette(3));
+  for (const std::int32_t declared : {-1, INT32_MIN, INT32_MIN + 767}) {
+    GraphicsRig rig({.members = {{"PIC.PCX", file, declared}}});
+    rig.pcx.LoadPcx("pic.pcx");
+    EXPECT_EQ(rig.dac(), Palette{}) << declared;
+    EXPECT_EQ(rig.screen(0, 0), 0) << declared;
+  }
 }
 
 TEST(Pcx, GreyDisplayGreysThePictureBeforeItIsDecoded) {

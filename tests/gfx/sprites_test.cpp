@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "gfx/image_blit.h"
 #include "platform/program_exit.h"
 #include "support/graphics_rig.h"
@@ -231,6 +234,53 @@ TEST(DrawSpriteScaled, NeverWritesOutsideItsDestination) {
           << c.what;
     }
   }
+}
+
+TEST(DrawSpriteScaled, ReadsOnlyTheColumnsItDraws) {
+  // A row of 65520 pixels does not fit in one segment behind the header; a
+  // percent of 3000 gives an output 175 wide that takes only source columns 0 to 5.
+  GraphicsRig rig;
+  const Image sprite = numbered(65520, 1);
+  Canvas canvas(rig, 320, 100);
+  rig.sprites.DrawSpriteScaled(rig.place(sprite), canvas.area(), 0, 0, 320, 100, 3000);
+  const std::int32_t step = 6'553'600 / 3000;
+  for (int row : {0, 29}) {
+    for (int x : {0, 29, 30, 174}) EXPECT_EQ(canvas.at(x, row), pixel(sprite, x * step >> 16, 0)) << x << "," << row;
+  }
+  EXPECT_EQ(canvas.at(175, 0), Canvas::kGuardByte);
+  EXPECT_EQ(canvas.at(0, 30), Canvas::kGuardByte);
+  EXPECT_TRUE(canvas.guards_intact());
+}
+
+TEST(Drawing, NoInputEndsTheRun) {
+  GraphicsRig rig;
+  Memory& memory = rig.machine.memory();
+  // A header at the heap's end whose rows run across the edge of the video window.
+  const FarPtr at_edge{0x9FFF, 0};
+  memory.write16(at_edge, 320);
+  memory.write16(Advance(at_edge, 2), 200);
+  const FarPtr band = rig.machine.run_time().get_mem(320);
+  const FarPtr segment_end{0x3000, 0xFFF0};
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"sprite across the window edge", [&] { rig.sprites.DrawSprite(at_edge, SpriteUnit::kScreen, 0, 0, 320); }},
+      {"scaled across the window edge",
+       [&] { rig.sprites.DrawSpriteScaled(at_edge, SpriteUnit::kScreen, 0, 0, 320, 200, 50); }},
+      {"rectangle with its corners swapped", [&] { rig.sprites.GetScreenRect(band, 10, 0, 9, 0); }},
+      {"rectangle past the screen", [&] { rig.sprites.PutScreenRect(band, 0, 0, 319, 200); }},
+      {"buffer off its segment", [&] { rig.sprites.PutScreenRect(segment_end, 0, 0, 319, 1); }},
+      {"copy off its segment", [&] { rig.sprites.CopyBlock(segment_end, band, 100); }},
+  };
+  for (const auto& [what, draw] : cases) EXPECT_NO_THROW(draw()) << what;
+}
+
+TEST(CopyBlock, CopiesAcrossTheEdgeOfTheVideoWindow) {
+  GraphicsRig rig;
+  Memory& memory = rig.machine.memory();
+  const FarPtr source{0x9FFF, 0x000E};  // two bytes of memory, then two of the window
+  for (std::uint32_t i = 0; i < 4; ++i) memory.write8(Advance(source, i), static_cast<std::uint8_t>(10 + i));
+  const FarPtr target = rig.machine.run_time().get_mem(4);
+  rig.sprites.CopyBlock(source, target, 4);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(memory.read8(Advance(target, i)), 10 + i);
 }
 
 TEST(ScreenRect, GetThenPutRestoresTheScreenAndTheBufferHoldsPackedRows) {

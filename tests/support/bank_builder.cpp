@@ -9,9 +9,10 @@ std::vector<std::uint8_t> bank_bytes(const std::vector<Member>& members) {
   std::vector<std::uint8_t> bank;
   for (const Member& m : members) {
     const auto packed = bank::Implode(m.data, {});
-    const auto entry = bank::SerializeBankEntry(bank::MakeBankEntry(
-        m.name, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(m.data.size())));
-    bank.insert(bank.end(), entry.begin(), entry.end());
+    bank::BankEntry entry = bank::MakeBankEntry(m.name, static_cast<std::int32_t>(packed.size()), 0);
+    entry.unpacked_size = m.unpacked_size.value_or(static_cast<std::int32_t>(m.data.size()));
+    const auto raw = bank::SerializeBankEntry(entry);
+    bank.insert(bank.end(), raw.begin(), raw.end());
     bank.insert(bank.end(), packed.begin(), packed.end());
   }
   return bank;

@@ -1,0 +1,68 @@
+// One machine for every input of a fuzz run, over a folder in the host's
+// memory-backed file system (/dev/shm when there is one), so that an input
+// costs neither a machine's start nor a disk's write.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace trelk::fuzzing {
+
+// The folder of the run, removed when the process ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const std::filesystem::path shm = "/dev/shm";
+    std::error_code ec;
+    const auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "trelk-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One machine for the whole run; each input starts from its heap mark with no
+// exit steps and no open files.
+class SharedMachine {
+ public:
+  SharedMachine()
+      : machine_(MachineConfig{folder_.path(), {"C:\\GAMEOVER.EXE", "-RUN"}, 512, {}}),
+        heap_mark_(machine_.run_time().mark()) {}
+
+  Machine& machine() { return machine_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
+
+  void reset() {
+    Dos& dos = machine_.dos();
+    for (std::uint16_t handle = Dos::kFirstFileHandle; handle < Dos::kFirstFileHandle + Dos::kMaxOpenFiles; ++handle) {
+      dos.close(handle);
+    }
+    machine_.run_time().restart(heap_mark_);
+  }
+
+ private:
+  ScratchFolder folder_;
+  Machine machine_;
+  FarPtr heap_mark_;
+};
+
+inline SharedMachine& shared_machine() {
+  static SharedMachine shared;
+  return shared;
+}
+
+}  // namespace trelk::fuzzing
