@@ -13,7 +13,7 @@ std::unique_ptr<HostLink> choose_host(const HostOptions& options, Machine& machi
   if (options.headless) return std::make_unique<HeadlessHost>(options.realtime);
 #if TRELK_HAVE_SDL
   try {
-    return SdlHost::open(machine, notes);
+    return SdlHost::open(options, machine, notes);
   } catch (const std::runtime_error& e) {
     notes << "gameover: no display (" << e.what() << "); the run is headless\n";
   }
