@@ -1,19 +1,33 @@
 #include "host/host_choice.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "host/headless_host.h"
-#if TRELK_HAVE_SDL
-#include "host/sdl_host.h"
-#endif
+#include "host/window_module.h"
 
 namespace trelk {
 
+namespace {
+
+// The window module's path, beside this program's own file.
+std::string window_module_path() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return TRELK_WINDOW_MODULE;
+  return (self.parent_path() / TRELK_WINDOW_MODULE).lexically_normal().string();
+}
+
+}  // namespace
+
 std::unique_ptr<HostLink> choose_host(const HostOptions& options, Machine& machine, std::ostream& notes) {
   if (options.headless) return std::make_unique<HeadlessHost>(options.realtime);
-#if TRELK_HAVE_SDL
+#ifdef TRELK_WINDOW_MODULE
   try {
-    return SdlHost::open(machine, notes);
+    return open_window_host(window_module_path().c_str(), options, machine, notes);
   } catch (const std::runtime_error& e) {
     notes << "gameover: no display (" << e.what() << "); the run is headless\n";
   }

@@ -23,4 +23,31 @@ void write_png(const std::filesystem::path& path, int width, int height, std::sp
   if (!ok) throw std::runtime_error("cannot write " + path.string() + ": " + message);
 }
 
+std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,
+                                             std::span<const std::uint8_t> palette) {
+  constexpr std::size_t kMaxColours = 256;
+  if (width <= 0 || height <= 0 || indices.size() != std::size_t(width) * std::size_t(height) ||
+      palette.empty() || palette.size() % 3 != 0 || palette.size() > kMaxColours * 3) {
+    throw std::runtime_error("bad indexed picture");
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(palette.size() / 3);
+  png_alloc_size_t size = 0;
+  std::vector<std::uint8_t> bytes;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, palette.data()) != 0;
+  if (ok) {
+    bytes.resize(size);
+    ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, indices.data(), 0, palette.data()) != 0;
+    bytes.resize(size);
+  }
+  const std::string message = ok ? "" : image.message;
+  png_image_free(&image);
+  if (!ok) throw std::runtime_error("cannot make a PNG picture: " + message);
+  return bytes;
+}
+
 }  // namespace trelk

@@ -1,5 +1,7 @@
 #include "host/sdl_audio.h"
 
+#include <dlfcn.h>
+
 #include <string>
 
 #include "host/audio_queue.h"
@@ -11,6 +13,20 @@ namespace {
 
 // The device's own buffer: about 12 ms, well inside the queue's lead.
 constexpr Uint16 kDeviceBufferSamples = 512;
+
+// ALSA's own error lines (a machine without a sound card gets a screenful)
+// say no more than the one line we print; its library is SDL's to load, so it
+// is reached by name. Gives the library's handle, or null without ALSA.
+void quiet_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void* quiet_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return nullptr;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quiet_alsa_error);
+  return alsa;
+}
 
 // The device, or 0 with the reason in `why`.
 SDL_AudioDeviceID open_device(std::string& why) {
@@ -34,7 +50,8 @@ SDL_AudioDeviceID open_device(std::string& why) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::ostream& notes) : silence_(kAudioLeadSamples, 0) {
+SdlAudio::SdlAudio(std::ostream& notes, int volume_percent)
+    : alsa_(quiet_alsa()), silence_(kAudioLeadSamples, 0), gain_(volume_percent) {
   std::string why;
   device_ = open_device(why);
   if (device_ == 0) {
@@ -45,13 +62,19 @@ SdlAudio::SdlAudio(std::ostream& notes) : silence_(kAudioLeadSamples, 0) {
 }
 
 SdlAudio::~SdlAudio() {
-  if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (alsa_ != nullptr) dlclose(alsa_);
 }
 
 void SdlAudio::play(std::span<const std::int16_t> samples) {
   if (device_ == 0) return;
+  if (!gain_.changes_nothing()) {
+    gain_.apply(samples, scaled_);
+    samples = scaled_;
+  }
   const std::size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
   const AudioQueuePlan plan = plan_audio_queue(queued, samples.size());
   if (plan.silence > 0) {

@@ -36,12 +36,17 @@ SdlHost::Video::Video() {
 
 SdlHost::Video::~Video() { SDL_Quit(); }
 
-std::unique_ptr<SdlHost> SdlHost::open(Machine& machine, std::ostream& notes) {
-  return std::unique_ptr<SdlHost>(new SdlHost(machine, notes));
+std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& options, Machine& machine, std::ostream& notes) {
+  return std::unique_ptr<SdlHost>(new SdlHost(options, machine, notes));
 }
 
-SdlHost::SdlHost(Machine& machine, std::ostream& notes)
-    : audio_(notes), input_(machine, window_), last_pump_(machine.now()) {}
+SdlHost::SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes)
+    : window_(options),
+      audio_(notes, options.volume_percent),
+      input_(machine, window_),
+      screenshots_(options.screenshots),
+      notes_(notes),
+      last_pump_(machine.now()) {}
 
 void SdlHost::clock_jumped(Ticks now) {
   pacer_.pace(now);
@@ -69,7 +74,22 @@ void SdlHost::present_frame(Ticks now, Monitor& monitor) {
 void SdlHost::play_samples(std::span<const std::int16_t> samples) { audio_.play(samples); }
 
 void SdlHost::take_events() {
-  if (input_.pump()) window_.redraw();
+  const SdlInput::Requests requests = input_.pump();
+  if (requests.screenshot) take_screenshot();
+  if (requests.toggle_fullscreen) {
+    window_.toggle_fullscreen();
+  } else if (requests.redraw) {
+    window_.redraw();
+  }
+}
+
+void SdlHost::take_screenshot() {
+  if (!shown_any_) return;
+  try {
+    notes_ << "gameover: screenshot " << screenshots_.take(shown_).string() << '\n' << std::flush;
+  } catch (const std::runtime_error& e) {
+    notes_ << "gameover: no screenshot: " << e.what() << '\n' << std::flush;
+  }
 }
 
 }  // namespace trelk

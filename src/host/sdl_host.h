@@ -3,13 +3,17 @@
 // window, its sound on the audio device, the keyboard, a game controller and
 // the mouse as its input. SDL's events are taken whenever the machine's clock
 // moves on (at most every kPumpInterval of machine time) and at every frame,
-// so the window answers while the program waits.
+// so the window answers while the program waits. A frame is drawn only when
+// the picture or the window changed. F12 writes the picture shown as a
+// screenshot and names the file on `notes`; Alt+Enter toggles fullscreen.
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include "host/host_options.h"
 #include "host/realtime_pacer.h"
 #include "host/screen_image.h"
+#include "host/screenshots.h"
 #include "host/sdl_audio.h"
 #include "host/sdl_input.h"
 #include "host/sdl_window.h"
@@ -24,7 +28,7 @@ class SdlHost : public HostLink {
 
   // Throws std::runtime_error, saying why, when there is no display to open a
   // window on. Notes about the run (no sound device) go to `notes`.
-  static std::unique_ptr<SdlHost> open(Machine& machine, std::ostream& notes);
+  static std::unique_ptr<SdlHost> open(const HostOptions& options, Machine& machine, std::ostream& notes);
 
   void clock_jumped(Ticks now) override;
   void present_frame(Ticks now, Monitor& monitor) override;
@@ -39,14 +43,17 @@ class SdlHost : public HostLink {
     Video& operator=(const Video&) = delete;
   };
 
-  SdlHost(Machine& machine, std::ostream& notes);
+  SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes);
   void take_events();
+  void take_screenshot();
 
   Video video_;
   SdlWindow window_;
   SdlAudio audio_;
   SdlInput input_;
   RealtimePacer pacer_;
+  Screenshots screenshots_;
+  std::ostream& notes_;
   ScreenImage image_;
   Frame frame_;
   Frame shown_;                                 // what the window shows

@@ -34,19 +34,21 @@ SdlInput::~SdlInput() {
   if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool SdlInput::pump() {
-  bool redraw = false;
+SdlInput::Requests SdlInput::pump() {
+  Requests requests;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) redraw |= take(event);
-  return redraw;
+  while (SDL_PollEvent(&event) != 0) take(event, requests);
+  return requests;
 }
 
-bool SdlInput::take(const SDL_Event& event) {
+void SdlInput::take(const SDL_Event& event, Requests& requests) {
   switch (event.type) {
     case SDL_QUIT: throw WindowClosed{};
-    case SDL_WINDOWEVENT: return window_event(event.window);
+    case SDL_WINDOWEVENT: requests.redraw |= window_event(event.window); break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: requests.redraw = true; break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: key(event.key); break;
+    case SDL_KEYUP: key(event.key, requests); break;
     case SDL_MOUSEMOTION: mouse_moved(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: mouse_button(event.button); break;
@@ -57,7 +59,6 @@ bool SdlInput::take(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP: controller_button(event.cbutton); break;
     default: break;
   }
-  return false;
 }
 
 bool SdlInput::window_event(const SDL_WindowEvent& event) {
@@ -71,7 +72,20 @@ bool SdlInput::window_event(const SDL_WindowEvent& event) {
   }
 }
 
-void SdlInput::key(const SDL_KeyboardEvent& event) {
+bool SdlInput::host_key(const SDL_KeyboardEvent& event, Requests& requests) {
+  const SDL_Scancode scancode = event.keysym.scancode;
+  if (event.state == SDL_RELEASED) return host_held_.erase(scancode) > 0;
+  const auto which = host_key_for(scancode, event.keysym.mod);
+  if (!which) return host_held_.contains(scancode);
+  host_held_.insert(scancode);
+  if (event.repeat != 0) return true;
+  if (*which == HostKey::kToggleFullscreen) requests.toggle_fullscreen = true;
+  if (*which == HostKey::kScreenshot) requests.screenshot = true;
+  return true;
+}
+
+void SdlInput::key(const SDL_KeyboardEvent& event, Requests& requests) {
+  if (host_key(event, requests)) return;
   const auto pc_key = pc_key_for(event.keysym.scancode);
   if (!pc_key || (pc_key->pause && event.repeat != 0)) return;
   const bool ctrl_held = (event.keysym.mod & KMOD_CTRL) != 0;
@@ -83,9 +97,8 @@ void SdlInput::key(const SDL_KeyboardEvent& event) {
 void SdlInput::mouse_moved(const SDL_MouseMotionEvent& event) {
   MouseDriver* mouse = machine_.mouse();
   if (mouse == nullptr || !window_.has_input_focus()) return;
-  // One mickey for each picture pixel the host's pointer crosses. Event
-  // positions are in the window's logical units, where the picture is 320x240.
-  const Point now{event.x, event.y * Vga::kHeight / SdlWindow::kLogicalHeight};
+  // One mickey for each picture pixel the host's pointer crosses.
+  const Point now = window_.picture_point(event.x, event.y);
   if (pointer_) mouse->move(now.x - pointer_->x, now.y - pointer_->y);
   pointer_ = now;
 }

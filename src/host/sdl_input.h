@@ -4,11 +4,13 @@
 // for each press and typematic repeat, a break for each release), a game
 // controller to the game port (left stick to stick 1's axes, A and B to its
 // buttons 1 and 2; only when the machine has a game port), and the mouse to
-// the mouse driver while the window has the focus.
+// the mouse driver while the window has the focus. The host's own keys
+// (Alt+Enter, F12) are taken here and never reach the machine.
 #include <SDL.h>
 
 #include <cstdint>
 #include <optional>
+#include <set>
 
 #include "host/sdl_window.h"
 #include "platform/machine.h"
@@ -23,18 +25,23 @@ class SdlInput {
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
 
-  // Takes every event that waits. True when the window needs drawing again.
-  // Throws WindowClosed when the window was closed.
-  bool pump();
-
- private:
-  struct Point {
-    int x, y;
+  // What the events ask of the window.
+  struct Requests {
+    bool redraw = false;
+    bool toggle_fullscreen = false;
+    bool screenshot = false;
   };
 
-  bool take(const SDL_Event& event);
+  // Takes every event that waits. Throws WindowClosed when the window was closed.
+  Requests pump();
+
+ private:
+  using Point = SdlWindow::Point;
+
+  void take(const SDL_Event& event, Requests& requests);
   bool window_event(const SDL_WindowEvent& event);
-  void key(const SDL_KeyboardEvent& event);
+  void key(const SDL_KeyboardEvent& event, Requests& requests);
+  bool host_key(const SDL_KeyboardEvent& event, Requests& requests);
   void mouse_moved(const SDL_MouseMotionEvent& event);
   void mouse_button(const SDL_MouseButtonEvent& event);
   void mouse_buttons(std::uint8_t held);
@@ -51,6 +58,7 @@ class SdlInput {
   SDL_JoystickID controller_id_ = -1;
   std::optional<Point> pointer_;  // in picture pixels, when known
   std::uint8_t mouse_held_ = 0;   // bit 0 left, 1 right, 2 middle
+  std::set<SDL_Scancode> host_held_;  // host keys down: their release is the host's too
 };
 
 }  // namespace trelk

@@ -82,4 +82,13 @@ std::optional<Key> pc_key_for(SDL_Scancode scancode) {
   return std::nullopt;
 }
 
+std::optional<HostKey> host_key_for(SDL_Scancode scancode, Uint16 modifiers) {
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  const bool others = (modifiers & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) != 0;
+  if (others) return std::nullopt;
+  if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) return HostKey::kToggleFullscreen;
+  if (!alt && scancode == SDL_SCANCODE_F12) return HostKey::kScreenshot;
+  return std::nullopt;
+}
+
 }  // namespace trelk

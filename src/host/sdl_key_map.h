@@ -14,4 +14,11 @@ namespace trelk {
 // is its code E0h 37h alone, as the key sends it with Shift or Ctrl held.
 std::optional<Key> pc_key_for(SDL_Scancode scancode);
 
+// The keys the host keeps for itself: they never reach the machine.
+enum class HostKey {
+  kToggleFullscreen,  // Alt+Enter
+  kScreenshot,        // F12
+};
+std::optional<HostKey> host_key_for(SDL_Scancode scancode, Uint16 modifiers);
+
 }  // namespace trelk

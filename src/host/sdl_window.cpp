@@ -1,7 +1,10 @@
 #include "host/sdl_window.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace trelk {
 
@@ -9,26 +12,57 @@ namespace {
 
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
+constexpr unsigned kGlRendererString = 0x1F01;  // GL_RENDERER
+
+// Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe and
+// its kin, as under a display without a GPU).
+bool draws_gl_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (std::string_view(info.name).find("opengl") == std::string_view::npos) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRendererString));
+  if (name == nullptr) return false;
+  constexpr std::array<std::string_view, 4> kSoftware{"llvmpipe", "softpipe", "Software Rasterizer", "swrast"};
+  const std::string_view what(name);
+  for (const std::string_view soft : kSoftware) {
+    if (what.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* make_renderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer != nullptr && !draws_gl_in_software(renderer)) return renderer;
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  // The software renderer's window surface: plain shared memory, not a texture
+  // of yet another accelerated renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+Uint32 fullscreen_flag(bool on) { return on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0; }
+
 }  // namespace
 
-SdlWindow::SdlWindow() {
-  window_.reset(SDL_CreateWindow("TRELK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kLogicalWidth * kStartScale, kLogicalHeight * kStartScale, SDL_WINDOW_RESIZABLE));
+SdlWindow::SdlWindow(const HostOptions& options) : scaling_(options.scaling), fullscreen_(options.fullscreen) {
+  const WindowSize size = options.window.value_or(WindowSize{kStartWidth, kStartHeight});
+  window_.reset(SDL_CreateWindow("TRELK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen_flag(fullscreen_)));
   if (!window_) fail("cannot open a window");
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  renderer_.reset(make_renderer(window_.get()));
   if (!renderer_) fail("cannot draw in the window");
-  // The whole image goes to the logical screen; SDL scales it to the window
-  // and keeps the aspect with bars.
-  if (SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, kLogicalHeight) != 0) fail("cannot scale the window");
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderPresent(renderer_.get());
+  redraw();
 }
 
 void SdlWindow::fit_texture(int width, int height) {
   if (texture_ && width == texture_width_ && height == texture_height_) return;
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!texture_) fail("cannot make the window's picture");
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
   texture_width_ = width;
   texture_height_ = height;
 }
@@ -39,10 +73,55 @@ void SdlWindow::show(const ScreenImage& image) {
   redraw();
 }
 
+PictureLayout SdlWindow::current_layout() const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  return lay_out_picture(scaling_, width, height, texture_width_, texture_height_);
+}
+
+// The picture enlarged by the layout's whole factors, nearest pixel, in a
+// texture that is smoothed when drawn; the picture itself when that fails.
+SDL_Texture* SdlWindow::prescaled(const PictureLayout& layout) {
+  const int width = texture_width_ * layout.prescale_x;
+  const int height = texture_height_ * layout.prescale_y;
+  if (!prescale_ || width != prescale_width_ || height != prescale_height_) {
+    prescale_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!prescale_) return texture_.get();
+    SDL_SetTextureScaleMode(prescale_.get(), SDL_ScaleModeLinear);
+    prescale_width_ = width;
+    prescale_height_ = height;
+  }
+  if (SDL_SetRenderTarget(renderer_.get(), prescale_.get()) != 0) return texture_.get();
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_.get(), nullptr);
+  return prescale_.get();
+}
+
 void SdlWindow::redraw() {
   SDL_RenderClear(renderer_.get());
-  if (texture_) SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+  if (texture_) {
+    const PictureLayout layout = current_layout();
+    const SDL_Rect where{layout.x, layout.y, layout.width, layout.height};
+    SDL_Texture* source = layout.smooth ? prescaled(layout) : texture_.get();
+    SDL_RenderCopy(renderer_.get(), source, nullptr, &where);
+  }
   SDL_RenderPresent(renderer_.get());
+}
+
+void SdlWindow::toggle_fullscreen() {
+  if (SDL_SetWindowFullscreen(window_.get(), fullscreen_flag(!fullscreen_)) == 0) fullscreen_ = !fullscreen_;
+  redraw();
+}
+
+SdlWindow::Point SdlWindow::picture_point(int x, int y) const {
+  int window_width = 1, window_height = 1;
+  SDL_GetWindowSize(window_.get(), &window_width, &window_height);
+  int output_width = 1, output_height = 1;
+  SDL_GetRendererOutputSize(renderer_.get(), &output_width, &output_height);
+  const PictureLayout layout = lay_out_picture(scaling_, output_width, output_height, Vga::kWidth, Vga::kHeight);
+  const int out_x = x * output_width / std::max(window_width, 1);
+  const int out_y = y * output_height / std::max(window_height, 1);
+  return {(out_x - layout.x) * Vga::kWidth / layout.width, (out_y - layout.y) * Vga::kHeight / layout.height};
 }
 
 }  // namespace trelk

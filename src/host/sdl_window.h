@@ -1,31 +1,42 @@
 #pragma once
-// The window: title "TRELK", resizable, showing the screen image at 4:3 and
-// as large as fits, with black bars where the window's shape is not 4:3.
+// The window: title "TRELK", resizable, showing the screen image at 4:3 with
+// black bars, scaled as the options say (host/picture_layout.h), in a window
+// or at the desktop's size. It draws with SDL's software renderer wherever the
+// accelerated one would be OpenGL drawn in software, which costs far more for
+// the same picture.
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "host/host_options.h"
+#include "host/picture_layout.h"
 #include "host/screen_image.h"
 
 namespace trelk {
 
 class SdlWindow {
  public:
-  // The picture's position in the window's logical units: 320 wide, 240 high.
-  static constexpr int kLogicalWidth = 320;
-  static constexpr int kLogicalHeight = 240;
-  static constexpr int kStartScale = 3;
+  static constexpr int kStartWidth = 960;
+  static constexpr int kStartHeight = 720;
+
+  struct Point {
+    int x, y;
+  };
 
   // Needs SDL's video; throws std::runtime_error when the window cannot be made.
-  SdlWindow();
+  explicit SdlWindow(const HostOptions& options);
 
   // Shows `image` now.
   void show(const ScreenImage& image);
   // Shows the last image again (the window was uncovered or resized).
   void redraw();
+  void toggle_fullscreen();
 
   bool has_input_focus() const { return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+  // The picture pixel under a point of the window (in SDL's window units).
+  Point picture_point(int x, int y) const;
 
  private:
   struct WindowDeleter {
@@ -37,14 +48,22 @@ class SdlWindow {
   struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   };
+  using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
   void fit_texture(int width, int height);
+  PictureLayout current_layout() const;
+  SDL_Texture* prescaled(const PictureLayout& layout);
 
+  Scaling scaling_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+  Texture texture_;    // the picture, pixel for pixel
+  Texture prescale_;   // kSharp: the picture at whole factors, smoothed from
   int texture_width_ = 0;
   int texture_height_ = 0;
+  int prescale_width_ = 0;
+  int prescale_height_ = 0;
+  bool fullscreen_ = false;
 };
 
 }  // namespace trelk

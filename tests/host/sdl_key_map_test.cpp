@@ -85,6 +85,28 @@ TEST(SdlKeyMap, KeysAPcDidNotHaveSendNothing) {
   }
 }
 
+TEST(SdlKeyMap, TheHostKeepsAltEnterAndF12) {
+  struct HostCase {
+    SDL_Scancode scancode;
+    Uint16 modifiers;
+    std::optional<HostKey> expected;
+  };
+  const HostCase cases[] = {
+      {SDL_SCANCODE_RETURN, KMOD_LALT, HostKey::kToggleFullscreen},
+      {SDL_SCANCODE_KP_ENTER, KMOD_RALT, HostKey::kToggleFullscreen},
+      {SDL_SCANCODE_RETURN, KMOD_NONE, std::nullopt},
+      {SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL, std::nullopt},
+      {SDL_SCANCODE_F12, KMOD_NONE, HostKey::kScreenshot},
+      {SDL_SCANCODE_F12, KMOD_NUM, HostKey::kScreenshot},
+      {SDL_SCANCODE_F12, KMOD_LALT, std::nullopt},
+      {SDL_SCANCODE_F11, KMOD_NONE, std::nullopt},
+      {SDL_SCANCODE_Q, KMOD_LALT, std::nullopt},
+  };
+  for (const HostCase& c : cases) {
+    EXPECT_EQ(host_key_for(c.scancode, c.modifiers), c.expected) << SDL_GetScancodeName(c.scancode) << " " << c.modifiers;
+  }
+}
+
 }  // namespace
 }  // namespace trelk
 #endif

@@ -2,6 +2,8 @@
 // an exit code, and the files it leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
@@ -89,6 +91,37 @@ TEST(GameOver, UnknownHostOptionIsAUsageError) {
   const auto result = testing::run_gameover(dir.path(), {"--bogus", "-RUN"});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.standard_error.find("--bogus"), std::string::npos);
+}
+
+TEST(GameOver, HelpAndVersionGoToStandardOutput) {
+  TempDir dir;
+  const auto help = testing::run_binary("gameover", dir.path(), {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* part : {"--fullscreen", "--scaling", "--volume", "-RUN", "Exit codes"}) {
+    EXPECT_NE(help.standard_output.find(part), std::string::npos) << part;
+  }
+  const auto version = testing::run_binary("gameover", dir.path(), {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.standard_output.rfind("gameover ", 0), 0u) << version.standard_output;
+}
+
+TEST(GameOver, AnOptionNeverTakesTheLaunchArgumentAsItsValue) {
+  TempDir dir;
+  const auto result = testing::run_gameover(dir.path(), {"--record", "-RUN"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.standard_error.find("--record needs DIR"), std::string::npos) << result.standard_error;
+  EXPECT_FALSE(dir.exists("-RUN"));
+}
+
+TEST(GameOver, AHeadlessRunNeverLoadsTheWindowLibraries) {
+  TempDir dir;
+  // The dynamic loader names every library it loads on standard error.
+  ::setenv("LD_DEBUG", "libs", 1);
+  const auto result = testing::run_gameover(dir.path(), {"-RUN"});
+  ::unsetenv("LD_DEBUG");
+  EXPECT_NE(result.standard_error.find("libstdc++"), std::string::npos) << "the loader did not report";
+  EXPECT_EQ(result.standard_error.find("SDL"), std::string::npos);
+  EXPECT_EQ(result.standard_error.find("trelk-window"), std::string::npos);
 }
 
 }  // namespace

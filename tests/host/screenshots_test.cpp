@@ -1,0 +1,105 @@
+#include "host/screenshots.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <set>
+
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+using testing::TempDir;
+
+struct ReadBack {
+  int width = 0;
+  int height = 0;
+  bool colour_mapped = false;
+  int colours = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+ReadBack read_back(const std::filesystem::path& path) {
+  ReadBack out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.colour_mapped = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  out.colours = static_cast<int>(image.colormap_entries);
+  image.format = PNG_FORMAT_RGB;
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) out.rgb.clear();
+  return out;
+}
+
+// A 320x200 picture of three colours in vertical stripes.
+Frame striped_picture() {
+  Frame frame;
+  for (int y = 0; y < Vga::kHeight; ++y) {
+    for (int x = 0; x < Vga::kWidth; ++x) {
+      const std::uint8_t level = static_cast<std::uint8_t>(x % 3 * 100);
+      frame.bytes.insert(frame.bytes.end(), {level, 0, static_cast<std::uint8_t>(255 - level)});
+    }
+  }
+  return frame;
+}
+
+TEST(Screenshots, ThePictureAtItsPaletteAsTheNextFreeName) {
+  TempDir dir;
+  dir.write("trelk0000.png", {1});  // someone else's file stays
+  Screenshots shots(dir.path());
+  const Frame picture = striped_picture();
+  EXPECT_EQ(shots.take(picture), dir / "trelk0001.png");
+  EXPECT_EQ(shots.take(picture), dir / "trelk0002.png");
+  EXPECT_EQ(dir.read("trelk0000.png"), std::vector<std::uint8_t>{1});
+
+  const ReadBack png = read_back(dir / "trelk0001.png");
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 200);
+  EXPECT_TRUE(png.colour_mapped);
+  EXPECT_EQ(png.colours, 3);
+  EXPECT_EQ(png.rgb, picture.bytes);
+}
+
+TEST(Screenshots, ATextScreenInTheTextFont) {
+  TempDir dir;
+  Frame text;
+  text.kind = Frame::Kind::kText;
+  text.bytes.assign(std::size_t{Frame::kTextColumns} * Frame::kTextRows, ' ');
+  text.bytes[0] = 'A';
+  const ReadBack png = read_back(Screenshots(dir.path()).take(text));
+  EXPECT_EQ(png.width, ScreenImage::kTextWidth);
+  EXPECT_EQ(png.height, ScreenImage::kTextHeight);
+  EXPECT_EQ(png.colours, 2);
+  std::set<std::uint8_t> inked_rows;
+  for (int y = 0; y < png.height; ++y) {
+    for (int x = 0; x < png.width; ++x) {
+      if (png.rgb[(std::size_t(y) * png.width + x) * 3] != 0) inked_rows.insert(static_cast<std::uint8_t>(y));
+    }
+  }
+  ASSERT_FALSE(inked_rows.empty());
+  EXPECT_LT(*inked_rows.rbegin(), TextFont::kHeight) << "only the first cell has ink";
+}
+
+TEST(Screenshots, NeverWritesThroughALinkAndSaysWhyItFails) {
+  TempDir dir;
+  const std::filesystem::path target = dir / "outside";
+  std::filesystem::create_symlink(target, dir / "trelk0000.png");
+  Screenshots shots(dir.path());
+  EXPECT_EQ(shots.take(striped_picture()), dir / "trelk0001.png");
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  Screenshots nowhere(dir / "missing");
+  try {
+    nowhere.take(striped_picture());
+    ADD_FAILURE() << "a missing folder must fail";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace trelk
