@@ -31,6 +31,8 @@ ParsedOptions parse_host_options(const std::vector<std::string>& args) {
       parsed.options.headless = true;
     } else if (arg == "--realtime") {
       parsed.options.realtime = true;
+    } else if (arg == "--stats") {
+      parsed.options.stats = true;
     } else if (is_option(arg, "--keys")) {
       parsed.options.keys_file = option_value(args, i);
       if (!parsed.options.keys_file || parsed.options.keys_file->empty()) {

@@ -13,6 +13,7 @@ namespace trelk {
 struct HostOptions {
   bool headless = false;                 // --headless: no window, even with a display there
   bool realtime = false;                 // --realtime: a headless run paced to the wall clock
+  bool stats = false;                    // --stats: the sound's underruns and lag at the end of a window's run
   std::optional<std::string> keys_file;  // --keys FILE: a script of keys played in machine time
   std::vector<std::string> program_args;
   MachineConfig machine;                             // the hardware options (host/machine_options.h)

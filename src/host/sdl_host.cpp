@@ -36,12 +36,12 @@ SdlHost::Video::Video() {
 
 SdlHost::Video::~Video() { SDL_Quit(); }
 
-std::unique_ptr<SdlHost> SdlHost::open(Machine& machine, std::ostream& notes) {
-  return std::unique_ptr<SdlHost>(new SdlHost(machine, notes));
+std::unique_ptr<SdlHost> SdlHost::open(Machine& machine, std::ostream& notes, bool report_stats) {
+  return std::unique_ptr<SdlHost>(new SdlHost(machine, notes, report_stats));
 }
 
-SdlHost::SdlHost(Machine& machine, std::ostream& notes)
-    : audio_(notes), input_(machine, window_), last_pump_(machine.now()) {}
+SdlHost::SdlHost(Machine& machine, std::ostream& notes, bool report_stats)
+    : audio_(notes, report_stats), input_(machine, window_), last_pump_(machine.now()) {}
 
 void SdlHost::clock_jumped(Ticks now) {
   pacer_.pace(now);
