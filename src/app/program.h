@@ -13,6 +13,11 @@
 #include "gfx/sprites.h"
 #include "gfx/video.h"
 #include "platform/machine.h"
+#include "sound/module_loader.h"
+#include "sound/module_player.h"
+#include "sound/sb_dsp.h"
+#include "sound/sound_effects.h"
+#include "sound/sound_output.h"
 #include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
@@ -34,6 +39,10 @@ class Program {
   SpriteUnit& sprites() { return sprites_; }
   FrameSet& frames() { return frames_; }
   SoundState& sound() { return sound_; }
+  SbDsp& dsp() { return dsp_; }
+  ModulePlayer& player() { return player_; }
+  SoundOutput& sound_output() { return sound_output_; }
+  SoundEffects& effects() { return effects_; }
 
  private:
   void start_units();
@@ -43,6 +52,11 @@ class Program {
   ConfigUnit config_;
   BankReader bank_;
   SoundState sound_;
+  SbDsp dsp_;
+  ModuleLoader module_loader_;
+  ModulePlayer player_;
+  SoundOutput sound_output_;
+  SoundEffects effects_;
   FrameSet frames_;
   VideoUnit video_;
   PcxLoader pcx_;

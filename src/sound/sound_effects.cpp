@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "sound/sound_device.h"
+
 namespace trelk {
 
 namespace {
 
 constexpr std::uint8_t kSpeakerDevice = 0;
-constexpr std::uint8_t kCardHighRate = 2;
-constexpr std::uint8_t kCardLowRate = 3;
 constexpr std::uint8_t kNoSound = 4;
 
 // An effect's tones as stored and its pitch offset; effects 3 and 9 take the
@@ -56,7 +56,7 @@ SoundEffects::SoundEffects(Machine& machine, const SettingsRecord& settings, Sam
 void SoundEffects::StartEffect(std::uint8_t channel, std::uint8_t volume, std::int8_t note, std::uint8_t effect) {
   const std::uint8_t device = settings_.SoundDevice;
   if (device == kNoSound) return;
-  if (device == kCardHighRate || device == kCardLowRate) {
+  if (UsesSoundCard(device)) {
     if (effect >= kEffects || EffectSampleTable[effect] == 0) return;
     if (play_sample_) play_sample_(channel, volume, note, EffectSampleTable[effect]);
     return;
