@@ -12,13 +12,17 @@
 #include "gfx/pcx.h"
 #include "gfx/sprites.h"
 #include "gfx/video.h"
-#include "input/effect_ticks.h"
 #include "input/input_unit.h"
 #include "input/joystick_unit.h"
 #include "input/keyboard_unit.h"
 #include "input/mouse_unit.h"
 #include "input/timer_unit.h"
 #include "platform/machine.h"
+#include "sound/module_loader.h"
+#include "sound/module_player.h"
+#include "sound/sb_dsp.h"
+#include "sound/sound_effects.h"
+#include "sound/sound_output.h"
 #include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
@@ -45,15 +49,12 @@ class Program {
   InputUnit& input() { return input_; }
   TimerUnit& timer() { return timer_; }
   MouseUnit& mouse() { return mouse_; }
+  SbDsp& dsp() { return dsp_; }
+  ModulePlayer& player() { return player_; }
+  SoundOutput& sound_output() { return sound_output_; }
+  SoundEffects& effects() { return effects_; }
 
  private:
-  // The timer's effect steps until the sound effects are there to take them.
-  class NoEffects final : public EffectTicks {
-   public:
-    void EffectToneTick() override {}
-    void EffectSequenceTick() override {}
-  };
-
   void start_units();
 
   FatalErrors fatal_errors_;
@@ -61,6 +62,11 @@ class Program {
   ConfigUnit config_;
   BankReader bank_;
   SoundState sound_;
+  SbDsp dsp_;
+  ModuleLoader module_loader_;
+  ModulePlayer player_;
+  SoundOutput sound_output_;
+  SoundEffects effects_;
   FrameSet frames_;
   VideoUnit video_;
   PcxLoader pcx_;
@@ -70,7 +76,6 @@ class Program {
   KeyboardUnit keyboard_;
   JoystickUnit joystick_;
   InputUnit input_;
-  NoEffects no_effects_;
   TimerUnit timer_;
   MouseUnit mouse_;
   MainSequence main_sequence_;

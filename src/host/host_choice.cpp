@@ -21,10 +21,15 @@ std::string window_module_path() {
   return (self.parent_path() / TRELK_WINDOW_MODULE).lexically_normal().string();
 }
 
+std::unique_ptr<HostLink> headless(const HostOptions& options, std::ostream& notes) {
+  if (options.stats) notes << "gameover: a headless run plays no sound: no sound figures\n";
+  return std::make_unique<HeadlessHost>(options.realtime);
+}
+
 }  // namespace
 
 std::unique_ptr<HostLink> choose_host(const HostOptions& options, Machine& machine, std::ostream& notes) {
-  if (options.headless) return std::make_unique<HeadlessHost>(options.realtime);
+  if (options.headless) return headless(options, notes);
 #ifdef TRELK_WINDOW_MODULE
   try {
     return open_window_host(window_module_path().c_str(), options, machine, notes);
@@ -35,7 +40,7 @@ std::unique_ptr<HostLink> choose_host(const HostOptions& options, Machine& machi
   static_cast<void>(machine);
   notes << "gameover: no display (built without a window); the run is headless\n";
 #endif
-  return std::make_unique<HeadlessHost>(options.realtime);
+  return headless(options, notes);
 }
 
 }  // namespace trelk

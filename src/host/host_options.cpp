@@ -65,6 +65,11 @@ std::vector<HostOptionEntry> own_options() {
          o.realtime = true;
          return std::nullopt;
        }},
+      {"stats", "", "at the end of a run in a window, the sound's underruns and its largest lag behind the picture",
+       [](HostOptions& o, std::string_view) -> std::optional<std::string> {
+         o.stats = true;
+         return std::nullopt;
+       }},
       {"keys", "FILE", "plays a key script in machine time (the key names are in the README)",
        [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
          o.keys_file = std::string(v);

@@ -53,7 +53,8 @@ Recorder::Recorder(HostLink& host, const std::filesystem::path& dir)
       dir_(made(dir)),
       frames_(create(dir_ / "frames.tsv")),
       dsp_(create(dir_ / "dsp.u8")),
-      audio_(dir_ / "audio.wav", static_cast<std::uint32_t>(SoundMixer::kRateHz)) {
+      audio_(dir_ / "audio.wav", kAudioRateHz),
+      resampler_(SoundMixer::kRateHz, kAudioRateHz) {
   frames_ << "ms\tcrc32\tfile\n";
 }
 
@@ -90,7 +91,10 @@ std::string Recorder::write_line(Ticks now, std::uint32_t crc) {
 
 void Recorder::play_samples(std::span<const std::int16_t> samples) {
   host_.play_samples(samples);
-  if (!finished_) audio_.append(samples);
+  if (finished_) return;
+  converted_.clear();
+  resampler_.convert(samples, converted_);
+  audio_.append(converted_);
 }
 
 void Recorder::card_played(std::span<const std::uint8_t> bytes) {
@@ -101,6 +105,9 @@ void Recorder::card_played(std::span<const std::uint8_t> bytes) {
 void Recorder::finish() {
   if (finished_) return;
   finished_ = true;
+  converted_.clear();
+  resampler_.finish(converted_);
+  audio_.append(converted_);
   const bool audio_written = audio_.close();
   frames_.close();
   dsp_.close();

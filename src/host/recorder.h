@@ -6,7 +6,7 @@
 //                  (8 hex digits) and the name of its file here;
 //   frameNNNNNN.png  a 320x200 RGB picture, or
 //   frameNNNNNN.txt  a text screen, 25 lines of 80 characters;
-//   audio.wav      what a listener hears, 16-bit mono at SoundMixer::kRateHz;
+//   audio.wav      what a listener hears, 16-bit mono at kAudioRateHz;
 //   dsp.u8         every byte the sound card's DSP played, in order.
 // Nothing depends on the wall clock, so the same run gives the same files.
 #include <cstdint>
@@ -15,7 +15,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "host/audio_resampler.h"
 #include "host/wav_file.h"
 #include "platform/host_link.h"
 #include "platform/monitor.h"
@@ -24,6 +26,8 @@ namespace trelk {
 
 class Recorder : public HostLink {
  public:
+  static constexpr std::uint32_t kAudioRateHz = 44'100;
+
   // Creates `dir` when it is not there. Throws std::runtime_error when a
   // file cannot be created.
   Recorder(HostLink& host, const std::filesystem::path& dir);
@@ -32,6 +36,7 @@ class Recorder : public HostLink {
 
   void clock_jumped(Ticks now) override { host_.clock_jumped(now); }
   void present_frame(Ticks now, Monitor& monitor) override;
+  bool takes_sound() const override { return !finished_ || host_.takes_sound(); }
   void play_samples(std::span<const std::int16_t> samples) override;
   void card_played(std::span<const std::uint8_t> bytes) override;
 
@@ -48,6 +53,8 @@ class Recorder : public HostLink {
   std::ofstream frames_;
   std::ofstream dsp_;
   WavFile audio_;
+  AudioResampler resampler_;
+  std::vector<std::int16_t> converted_;
   Frame frame_;
   Frame shown_;  // the picture of the last line
   bool any_shown_ = false;

@@ -11,7 +11,9 @@ namespace trelk {
 
 namespace {
 
-// The device's own buffer: about 12 ms, well inside the queue's lead.
+// Asked for; the device may choose its own rate, which the resampler then serves.
+constexpr int kWantedRateHz = 48'000;
+// The device's own buffer: about 11 ms, well inside the queue's lead.
 constexpr Uint16 kDeviceBufferSamples = 512;
 
 // ALSA's own error lines (a machine without a sound card gets a screenful)
@@ -29,18 +31,18 @@ void* quiet_alsa() {
 }
 
 // The device, or 0 with the reason in `why`.
-SDL_AudioDeviceID open_device(std::string& why) {
+SDL_AudioDeviceID open_device(SDL_AudioSpec& got, std::string& why) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return 0;
   }
   SDL_AudioSpec wanted{};
-  wanted.freq = static_cast<int>(SoundMixer::kRateHz);
+  wanted.freq = kWantedRateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = kDeviceBufferSamples;
-  SDL_AudioSpec got{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device == 0) {
     why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -50,19 +52,28 @@ SDL_AudioDeviceID open_device(std::string& why) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::ostream& notes, int volume_percent)
-    : alsa_(quiet_alsa()), silence_(kAudioLeadSamples, 0), gain_(volume_percent) {
+SdlAudio::SdlAudio(std::ostream& notes, int volume_percent, bool report_stats)
+    : alsa_(quiet_alsa()),
+      notes_(notes),
+      report_stats_(report_stats),
+      silence_(kAudioLeadSamples, 0),
+      gain_(volume_percent) {
   std::string why;
-  device_ = open_device(why);
+  SDL_AudioSpec got{};
+  device_ = open_device(got, why);
   if (device_ == 0) {
     notes << "gameover: no sound device (" << why << "); the run is silent\n";
     return;
   }
+  rate_hz_ = got.freq;
+  device_buffer_ = got.samples;
+  resampler_.emplace(SoundMixer::kRateHz, rate_hz_);
   SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudio::~SdlAudio() {
   if (device_ != 0) {
+    if (report_stats_) stats_.report(notes_);
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -75,12 +86,17 @@ void SdlAudio::play(std::span<const std::int16_t> samples) {
     gain_.apply(samples, scaled_);
     samples = scaled_;
   }
+  converted_.clear();
+  resampler_->convert(samples, converted_);
   const std::size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
-  const AudioQueuePlan plan = plan_audio_queue(queued, samples.size());
+  const AudioQueuePlan plan = plan_audio_queue(queued, converted_.size());
   if (plan.silence > 0) {
     SDL_QueueAudio(device_, silence_.data(), static_cast<Uint32>(plan.silence * sizeof(std::int16_t)));
   }
-  if (plan.keep > 0) SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(plan.keep * sizeof(std::int16_t)));
+  if (plan.keep > 0) {
+    SDL_QueueAudio(device_, converted_.data(), static_cast<Uint32>(plan.keep * sizeof(std::int16_t)));
+  }
+  if (plan.silence + plan.keep > 0) stats_.note_batch(queued, queued + plan.silence + plan.keep, device_buffer_, rate_hz_);
 }
 
 }  // namespace trelk

@@ -27,11 +27,13 @@ class SdlHost : public HostLink {
   static constexpr Ticks kPumpInterval = ticks_from_ms(4);
 
   // Throws std::runtime_error, saying why, when there is no display to open a
-  // window on. Notes about the run (no sound device) go to `notes`.
+  // window on. Notes about the run (no sound device, and the sound's figures
+  // at the end with --stats) go to `notes`.
   static std::unique_ptr<SdlHost> open(const HostOptions& options, Machine& machine, std::ostream& notes);
 
   void clock_jumped(Ticks now) override;
   void present_frame(Ticks now, Monitor& monitor) override;
+  bool takes_sound() const override { return audio_.open(); }
   void play_samples(std::span<const std::int16_t> samples) override;
 
  private:

@@ -85,10 +85,15 @@ void Machine::fit_devices(const MachineConfig& config) {
 
 void Machine::present() {
   if (sound_card_) sound_card_->render_to(clock_.now());
-  mixer_.render_to(clock_.now(), samples_);
+  const bool heard = host_ != nullptr && host_->takes_sound();
+  if (heard) {
+    mixer_.render_to(clock_.now(), samples_);
+  } else {
+    mixer_.skip_to(clock_.now());
+  }
   if (host_ != nullptr) {
     host_->card_played(card_bytes_);
-    host_->play_samples(samples_);
+    if (heard) host_->play_samples(samples_);
     host_->present_frame(clock_.now(), monitor_);
   }
   samples_.clear();

@@ -26,18 +26,24 @@ void SoundMixer::card_output(Ticks at, bool on) {
 void SoundMixer::speaker(Ticks at, const SpeakerState& state) { speaker_.set(at, state); }
 
 void SoundMixer::render_to(Ticks t, std::vector<std::int16_t>& out) {
-  while (nth_event(next_ + 1, kRateHz) <= t) {
-    const Ticks from = nth_event(next_, kRateHz);
-    const Ticks to = nth_event(next_ + 1, kRateHz);
+  for (Ticks from = next_ << kSampleShift; from + kTicksPerSample <= t; from += kTicksPerSample) {
+    const Ticks to = from + kTicksPerSample;
     std::int64_t card = 0;  // level x ticks
     card_.walk(from, to, [&](std::int32_t level, Ticks a, Ticks b) { card += std::int64_t{level} * (b - a); });
     Ticks driven = 0;
     speaker_.walk(from, to, [&](const SpeakerState& state, Ticks a, Ticks b) { driven += state.driven_ticks(a, b); });
-    const auto mixed = static_cast<std::int32_t>(card / (to - from) + driven * kSpeakerLevel / (to - from));
+    const auto mixed = static_cast<std::int32_t>((card + driven * kSpeakerLevel) >> kSampleShift);
     out.push_back(static_cast<std::int16_t>(std::clamp<std::int32_t>(
         mixed, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max())));
     ++next_;
   }
+}
+
+void SoundMixer::skip_to(Ticks t) {
+  const auto ignore = [](const auto&, Ticks, Ticks) {};
+  card_.walk(0, t, ignore);
+  speaker_.walk(0, t, ignore);
+  next_ = std::max(next_, (t + kTicksPerSample - 1) >> kSampleShift);
 }
 
 }  // namespace trelk

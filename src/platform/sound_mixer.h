@@ -1,9 +1,11 @@
 #pragma once
 // What a listener hears: the sound card's DAC and the PC speaker, mixed into
-// 16-bit mono samples at kRateHz. Output sample n covers machine time
-// [n / kRateHz, (n + 1) / kRateHz) and is the mean of each source's level
-// over that interval, so sources may change at any tick without aliasing
-// into silence.
+// 16-bit mono samples of kTicksPerSample machine ticks each (kRateHz, about
+// 55.9 kHz; the host converts them to its device's rate). Output sample n
+// covers machine time [n, n + 1) x kTicksPerSample and is the mean of each
+// source's level over that interval, so sources may change at any tick
+// without aliasing into silence. A power of two of ticks keeps the mean a
+// shift: there is no division per sample.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +17,9 @@ namespace trelk {
 
 class SoundMixer {
  public:
-  static constexpr std::int64_t kRateHz = 44'100;
+  static constexpr int kSampleShift = 8;
+  static constexpr Ticks kTicksPerSample = Ticks{1} << kSampleShift;
+  static constexpr double kRateHz = static_cast<double>(kTicksPerSecond) / kTicksPerSample;
   static constexpr std::int32_t kCardScale = 128;       // an 8-bit sample step, of the 16-bit range
   static constexpr std::int32_t kSpeakerLevel = 8'192;  // the speaker driven
 
@@ -28,6 +32,8 @@ class SoundMixer {
 
   // Appends to `out` every output sample that ends by `t`, in order.
   void render_to(Ticks t, std::vector<std::int16_t>& out);
+  // Nobody listens: forgets what the sources did before `t` without mixing it.
+  void skip_to(Ticks t);
 
  private:
   void set_card_level(Ticks at);

@@ -16,6 +16,7 @@ TEST(HostOptions, KeysAndRealtimeAmongProgramArguments) {
 
   EXPECT_EQ(parse_host_options({"--keys=a b.txt"}).options.keys_file, "a b.txt");
   EXPECT_FALSE(parse_host_options({"-RUN"}).options.realtime);
+  EXPECT_TRUE(parse_host_options({"--stats", "-RUN"}).options.stats);
   EXPECT_TRUE(parsed.options.headless);
   EXPECT_FALSE(parse_host_options({"-RUN"}).options.headless) << "a window unless asked for none";
 }

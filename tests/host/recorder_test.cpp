@@ -126,7 +126,7 @@ TEST(Recorder, DoneWhenProgramShowsItsPictureAndKeepsItsBlocks) {
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   const std::uint32_t data_bytes = wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24;
   EXPECT_EQ(data_bytes, wav.size() - 44);
-  EXPECT_GT(data_bytes, 2u * SoundMixer::kRateHz / 10) << "at least the 100 ms the program waited";
+  EXPECT_GT(data_bytes, 2u * Recorder::kAudioRateHz / 10) << "at least the 100 ms the program waited";
 }
 
 TEST(Recorder, SameRunGivesTheSameFiles) {

@@ -40,7 +40,7 @@ TEST(SoundMixer, NothingPlayingIsSilence) {
   std::vector<std::int16_t> out;
   mixer.card_sample(100, 0xFF);  // the card's output is still off
   mixer.render_to(kTicksPerSecond, out);
-  EXPECT_EQ(out.size(), static_cast<std::size_t>(SoundMixer::kRateHz));
+  EXPECT_EQ(out.size(), static_cast<std::size_t>(kTicksPerSecond / SoundMixer::kTicksPerSample));
   EXPECT_TRUE(std::ranges::all_of(out, [](std::int16_t s) { return s == 0; }));
 }
 
@@ -49,8 +49,8 @@ TEST(SoundMixer, CardSamplesHoldUntilTheNextOne) {
   std::vector<std::int16_t> out;
   mixer.card_output(0, true);
   mixer.card_sample(0, 0xFF);
-  mixer.card_sample(nth_event(10, SoundMixer::kRateHz), 0x00);
-  mixer.render_to(nth_event(20, SoundMixer::kRateHz), out);
+  mixer.card_sample(10 * SoundMixer::kTicksPerSample, 0x00);
+  mixer.render_to(20 * SoundMixer::kTicksPerSample, out);
   ASSERT_EQ(out.size(), 20u);
   EXPECT_EQ(out[0], 127 * SoundMixer::kCardScale);
   EXPECT_EQ(out[9], 127 * SoundMixer::kCardScale);
@@ -82,6 +82,45 @@ TEST(SoundMixer, SpeakerToneFromPitChannel2IsHeard) {
   EXPECT_NEAR(rises, 1000, 2) << "a second of a 1000 Hz tone";
   EXPECT_EQ(host.samples.back(), 0) << "silent once port 61h lets go";
   EXPECT_EQ(*std::ranges::max_element(host.samples), SoundMixer::kSpeakerLevel);
+}
+
+TEST(SoundMixer, MixesOnlyForAHostThatTakesSound) {
+  struct DeafHost : HostLink {
+    void clock_jumped(Ticks) override {}
+    void play_samples(std::span<const std::int16_t> s) override { heard += s.size(); }
+    std::size_t heard = 0;
+  };
+  Machine machine({});
+  DeafHost deaf;
+  machine.set_host(&deaf);
+  machine.out8(0x43, 0xB6);
+  machine.out8(0x42, 0xA9);
+  machine.out8(0x42, 0x04);
+  machine.out8(0x61, 0b11);
+  machine.idle_until(machine.now() + ticks_from_ms(500));
+  machine.present();
+  EXPECT_EQ(deaf.heard, 0u);
+
+  testing::ListeningHost host;
+  machine.set_host(&host);
+  const Ticks from = machine.now();
+  machine.idle_until(from + ticks_from_ms(100));
+  machine.present();
+  const auto expected = (machine.now() >> SoundMixer::kSampleShift) - ((from + SoundMixer::kTicksPerSample - 1) >> SoundMixer::kSampleShift);
+  EXPECT_EQ(static_cast<std::int64_t>(host.samples.size()), expected) << "from where nobody listened on";
+  EXPECT_EQ(*std::ranges::max_element(host.samples), SoundMixer::kSpeakerLevel) << "the tone goes on";
+  EXPECT_EQ(*std::ranges::min_element(host.samples), 0);
+}
+
+TEST(SoundMixer, SampleIsTheMeanOverItsTicks) {
+  SoundMixer mixer;
+  std::vector<std::int16_t> out;
+  mixer.card_output(0, true);
+  mixer.card_sample(0, 0x80 + 100);
+  mixer.card_sample(SoundMixer::kTicksPerSample / 4, 0x80 - 100);
+  mixer.render_to(SoundMixer::kTicksPerSample, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], (100 - 3 * 100) * SoundMixer::kCardScale / 4);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace trelk::testing {
 // A host that keeps what the machine plays.
 struct ListeningHost : HostLink {
   void clock_jumped(Ticks) override {}
+  bool takes_sound() const override { return true; }
   void play_samples(std::span<const std::int16_t> s) override { samples.insert(samples.end(), s.begin(), s.end()); }
   void card_played(std::span<const std::uint8_t> b) override { card.insert(card.end(), b.begin(), b.end()); }
   std::vector<std::int16_t> samples;
