@@ -32,8 +32,8 @@ constexpr std::int32_t kScoreDigits = 7;
 
 }  // namespace
 
-MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics)
-    : machine_(machine), config_(config), gfx_(graphics) {}
+MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls)
+    : machine_(machine), config_(config), gfx_(graphics), controls_(controls) {}
 
 void MainSequence::apply_cheat() {
   const RunTime& rt = machine_.run_time();
@@ -48,6 +48,8 @@ void MainSequence::blank_screen(bool off) {
 }
 
 void MainSequence::GameOverFlow() {
+  // The game-over screen and the name entry read their keys through the BIOS.
+  controls_.keyboard.RestoreKeyboardHandler();
   apply_cheat();
   gfx_.video.ScreenInit();
   blank_screen(true);
@@ -58,6 +60,7 @@ void MainSequence::GameOverFlow() {
   machine_.delay_ms(kGameOverMs);
   FadeMusic = 0;
   if (Qualifies(config_.table, config_.settings.Score)) enter_name_path();
+  controls_.keyboard.InstallKeyboardHandler();
   ShowTopFive();
   machine_.run_time().halt(kFullTime);
 }
@@ -130,7 +133,25 @@ void MainSequence::ShowTopFive() {
 }
 
 void MainSequence::WaitOrQuit(std::uint16_t passes_ms) {
-  for (std::uint16_t pass = 0; pass < passes_ms; ++pass) machine_.delay_ms(1);
+  for (std::uint16_t pass = 0; pass < passes_ms; ++pass) {
+    if (quit_asked()) cut_short();
+    machine_.delay_ms(1);
+  }
+}
+
+bool MainSequence::quit_asked() const {
+  const auto& state = controls_.input.InputState;
+  const auto& keys = controls_.input.KeySnapshot;
+  return state[kFire1] != 0 || state[kFire2] != 0 || keys[kEscScan] != 0 || keys[kScan27] != 0 ||
+         keys[kSpaceScan] != 0;
+}
+
+// Picture and music fade out together; the sound output stops between the
+// fade and the end.
+void MainSequence::cut_short() {
+  FadeMusic = 1;
+  gfx_.video.FadeOut(FadeMusic);
+  machine_.run_time().halt(kCutShort);
 }
 
 }  // namespace trelk

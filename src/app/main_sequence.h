@@ -11,6 +11,8 @@
 #include "gfx/pcx.h"
 #include "gfx/sprites.h"
 #include "gfx/video.h"
+#include "input/input_unit.h"
+#include "input/keyboard_unit.h"
 #include "platform/machine.h"
 
 namespace trelk {
@@ -23,6 +25,13 @@ struct Graphics {
   FrameSet& frames;
   FrameFont& frame_font;
   SpriteText& sprite_text;
+};
+
+// The keyboard handler that the sequence takes out and puts back, and the
+// controls that end the table display.
+struct Controls {
+  KeyboardUnit& keyboard;
+  InputUnit& input;
 };
 
 class MainSequence {
@@ -42,11 +51,21 @@ class MainSequence {
   static constexpr std::size_t kFirstZoomSprite = 36;
   static constexpr std::size_t kSecondZoomSprite = 37;
 
-  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics);
+  // What ends the table display early: fire 1 or 2, or Esc, the key with
+  // scan code 27 (right bracket) or Space in the key snapshot.
+  static constexpr std::size_t kFire1 = JoystickUnit::kButtonA1;
+  static constexpr std::size_t kFire2 = JoystickUnit::kButtonA2;
+  static constexpr std::uint8_t kEscScan = 1;
+  static constexpr std::uint8_t kScan27 = 27;
+  static constexpr std::uint8_t kSpaceScan = 57;
+
+  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls);
 
   // Runs the whole sequence and ends the program; never returns.
   [[noreturn]] void GameOverFlow();
   void ShowTopFive();
+  // Up to `passes_ms` passes of a 1 ms wait; a key or fire button that ends
+  // it fades picture and music out and ends the program with kCutShort.
   void WaitOrQuit(std::uint16_t passes_ms);
 
   std::string PlayerName;     // 0..6 characters during the entry
@@ -67,10 +86,13 @@ class MainSequence {
   void zoom_in(const Zoom& zoom, FarPtr background, FarPtr composition);
   void draw_table();
   void blank_screen(bool off);
+  bool quit_asked() const;
+  [[noreturn]] void cut_short();
 
   Machine& machine_;
   ConfigUnit& config_;
   Graphics gfx_;
+  Controls controls_;
 };
 
 }  // namespace trelk

@@ -15,12 +15,22 @@ Program::Program(Machine& machine)
       sprites_(machine, bank_),
       frame_font_(machine, video_, frames_),
       sprite_text_(machine, video_, sprites_),
-      main_sequence_(machine, config_, {video_, pcx_, sprites_, frames_, frame_font_, sprite_text_}) {}
+      keyboard_(machine),
+      joystick_(machine),
+      input_(machine, keyboard_, joystick_, config_.settings),
+      timer_(machine, input_, config_.settings, no_effects_),
+      mouse_(machine),
+      main_sequence_(machine, config_, {video_, pcx_, sprites_, frames_, frame_font_, sprite_text_},
+                     {keyboard_, input_}) {}
 
 void Program::start_units() {
   config_.LoadSettings();
+  joystick_.JoystickInit();
   bank_.BankInit();
   video_.VideoInit();
+  mouse_.MouseInit();
+  input_.InputInit();
+  timer_.TimerInit();
   sprites_.SpriteInit();
 }
 

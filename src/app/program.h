@@ -12,6 +12,12 @@
 #include "gfx/pcx.h"
 #include "gfx/sprites.h"
 #include "gfx/video.h"
+#include "input/effect_ticks.h"
+#include "input/input_unit.h"
+#include "input/joystick_unit.h"
+#include "input/keyboard_unit.h"
+#include "input/mouse_unit.h"
+#include "input/timer_unit.h"
 #include "platform/machine.h"
 #include "sound/sound_state.h"
 #include "support/fatal_error.h"
@@ -34,8 +40,20 @@ class Program {
   SpriteUnit& sprites() { return sprites_; }
   FrameSet& frames() { return frames_; }
   SoundState& sound() { return sound_; }
+  KeyboardUnit& keyboard() { return keyboard_; }
+  JoystickUnit& joystick() { return joystick_; }
+  InputUnit& input() { return input_; }
+  TimerUnit& timer() { return timer_; }
+  MouseUnit& mouse() { return mouse_; }
 
  private:
+  // The timer's effect steps until the sound effects are there to take them.
+  class NoEffects final : public EffectTicks {
+   public:
+    void EffectToneTick() override {}
+    void EffectSequenceTick() override {}
+  };
+
   void start_units();
 
   FatalErrors fatal_errors_;
@@ -49,6 +67,12 @@ class Program {
   SpriteUnit sprites_;
   FrameFont frame_font_;
   SpriteText sprite_text_;
+  KeyboardUnit keyboard_;
+  JoystickUnit joystick_;
+  InputUnit input_;
+  NoEffects no_effects_;
+  TimerUnit timer_;
+  MouseUnit mouse_;
   MainSequence main_sequence_;
 };
 
