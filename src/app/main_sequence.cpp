@@ -2,6 +2,7 @@
 
 #include "app/score_argument.h"
 #include "gfx/image_blit.h"
+#include "platform/bios_data.h"
 
 namespace trelk {
 
@@ -20,6 +21,7 @@ constexpr const char* kFrameSet = "trelk1.jft";
 constexpr const char* kPrompt = "Enter your name";
 constexpr std::int16_t kPromptX = 95;
 constexpr std::int16_t kPromptY = 180;
+constexpr std::uint16_t kNameAreaSaved = 150;  // the last row saved; the redraw puts back one fewer
 
 // The table: row 1 at y = 70, row r of 2..5 at 60 + 17 r.
 constexpr std::int16_t kFirstRowY = 70;
@@ -32,8 +34,13 @@ constexpr std::int32_t kScoreDigits = 7;
 
 }  // namespace
 
-MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls)
-    : machine_(machine), config_(config), gfx_(graphics), controls_(controls) {}
+MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls,
+                           std::uint16_t& tick_counter)
+    : machine_(machine),
+      config_(config),
+      gfx_(graphics),
+      controls_(controls),
+      name_entry_(machine, graphics.sprites, graphics.sprite_text, tick_counter, PlayerName) {}
 
 void MainSequence::apply_cheat() {
   const RunTime& rt = machine_.run_time();
@@ -78,13 +85,30 @@ void MainSequence::enter_name_path() {
   zoom_in({kSecondZoomSprite, 40, 100, 200, 10, 40, 90}, background, composition);
   gfx_.frame_font.DrawFrameText(kPromptX, kPromptY, kPrompt);
   PlayerName.clear();
-  gfx_.sprites.GetScreenRect(background, 0, 100, 319, 150);
-
-  PlayerName = kDefaultName;
+  save_name_background(background);
+  empty_bios_keyboard_buffer();
+  name_entry_.EnterName(background);
   gfx_.video.FadeOut(FadeMusic);
   InsertScore(config_.table, config_.settings, PlayerName);
   config_.SaveSettings();
   rt.release(mark);
+}
+
+// One bank register serves reads and writes on a Trident card, where the
+// prompt's page 1 would be read and every redraw would wipe the stars under
+// the name: the area is saved from page 0, the one shown, on every card, and
+// the first redraw still goes through the page the prompt left selected.
+void MainSequence::save_name_background(FarPtr background) {
+  const std::uint8_t prompt_page = gfx_.video.WritePage();
+  gfx_.video.SetWritePage(0);
+  gfx_.sprites.GetScreenRect(background, 0, NameEntry::kAreaTop, 319, kNameAreaSaved);
+  gfx_.video.SetWritePage(prompt_page);
+}
+
+// Keys pressed during the game-over picture and the zoom are dropped.
+void MainSequence::empty_bios_keyboard_buffer() {
+  Memory& memory = machine_.memory();
+  memory.write16(bios_data::kKeyboardHead, memory.read16(bios_data::kKeyboardTail));
 }
 
 // Unpaced: each pass follows the last at once, as fast as the machine draws.

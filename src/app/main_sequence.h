@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/config_unit.h"
+#include "app/name_entry.h"
 #include "app/sprite_text.h"
 #include "gfx/frame_font.h"
 #include "gfx/frames.h"
@@ -40,8 +41,6 @@ class MainSequence {
   static constexpr std::uint8_t kCutShort = 10;
   static constexpr std::uint32_t kGameOverMs = 2000;
   static constexpr std::uint16_t kTableMs = 5000;
-  // The name a player gets who types nothing before the entry times out.
-  static constexpr const char* kDefaultName = "TRELK";
 
   // The zoom: two bands of 100 rows of 320 pixels, and the steps of the scale.
   static constexpr std::uint16_t kBandBytes = 32000;
@@ -59,7 +58,9 @@ class MainSequence {
   static constexpr std::uint8_t kScan27 = 27;
   static constexpr std::uint8_t kSpaceScan = 57;
 
-  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls);
+  // `tick_counter` is the timer's TickCounter, which the name entry reads.
+  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls,
+               std::uint16_t& tick_counter);
 
   // Runs the whole sequence and ends the program; never returns.
   [[noreturn]] void GameOverFlow();
@@ -83,6 +84,8 @@ class MainSequence {
 
   void apply_cheat();
   void enter_name_path();
+  void save_name_background(FarPtr background);
+  void empty_bios_keyboard_buffer();
   void zoom_in(const Zoom& zoom, FarPtr background, FarPtr composition);
   void draw_table();
   void blank_screen(bool off);
@@ -93,6 +96,7 @@ class MainSequence {
   ConfigUnit& config_;
   Graphics gfx_;
   Controls controls_;
+  NameEntry name_entry_;
 };
 
 }  // namespace trelk

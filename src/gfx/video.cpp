@@ -72,6 +72,7 @@ void VideoUnit::VideoExit() {
 }
 
 void VideoUnit::SetWritePage(std::uint8_t page) {
+  if (paging_ != Paging::kNone) write_page_ = page;
   switch (paging_) {
     case Paging::kTseng:
       machine_.out8(kTsengBankPort, page);

@@ -42,6 +42,8 @@ class VideoUnit {
   // Start-up step: chooses the page routines and registers VideoExit.
   void VideoInit();
   void SetWritePage(std::uint8_t page);
+  // The page the last SetWritePage selected (0 on a card without paging).
+  std::uint8_t WritePage() const { return write_page_; }
   void SetDisplayPage(std::uint8_t page);
 
   // Waits for the start of a vertical retrace, then sends all 768 bytes to
@@ -73,6 +75,7 @@ class VideoUnit {
   SoundState& sound_;
   FrameSet& frames_;
   Paging paging_ = Paging::kNone;
+  std::uint8_t write_page_ = 0;
   ExitStep saved_exit_;
 };
 

@@ -31,7 +31,8 @@ Machine::Machine(MachineConfig config)
       dos_(cpu_, text_screen_, config.directory, [this] { service(); }, std::move(config.standard_error)),
       run_time_(heap_, text_screen_, std::move(config.args)),
       bios_timer_(*this),
-      bios_keyboard_(*this) {
+      bios_keyboard_(*this),
+      run_time_keyboard_(*this) {
   int10_ = cpu_.register_routine([this](Registers& r) { bios_video_.int10(r); });
   int21_ = cpu_.register_routine([this](Registers& r) { dos_.int21(r); });
   cpu_.set_vector(kVideoInterrupt, int10_.address());

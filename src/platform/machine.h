@@ -28,6 +28,7 @@
 #include "platform/pit.h"
 #include "platform/port_bus.h"
 #include "platform/run_time.h"
+#include "platform/run_time_keyboard.h"
 #include "platform/scheduler.h"
 #include "platform/sound_card.h"
 #include "platform/sound_mixer.h"
@@ -87,6 +88,7 @@ class Machine {
   BiosVideo& bios_video() { return bios_video_; }
   Dos& dos() { return dos_; }
   RunTime& run_time() { return run_time_; }
+  RunTimeKeyboard& run_time_keyboard() { return run_time_keyboard_; }
   Ticks now() const { return clock_.now(); }
 
   // Runs due events and delivers pending interrupts while the flag allows.
@@ -147,6 +149,7 @@ class Machine {
   RoutineHandle int33_;
   BiosTimer bios_timer_;
   BiosKeyboard bios_keyboard_;
+  RunTimeKeyboard run_time_keyboard_;  // after the BIOS: it hooks the BIOS's INT 1Bh
   HostLink* host_ = nullptr;
   std::vector<std::int16_t> samples_;     // mixed since the last present()
   std::vector<std::uint8_t> card_bytes_;  // played by the DSP since the last present()

@@ -1,7 +1,6 @@
 #include "host/recorder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fstream>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "platform/machine.h"
 #include "support/device_programs.h"
 #include "support/native_program.h"
+#include "support/recording.h"
 #include "support/temp_dir.h"
 
 namespace trelk {
@@ -34,18 +34,6 @@ std::vector<std::string> fields(const std::string& line) {
   std::istringstream in(line);
   for (std::string field; std::getline(in, field, '\t');) out.push_back(field);
   return out;
-}
-
-std::vector<std::uint8_t> read_png(const std::filesystem::path& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return rgb;
 }
 
 // The picture: colour 1 + (x + y) % 4, the palette red, green, blue, white.
@@ -105,14 +93,12 @@ TEST(Recorder, DoneWhenProgramShowsItsPictureAndKeepsItsBlocks) {
   const auto last = fields(lines.back());
   ASSERT_EQ(last.size(), 3u);
   EXPECT_EQ(last[1].size(), 8u);
-  int width = 0;
-  int height = 0;
-  const auto rgb = read_png(dir / last[2], width, height);
-  ASSERT_EQ(width, Vga::kWidth);
-  ASSERT_EQ(height, Vga::kHeight);
+  const auto picture = testing::read_png(dir / last[2]);
+  ASSERT_EQ(picture.width, Vga::kWidth);
+  ASSERT_EQ(picture.height, Vga::kHeight);
   for (int y = 0; y < Vga::kHeight; ++y) {
     for (int x = 0; x < Vga::kWidth; ++x) {
-      const std::uint8_t* got = &rgb[(std::size_t(y) * Vga::kWidth + x) * 3];
+      const std::uint8_t* got = picture.at(x, y);
       const std::uint8_t* want = kRgb[pixel(x, y)];
       ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2]) << "pixel " << x << "," << y;
     }

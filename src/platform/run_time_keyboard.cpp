@@ -1,0 +1,42 @@
+#include "platform/run_time_keyboard.h"
+
+#include "platform/bios_keyboard.h"
+#include "platform/machine.h"
+
+namespace trelk {
+
+namespace {
+constexpr std::uint8_t kWaitForKey = 0x00;
+constexpr std::uint8_t kKeyWaiting = 0x01;
+}  // namespace
+
+RunTimeKeyboard::RunTimeKeyboard(Machine& machine) : machine_(machine) {
+  Cpu& cpu = machine_.cpu();
+  int1b_ = cpu.register_routine([this](Registers&) { break_seen_ = true; });
+  cpu.set_vector(BiosKeyboard::kBreakInterrupt, int1b_.address());
+}
+
+bool RunTimeKeyboard::KeyPressed() {
+  if (pending_scan_) return true;
+  Registers regs;
+  regs.set_ah(kKeyWaiting);
+  machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
+  return !regs.zero;
+}
+
+// The break is acted on here, at a key read, never inside the interrupt.
+std::uint8_t RunTimeKeyboard::ReadKey() {
+  if (pending_scan_) {
+    const std::uint8_t scan = *pending_scan_;
+    pending_scan_.reset();
+    return scan;
+  }
+  Registers regs;
+  regs.set_ah(kWaitForKey);
+  machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
+  if (break_seen_) machine_.run_time().halt(kBreakExitCode);
+  if (regs.al() == 0) pending_scan_ = regs.ah();
+  return regs.al();
+}
+
+}  // namespace trelk

@@ -1,0 +1,39 @@
+#include "support/recording.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace trelk::testing {
+
+std::vector<RecordedFrame> recorded_frames(const std::filesystem::path& dir) {
+  std::ifstream in(dir / "frames.tsv");
+  std::vector<RecordedFrame> frames;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    RecordedFrame frame;
+    std::string ms;
+    std::getline(fields, ms, '\t');
+    std::getline(fields, frame.crc32, '\t');
+    std::getline(fields, frame.file, '\t');
+    frame.ms = std::stoll(ms);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+RgbPicture read_png(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                     std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
+  return picture;
+}
+
+}  // namespace trelk::testing

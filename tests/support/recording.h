@@ -1,0 +1,29 @@
+#pragma once
+// What a --record folder holds, read back: the lines of frames.tsv and the
+// pictures they name.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace trelk::testing {
+
+struct RecordedFrame {
+  std::int64_t ms = 0;
+  std::string crc32;
+  std::string file;
+};
+
+// The lines of DIR/frames.tsv after its heading.
+std::vector<RecordedFrame> recorded_frames(const std::filesystem::path& dir);
+
+struct RgbPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // rows from the top; empty when the file could not be read
+  const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+RgbPicture read_png(const std::filesystem::path& path);
+
+}  // namespace trelk::testing
