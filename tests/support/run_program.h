@@ -1,6 +1,6 @@
 #pragma once
 // Runs build/bin/gameover (or another binary of the build) in a folder, as the
-// calling game does, and collects its exit code and standard error.
+// calling game does, and collects its exit code, standard error and output.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@ namespace trelk::testing {
 struct ProcessResult {
   int exit_code = -1;
   std::string standard_error;
+  std::string standard_output;
 };
 
 ProcessResult run_binary(const std::string& binary, const std::filesystem::path& dir,
