@@ -1,6 +1,7 @@
 // trelkdemo: makes a demo folder for the game-over program from code alone:
-// the pictures, the sprite bank and the frame set packed into trelk.-0 (and
-// kept loose in art/ for looking at), with a TRELK.CFG and a TRELK.TOP.
+// the pictures, the sprite bank, the frame set and the music packed into
+// trelk.-0 (and kept loose in art/ for looking at), with a TRELK.CFG and a
+// TRELK.TOP.
 //   trelkdemo DIR
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "demo_files.h"
 #include "glyph_art.h"
+#include "music.h"
 #include "pictures.h"
 
 namespace {
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
   const std::vector<trelkdemo::DataFile> data = {
       {"GOVER.PCX", trelkdemo::game_over_picture()}, {"STARS.PCX", trelkdemo::stars_picture()},
       {"TERMINAL.PCX", trelkdemo::terminal_picture()}, {"TOP5.BBK", trelkdemo::sprite_bank()},
-      {"TRELK1.JFT", trelkdemo::frame_set()},
+      {"TRELK1.JFT", trelkdemo::frame_set()}, {"HISCORE.4MD", trelkdemo::hiscore_module()},
   };
   bool ok = true;
   for (const auto& file : data) ok = write_file(dir / "art" / file.name, file.bytes) && ok;

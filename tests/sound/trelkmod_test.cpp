@@ -1,0 +1,181 @@
+// The module tool: packing with its warnings, unpacking, and rendering with
+// the program's own loader and player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sound/module_file.h"
+#include "support/byte_order.h"
+#include "support/run_program.h"
+#include "support/sound_rig.h"
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+using testing::cell;
+using testing::module_of;
+using testing::run_binary;
+using testing::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+modfile::Sample sample_of(std::vector<std::int8_t> data) {
+  modfile::Sample s;
+  s.data = std::move(data);
+  return s;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Each 8-bit sample goes to the nearest 4-bit value, ties up, saturating.
+TEST(TrelkmodPack, RoundsSamplesToFourBitsAndUnpacksToATrackerModule) {
+  TempDir dir;
+  modfile::Module module = module_of({sample_of({7, 8, 9, -8, -9, 120, 127, -128})}, {{cell(1, 428, 0xC, 0x20)}});
+  module.title = "round trip";
+  dir.write("in.mod", modfile::Serialize(module, modfile::Form::kTracker));
+  const auto packed = run_binary("trelkmod", dir.path(), {"pack", "in.mod", "out.4md"});
+  ASSERT_EQ(packed.exit_code, 0) << packed.standard_error;
+  EXPECT_EQ(packed.standard_error, "");
+  const Bytes file = dir.read("out.4md");
+  ASSERT_EQ(file.size(), 1084u + 1024u + 4u);
+  EXPECT_EQ(Bytes(file.end() - 4, file.end()), (Bytes{0x01, 0x10, 0xF7, 0x78}));
+
+  ASSERT_EQ(run_binary("trelkmod", dir.path(), {"unpack", "out.4md", "back.mod"}).exit_code, 0);
+  std::string error;
+  const auto back = modfile::Parse(dir.read("back.mod"), modfile::Form::kTracker, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->title, "round trip");
+  EXPECT_EQ(back->samples[0].data, (std::vector<std::int8_t>{0, 16, 16, 0, -16, 112, 112, -128}));
+  EXPECT_EQ(back->patterns, module.patterns);
+}
+
+TEST(TrelkmodPack, WarnsWithACountOfEachAndStrictMakesThemAnError) {
+  TempDir dir;
+  modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(64))},
+                                     {{cell(1, 430), cell(1, 428, 0x4, 0x11), cell(1, 428, 0x4, 0x22), cell(0, 0, 0xE, 1)},
+                                      {cell(0, 0, 0xD, 0x10), cell(0, 0, 0xF, 0x7D)},
+                                      {cell(1, 3420)}});
+  module.song_length = 0;
+  module.order[0] = 0;
+  module.order[5] = 70;  // not played: cleared when packed
+  dir.write("in.mod", modfile::Serialize(module, modfile::Form::kTracker));
+  const auto loose = run_binary("trelkmod", dir.path(), {"pack", "in.mod", "out.4md"});
+  EXPECT_EQ(loose.exit_code, 0);
+  const std::string& err = loose.standard_error;
+  EXPECT_EQ(count_of(err, "warning: "), 5u) << err;
+  EXPECT_EQ(count_of(err, "warning: 2 notes off the three-octave table"), 1u) << err;
+  EXPECT_EQ(count_of(err, "warning: 3 effects the player ignores (4: 2, E: 1)"), 1u) << err;
+  EXPECT_EQ(count_of(err, "warning: 1 pattern breaks to a row other than 0"), 1u) << err;
+  EXPECT_EQ(count_of(err, "warning: 1 speed effects of F00 or F20 and above"), 1u) << err;
+  EXPECT_EQ(count_of(err, "warning: 1 song length of 0, played as 1"), 1u) << err;
+  const Bytes file = dir.read("out.4md");
+  EXPECT_EQ(file[950], 1) << "the song length as the loader takes it";
+  EXPECT_EQ(file[952 + 5], 0) << "order entries after the song cleared";
+  EXPECT_EQ(file.size(), 1084u + 1024u + 32u) << "one pattern";
+
+  const auto strict = run_binary("trelkmod", dir.path(), {"pack", "--strict", "in.mod", "strict.4md"});
+  EXPECT_EQ(strict.exit_code, 1);
+  EXPECT_FALSE(dir.exists("strict.4md"));
+}
+
+TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
+  TempDir dir;
+  Bytes cut = modfile::Serialize(module_of({sample_of(std::vector<std::int8_t>(64))}), modfile::Form::kTracker);
+  cut.resize(cut.size() - 10);
+  dir.write("cut.mod", cut);
+  dir.write("short.mod", Bytes(500, 0));
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"pack", "cut.mod", "out.4md"}, 1, "trelkmod: cut.mod: the data of sample 1 ends 10 bytes early\n"},
+      {{"info", "short.mod"}, 1, "trelkmod: short.mod: too short for a module header (500 bytes)\n"},
+      {{"unpack", "missing.4md", "out.mod"}, 1, "trelkmod: missing.4md: cannot be read\n"},
+      {{"render", "missing.4md", "out.wav"}, 1, "trelkmod: missing.4md: cannot be read\n"},
+      {{"--help"}, 0, ""},
+      {{"render", "--help"}, 0, ""},
+      {{}, 2, nullptr},
+      {{"play", "x.4md"}, 2, nullptr},
+      {{"pack", "in.mod"}, 2, nullptr},
+      {{"render", "in.4md", "out.ogg"}, 2, nullptr},
+      {{"render", "in.4md", "out.wav", "--rate", "44100"}, 2, nullptr},
+      {{"render", "in.4md", "--blocks", "out.wav"}, 2, nullptr},
+      {{"render", "in.4md", "out.wav", "--blocks", "3", "--seconds", "1"}, 2, nullptr},
+      {{"info", "--strict", "x.4md"}, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto result = run_binary("trelkmod", dir.path(), c.args);
+    const std::string what = c.args.empty() ? "no arguments" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_EQ(result.exit_code, c.exit_code) << what;
+    if (c.says != nullptr) {
+      EXPECT_EQ(result.standard_error, c.says) << what;
+    } else {
+      EXPECT_NE(result.standard_error, "") << what;
+    }
+    if (c.exit_code == 0) {
+      EXPECT_NE(result.standard_output.find("Usage: trelkmod"), std::string::npos) << what << ": help on standard output";
+    } else {
+      EXPECT_EQ(result.standard_output, "") << what;
+    }
+  }
+}
+
+// The bytes of the passes after PlayModule: BlockLength (328 or 164) each.
+TEST(TrelkmodRender, GivesTheBlocksTheCardWouldPlay) {
+  TempDir dir;
+  // 112, 16, -16, -128 at note 12: 9B 83 7C 60, then silence; row 3 breaks,
+  // so one pass of the song is 4 rows of 6 ticks.
+  modfile::Module module = module_of({sample_of(testing::nibbles({7, 1, -1, -8}))},
+                                     {{cell(1, 214)}, {}, {}, {cell(0, 0, 0xD, 0)}});
+  dir.write("song.4md", modfile::Serialize(module, modfile::Form::kPacked));
+  struct Case {
+    std::vector<std::string> options;
+    std::size_t bytes;
+    std::uint32_t rate;
+    Bytes tune;  // at the start of the song
+  };
+  const Bytes at_16393 = {0x9B, 0x83, 0x7C, 0x60};
+  const Case cases[] = {
+      {{"--blocks", "3"}, 3 * 328, 16393, at_16393},
+      {{"--blocks", "3", "--rate", "8196"}, 3 * 164, 8196, {0x9B, 0x7C}},
+      {{"--seconds", "1"}, 50 * 328, 16393, at_16393},
+      {{}, 24 * 328, 16393, at_16393},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", "song.4md", "out.u8"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run_binary("trelkmod", dir.path(), args).exit_code, 0);
+    Bytes expected(c.bytes, 0x80);
+    for (std::size_t song = 0; song < c.bytes; song += 24 * 328) std::ranges::copy(c.tune, expected.begin() + static_cast<std::ptrdiff_t>(song));
+    const Bytes raw = dir.read("out.u8");
+    ASSERT_EQ(raw.size(), c.bytes) << args.size();
+    EXPECT_EQ(std::ranges::mismatch(raw, expected).in1 - raw.begin(), static_cast<std::ptrdiff_t>(c.bytes)) << args.size();
+
+    args[2] = "out.wav";
+    ASSERT_EQ(run_binary("trelkmod", dir.path(), args).exit_code, 0);
+    const Bytes wav = dir.read("out.wav");
+    ASSERT_EQ(wav.size(), 44 + c.bytes);
+    EXPECT_EQ(load_u32le(wav, 24), c.rate);
+    EXPECT_EQ(load_u32le(wav, 40), c.bytes);
+    EXPECT_EQ(Bytes(wav.begin() + 44, wav.end()), expected);
+  }
+}
+
+TEST(TrelkmodRender, HalveHalvesWhatTheLoaderReads) {
+  TempDir dir;
+  dir.write("song.4md", modfile::Serialize(module_of({sample_of(testing::nibbles({7, -8}))}, {{cell(1, 214)}}),
+                                           modfile::Form::kPacked));
+  ASSERT_EQ(run_binary("trelkmod", dir.path(), {"render", "song.4md", "out.u8", "--blocks", "1", "--halve"}).exit_code, 0);
+  const Bytes out = dir.read("out.u8");
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 3), (Bytes{0x8D, 0x70, 0x80}));  // 56 x 63 >> 8, -64 x 63 >> 8
+}
+
+}  // namespace
+}  // namespace trelk

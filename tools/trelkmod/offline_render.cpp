@@ -1,0 +1,188 @@
+#include "offline_render.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "bank/bank_format.h"
+#include "bank/bank_reader.h"
+#include "bank/implode.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+#include "sound/module_loader.h"
+#include "sound/module_player.h"
+#include "support/byte_order.h"
+#include "support/fatal_error.h"
+#include "support/paragraph_memory.h"
+
+namespace trelkmod {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace trelk;
+
+constexpr const char* kMember = "RENDER.4MD";
+constexpr const char* kModuleName = "render.mod";
+constexpr std::uint32_t kMicrosecond = 1000000;
+constexpr double kTicksPerSecond = 50.0;
+constexpr double kLongestSeconds = 600.0;
+constexpr std::uint8_t kHighRateDevice = 2;
+constexpr std::uint8_t kLowRateDevice = 3;
+
+// A folder of its own holding a bank of the one member, gone afterwards.
+class BankFolder {
+ public:
+  explicit BankFolder(std::span<const std::uint8_t> member) {
+    std::string pattern = (fs::temp_directory_path() / "trelkmod-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    const auto packed = bank::Implode(member, {});
+    const auto entry = bank::SerializeBankEntry(bank::MakeBankEntry(
+        kMember, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(member.size())));
+    std::ofstream out(path_ / BankReader::kBankName, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
+    out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    if (!out) path_.clear();
+  }
+  ~BankFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  BankFolder(const BankFolder&) = delete;
+  BankFolder& operator=(const BankFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+MachineConfig quiet_machine(const fs::path& dir) {
+  MachineConfig config;
+  config.directory = dir;
+  config.args = {"C:\\TRELKMOD.EXE"};
+  config.sound_card.reset();
+  config.mouse = false;
+  return config;
+}
+
+struct Units {
+  Units(const fs::path& dir, std::uint8_t sound_device) : machine(quiet_machine(dir)) {
+    settings.SoundDevice = sound_device;
+  }
+
+  SettingsRecord settings;
+  Machine machine;
+  FatalErrors fatal{machine};
+  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
+  BankReader bank{machine, fatal};
+  SoundState sound;
+  ModuleLoader loader{machine, settings, bank, paragraphs};
+  ModulePlayer player{machine, settings, sound, loader};
+};
+
+// What the output unit's start does for the player, the ring in the heap.
+void start_output(Units& units, std::uint16_t rate_hz) {
+  ModulePlayer& player = units.player;
+  units.sound.MasterVolume = 255;
+  player.BuildStepTable(rate_hz);
+  player.BlockLength = static_cast<std::uint16_t>(std::lround(rate_hz / kTicksPerSecond));
+  player.RingLength = static_cast<std::uint16_t>(3 * player.BlockLength);
+  player.MixRing = units.machine.run_time().get_mem(player.RingLength);
+  std::ranges::fill(units.machine.memory().write_span(player.MixRing, player.RingLength), 0x80);
+  player.NextBlock = player.MixRing.offset;
+  player.RingEnd = static_cast<std::uint16_t>(player.MixRing.offset + player.RingLength);
+  player.SongSpeed = 255;
+  player.ResetChannels();
+  player.HaltPlayer();
+  player.MixPass();
+  player.MixPass();
+}
+
+std::uint32_t blocks_for(double seconds, const Rendered& r) {
+  return static_cast<std::uint32_t>(std::ceil(seconds * r.rate_hz / r.block_length));
+}
+
+// Once through the order: the pass that wraps to position 0 plays the last
+// row's first tick, its remaining ticks follow, and the pass after them would
+// play row 0 again.
+bool song_came_round(const ModulePlayer& player, bool& wrapped) {
+  if (player.OrderPosition == 0 && player.RowOffset % kPatternBytes == 0) wrapped = true;
+  return wrapped && player.TickCountdown == 1;
+}
+
+void mix_blocks(Units& units, const RenderRequest& request, Rendered& out) {
+  ModulePlayer& player = units.player;
+  const std::uint32_t longest = blocks_for(kLongestSeconds, out);
+  std::uint32_t count = longest;
+  if (request.blocks) count = *request.blocks;
+  if (request.seconds) count = blocks_for(*request.seconds, out);
+  const bool whole_song = !request.blocks && !request.seconds;
+  bool wrapped = false;
+  out.bytes.reserve(std::size_t{count} * out.block_length);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const FarPtr block{player.MixRing.segment, player.NextBlock};
+    player.MixPass();
+    const auto bytes = units.machine.memory().read_span(block, out.block_length);
+    out.bytes.insert(out.bytes.end(), bytes.begin(), bytes.end());
+    if (whole_song && song_came_round(player, wrapped)) break;
+  }
+}
+
+}  // namespace
+
+std::uint16_t CardRate(std::uint8_t sound_device) {
+  const std::int32_t k = sound_device == kHighRateDevice ? 16 : 8;
+  return static_cast<std::uint16_t>(std::int32_t{kMicrosecond} / (std::int32_t{kMicrosecond} / (k * 1024)));
+}
+
+std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const RenderRequest& request, std::string& error) {
+  const std::uint8_t device = request.rate_hz == CardRate(kLowRateDevice) ? kLowRateDevice : kHighRateDevice;
+  BankFolder folder(file);
+  if (folder.path().empty()) {
+    error = "cannot make a folder for the bank";
+    return std::nullopt;
+  }
+  Units units(folder.path(), device);
+  Rendered out;
+  try {
+    units.bank.BankInit();
+    std::uint16_t header = 0;
+    units.loader.LoadModule(kModuleName, header, request.halve);
+    out.rate_hz = CardRate(device);
+    start_output(units, out.rate_hz);
+    out.block_length = units.player.BlockLength;
+    units.player.PlayModule(header);
+    mix_blocks(units, request, out);
+  } catch (const ProgramExit& exit) {
+    error = exit.code == RunTime::kHeapOverflow ? "the module does not fit in the machine's memory"
+                                                : "the module could not be loaded";
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz) {
+  constexpr std::size_t kHeader = 44;
+  std::vector<std::uint8_t> wav(kHeader);
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  std::copy_n("RIFF", 4, wav.begin());
+  store_u32le(wav, 4, size + kHeader - 8);
+  std::copy_n("WAVEfmt ", 8, wav.begin() + 8);
+  store_u32le(wav, 16, 16);       // format chunk size
+  store_u16le(wav, 20, 1);        // PCM
+  store_u16le(wav, 22, 1);        // mono
+  store_u32le(wav, 24, rate_hz);
+  store_u32le(wav, 28, rate_hz);  // bytes per second
+  store_u16le(wav, 32, 1);        // bytes per frame
+  store_u16le(wav, 34, 8);        // bits per sample
+  std::copy_n("data", 4, wav.begin() + 36);
+  store_u32le(wav, 40, size);
+  wav.insert(wav.end(), bytes.begin(), bytes.end());
+  return wav;
+}
+
+}  // namespace trelkmod

@@ -1,0 +1,38 @@
+#pragma once
+// Renders a packed module offline with the program's own loader and player on
+// a machine of its own: the bytes that the sound card would be given in the
+// mixing passes after PlayModule, following a start of the sound output
+// (channels at rest, MasterVolume 255, MusicOff 0). Each pass gives one block
+// of BlockLength bytes (rate / 50, rounded).
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace trelkmod {
+
+struct RenderRequest {
+  std::uint16_t rate_hz = 16393;          // 16393 or 8196
+  std::optional<std::uint32_t> blocks;    // exactly this many passes
+  std::optional<double> seconds;          // the fewest passes that last this long
+  bool halve = false;                     // the loader halves every sample
+};
+
+struct Rendered {
+  std::vector<std::uint8_t> bytes;  // 8-bit unsigned, 0x80 silence
+  std::uint16_t rate_hz = 0;
+  std::uint16_t block_length = 0;
+};
+
+// The rate that the card's time constant gives for a SoundDevice of 2 or 3.
+std::uint16_t CardRate(std::uint8_t sound_device);
+// Without a count the song is rendered once through its order, up to the
+// pass before row 0 of position 0 comes round again, and at most 10 minutes.
+// Nothing when the module cannot be loaded, with the reason in `error`.
+std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const RenderRequest& request, std::string& error);
+
+// An 8-bit unsigned mono WAV file of the bytes.
+std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz);
+
+}  // namespace trelkmod
