@@ -86,6 +86,12 @@ std::optional<Key> key_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::string key_names_text() {
+  std::string text = "A-Z, 0-9";
+  for (const NamedKey& named : kNamedKeys) text.append(", ").append(named.name);
+  return text;
+}
+
 std::optional<TypedKey> key_for_char(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (std::islower(u)) return TypedKey{plain(kLetterScans[static_cast<std::size_t>(u - 'a')]), false};

@@ -3,6 +3,7 @@
 // sends for them in scan code set 1 (US layout).
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Key {
 // Semicolon, Quote, Backquote, Backslash, Comma, Period, Slash. Names are
 // matched without regard to case.
 std::optional<Key> key_from_name(std::string_view name);
+
+// Every name key_from_name knows, for people: "A-Z, 0-9, Esc, Enter, ...".
+std::string key_names_text();
 
 inline constexpr Key kLeftShiftKey{0x2A, false, false};
 inline constexpr Key kLeftCtrlKey{0x1D, false, false};

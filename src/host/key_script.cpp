@@ -52,7 +52,7 @@ LineResult parse_key_event(std::int64_t ms, std::string_view verb, std::string_v
   if (name.empty()) return fail(std::string(verb) + " needs a key");
   if (!rest.empty()) return fail("unexpected " + quoted(rest) + " after the key");
   const std::optional<Key> key = key_from_name(name);
-  if (!key) return fail("unknown key " + quoted(name));
+  if (!key) return fail("unknown key " + quoted(name) + "; the keys are " + key_names_text());
   if (verb == "down") return {{{ms, *key, true}}, {}};
   if (verb == "up") return {{{ms, *key, false}}, {}};
   return {{{ms, *key, true}, {ms + kTapMs, *key, false}}, {}};

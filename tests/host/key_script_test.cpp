@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,27 @@ TEST(KeyScript, MalformedLineIsReportedWithItsNumber) {
     const KeyScript script = parse_key_script(c.script);
     ASSERT_TRUE(script.error) << c.script;
     EXPECT_EQ(script.error->line, c.line) << c.script;
-    EXPECT_EQ(script.error->message, c.message) << c.script;
+    EXPECT_EQ(script.error->message.substr(0, script.error->message.find(';')), c.message) << c.script;
     EXPECT_TRUE(script.events.empty()) << c.script;
+  }
+}
+
+TEST(KeyScript, AnUnknownKeyIsAnsweredWithEveryKeyName) {
+  const KeyScript script = parse_key_script("100 tap Foo");
+  ASSERT_TRUE(script.error);
+  const std::string& message = script.error->message;
+  const std::string names = key_names_text();
+  EXPECT_EQ(message, "unknown key 'Foo'; the keys are " + names);
+  // Each name listed is one the script takes.
+  for (std::size_t start = 0; start < names.size();) {
+    const std::size_t end = std::min(names.find(", ", start), names.size());
+    const std::string name = names.substr(start, end - start);
+    const bool range = name == "A-Z" || name == "0-9";
+    EXPECT_TRUE(range || key_from_name(name)) << name;
+    start = end + 2;
+  }
+  for (const char* name : {"Esc", "Enter", "F12", "RightBracket", "Pause"}) {
+    EXPECT_NE(names.find(name), std::string::npos) << name;
   }
 }
 
