@@ -71,10 +71,10 @@ TEST(ScriptedKeys, MalformedScriptStopsTheProgramBeforeItStarts) {
   struct Case {
     const char* what;
     std::string script;
-    std::string message;
+    std::string message_start;
   };
   const Case cases[] = {
-      {"an unknown key", "100 tap A\n\n200 tap Foo\n", "gameover: keys.txt:3: unknown key 'Foo'\n"},
+      {"an unknown key", "100 tap A\n\n200 tap Foo\n", "gameover: keys.txt:3: unknown key 'Foo'; the keys are A-Z, 0-9, Esc,"},
       {"a missing time", "tap A\n", "gameover: keys.txt:1: expected a time in milliseconds, found 'tap'\n"},
   };
   for (const Case& c : cases) {
@@ -83,7 +83,8 @@ TEST(ScriptedKeys, MalformedScriptStopsTheProgramBeforeItStarts) {
     write_text(dir / "keys.txt", c.script);
     const auto result = testing::run_gameover(dir.path(), {"--headless", "--keys", "keys.txt", "-RUN"});
     EXPECT_EQ(result.exit_code, 2) << c.what;
-    EXPECT_EQ(result.standard_error, c.message) << c.what;
+    EXPECT_EQ(result.standard_error.rfind(c.message_start, 0), 0u) << c.what << ": " << result.standard_error;
+    EXPECT_TRUE(result.standard_error.ends_with('\n')) << c.what;
     EXPECT_FALSE(dir.exists("TRELK.TOP")) << c.what << ": the program never ran";
   }
 }
