@@ -21,6 +21,7 @@
 #include "module_report.h"
 #include "offline_render.h"
 #include "sound/module_file.h"
+#include "support/output_file.h"
 
 namespace {
 
@@ -49,10 +50,17 @@ std::optional<Bytes> read_file(const std::string& path, std::string& error) {
   return Bytes{std::istreambuf_iterator<char>(in), {}};
 }
 
-bool write_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+// Why the file could not be written, or nothing. Never through a link already
+// there; a link at the output's own name is refused.
+std::optional<std::string> write_file(const std::string& path, const Bytes& bytes) {
+  try {
+    trelk::OutputFile out(path);
+    out.write(bytes);
+    out.commit();
+    return std::nullopt;
+  } catch (const trelk::OutputFileError& error) {
+    return error.what();
+  }
 }
 
 std::string lower_extension(const std::string& path) {
@@ -95,7 +103,7 @@ Action add_pack(CLI::App& app) {
     trelkmod::PrintWarnings(std::cerr, warnings);
     if (*strict && !warnings.empty()) return fail(*in + ": warnings with --strict");
     settle_order(*module);
-    if (!write_file(*out, trelk::modfile::Serialize(*module, Form::kPacked))) return fail(*out + ": cannot be written");
+    if (const auto error = write_file(*out, trelk::modfile::Serialize(*module, Form::kPacked))) return fail(*error);
     return kDone;
   };
 }
@@ -110,7 +118,7 @@ Action add_unpack(CLI::App& app) {
     std::string error;
     const auto module = read_module(*in, Form::kPacked, error);
     if (!module) return fail(error);
-    if (!write_file(*out, trelk::modfile::Serialize(*module, Form::kTracker))) return fail(*out + ": cannot be written");
+    if (const auto error = write_file(*out, trelk::modfile::Serialize(*module, Form::kTracker))) return fail(*error);
     return kDone;
   };
 }
@@ -154,7 +162,7 @@ Action add_render(CLI::App& app) {
     const auto rendered = trelkmod::RenderModule(*file, *request, error);
     if (!rendered) return fail(*in + ": " + error);
     const Bytes bytes = lower_extension(*out) == ".wav" ? trelkmod::WavFile(rendered->bytes, rendered->rate_hz) : rendered->bytes;
-    if (!write_file(*out, bytes)) return fail(*out + ": cannot be written");
+    if (const auto error = write_file(*out, bytes)) return fail(*error);
     return kDone;
   };
 }
