@@ -42,8 +42,10 @@ class TrelkbankTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs the tool in the scratch folder; returns its exit code, keeps its error output.
-  int Tool(const std::string& args) {
-    const std::string command = "cd '" + root_.string() + "' && '" TRELK_BIN_DIR "/trelkbank' " + args +
+  // With `piped`, the tool's standard input is a pipe that gives that file.
+  int Tool(const std::string& args, const std::string& piped = "") {
+    const std::string pipe = piped.empty() ? "" : "cat '" + piped + "' | ";
+    const std::string command = "cd '" + root_.string() + "' && " + pipe + "'" TRELK_BIN_DIR "/trelkbank' " + args +
                                 " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     const Bytes err = ReadBytes(root_ / "stderr.txt");
@@ -197,9 +199,13 @@ TEST_F(TrelkbankTest, BanksAreReadAsStreams) {
   FillFolder(root_ / "in");
   ASSERT_EQ(Tool("create trelk.-0 in/readme.txt in/empty"), 0) << stderr_;
   // A pipe cannot be read twice or sized: each command reads it once, front to back.
-  EXPECT_EQ(Tool("list /dev/stdin < trelk.-0"), 0) << stderr_;
+  EXPECT_EQ(Tool("list /dev/stdin", "trelk.-0"), 0) << stderr_;
   EXPECT_NE(stdout_.find("README.TXT"), std::string::npos) << stdout_;
-  EXPECT_EQ(Tool("check /dev/stdin < trelk.-0"), 0) << stderr_;
+  EXPECT_EQ(Tool("check /dev/stdin", "trelk.-0"), 0) << stderr_;
+  // Extract reads the bank twice (names first); a pipe says so and writes nothing.
+  EXPECT_EQ(Tool("extract /dev/stdin -C piped", "trelk.-0"), 1);
+  EXPECT_NE(stderr_.find("cannot be read a second time"), std::string::npos) << stderr_;
+  EXPECT_FALSE(fs::exists(root_ / "piped"));
   // Endless zeros are entries of empty names whose data could be no stream.
   for (const std::string command : {"list", "check", "extract"}) {
     EXPECT_EQ(Tool(command + " /dev/zero"), 1) << command;

@@ -66,8 +66,7 @@ struct Listed {
 };
 
 // Every member's entry, with the data passed over: a defect anywhere fails.
-std::vector<Listed> ListMembers(const fs::path& path) {
-  InputFile input(path);
+std::vector<Listed> ListMembers(InputFile& input) {
   bank::BankStream stream = StreamOf(input);
   std::vector<Listed> members;
   while (const auto entry = stream.Next()) {
@@ -151,8 +150,8 @@ std::string Ratio(std::int32_t packed, std::int32_t unpacked) {
 }
 
 // The members `names` asks for (all when it is empty), checked before anything is written.
-std::vector<Listed> ChosenMembers(const fs::path& bank_path, const std::vector<std::string>& names) {
-  std::vector<Listed> chosen = FirstOfEachName(ListMembers(bank_path));
+std::vector<Listed> ChosenMembers(InputFile& input, const fs::path& bank_path, const std::vector<std::string>& names) {
+  std::vector<Listed> chosen = FirstOfEachName(ListMembers(input));
   if (!names.empty()) {
     std::vector<Listed> wanted;
     for (const auto& name : names) {
@@ -223,14 +222,15 @@ int ListBank(const fs::path& bank_path, const Console& console) {
 int ExtractBank(const fs::path& bank_path, const std::vector<std::string>& names, const fs::path& dir,
                 const Console& console) {
   return Guarded(console, [&] {
+    InputFile input(bank_path);
     std::vector<Listed> chosen;
     try {
-      chosen = ChosenMembers(bank_path, names);
+      chosen = ChosenMembers(input, bank_path, names);
     } catch (const bank::BankDefect& defect) {
       throw Failure{kExitBadData, Quoted(bank_path) + ": " + defect.what()};
     }
+    input.Rewind();
     fs::create_directories(dir);
-    InputFile input(bank_path);
     bank::BankStream stream = StreamOf(input);
     std::size_t index = 0;
     for (const auto& member : chosen) {

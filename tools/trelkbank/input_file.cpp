@@ -31,6 +31,10 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t capacity) {
   }
 }
 
+void InputFile::Rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) fail("cannot be read a second time (a pipe?): extract reads a bank twice");
+}
+
 std::vector<std::uint8_t> InputFile::ReadAll(std::size_t limit) {
   std::vector<std::uint8_t> bytes;
   for (;;) {

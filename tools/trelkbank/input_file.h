@@ -18,6 +18,8 @@ class InputFile {
 
   // Up to `capacity` bytes; 0 at the end.
   std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
+  // Back to the start, for a second pass; a pipe or a terminal cannot.
+  void Rewind();
   // The rest of the file, refused when it is over `limit` bytes.
   std::vector<std::uint8_t> ReadAll(std::size_t limit);
 
