@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kBlock = 65536;    // positions weighed together by one parse
 constexpr unsigned kTreeLength = 128;    // bytes the trees compare
 constexpr unsigned kEveryLength = 16;    // longer copies are weighed at the last length of each cost
-constexpr unsigned kNiceLength = 256;    // no copy starts inside a match this long
+constexpr unsigned kNiceLength = 128;    // no copy starts inside a match this long
 constexpr unsigned kMaxTreeSteps = 128;  // nodes visited per position: flat pictures make deep trees
 constexpr std::size_t kTreeRing = 8192;  // > largest window, so no live node is overwritten
 
