@@ -13,6 +13,7 @@
 #include "bank/bank_format.h"
 #include "bank/implode.h"
 #include "sample_data.h"
+#include "support/fifo_reader.h"
 
 namespace trelk::bank {
 namespace {
@@ -253,8 +254,11 @@ TEST_F(TrelkbankTest, OutputsAreNeverWrittenThroughLinks) {
 TEST_F(TrelkbankTest, OutputsThatAreNotRegularFilesAreWrittenStraight) {
   WriteBytes(root_ / "in" / "text", testing::Text(3000, 2));
   ASSERT_EQ(Tool("implode in/text packed"), 0) << stderr_;
-  EXPECT_EQ(Tool("explode packed /dev/null"), 0) << stderr_;
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  const trelk::testing::FifoReader fifo(root_ / "fifo");
+  ASSERT_TRUE(fifo.open());
+  EXPECT_EQ(Tool("explode packed fifo"), 0) << stderr_;
+  EXPECT_EQ(fifo.take(), ReadBytes(root_ / "in" / "text"));
+  EXPECT_TRUE(fifo.still_there());
   EXPECT_EQ(Tool("explode packed -"), 0) << stderr_;
   EXPECT_EQ(Bytes(stdout_.begin(), stdout_.end()), ReadBytes(root_ / "in" / "text"));
 

@@ -1,12 +1,12 @@
 #include "support/output_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/fifo_reader.h"
 #include "support/temp_dir.h"
 
 namespace trelk {
@@ -76,11 +76,14 @@ TEST(OutputFile, RefusesALinkAtItsNameAndNeverWritesThroughOne) {
   EXPECT_TRUE(fs::is_symlink(dir / "out"));
 }
 
-TEST(OutputFile, WritesStraightToADeviceAndToStandardOutput) {
-  write_whole("/dev/null", kNew);
-  struct stat info {};
-  ASSERT_EQ(::stat("/dev/null", &info), 0);
-  EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is never replaced";
+TEST(OutputFile, WritesStraightToAFifoAndToStandardOutput) {
+  TempDir dir;
+  const testing::FifoReader fifo(dir / "fifo");
+  ASSERT_TRUE(fifo.open());
+  write_whole(dir / "fifo", kNew);
+  EXPECT_EQ(fifo.take(), kNew);
+  EXPECT_TRUE(fifo.still_there()) << "what is not a regular file is never replaced";
+  EXPECT_EQ(files_in(dir), 1u);
 
   ::testing::internal::CaptureStdout();
   write_whole("-", {std::uint8_t{'h'}, std::uint8_t{'i'}});
