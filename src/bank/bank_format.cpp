@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "bank/bank_stream.h"
 #include "support/byte_order.h"
 
 namespace trelk::bank {
@@ -75,28 +74,6 @@ std::string UpperDosName(std::string_view name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return upper;
-}
-
-BankScan ScanBank(std::span<const std::uint8_t> bank) {
-  BankScan scan;
-  std::size_t taken = 0;
-  BankStream stream([&](std::uint8_t* buffer, std::size_t capacity) {
-    const std::size_t count = std::min(capacity, bank.size() - taken);
-    std::copy_n(bank.begin() + static_cast<std::ptrdiff_t>(taken), count, buffer);
-    taken += count;
-    return count;
-  });
-  try {
-    while (const auto entry = stream.Next()) {
-      const auto offset = static_cast<std::size_t>(stream.EntryOffset());
-      stream.Skip();
-      scan.members.push_back(
-          {*entry, offset, bank.subspan(offset + kBankEntrySize, static_cast<std::size_t>(entry->packed_size))});
-    }
-  } catch (const BankDefect& defect) {
-    scan.defect = defect.what();
-  }
-  return scan;
 }
 
 }  // namespace trelk::bank

@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace trelk::bank {
 
@@ -51,22 +50,5 @@ bool IsDosName(std::string_view name);
 
 // Upper-cases the letters a to z only, as DOS does.
 std::string UpperDosName(std::string_view name);
-
-struct BankMember {
-  BankEntry entry;
-  std::size_t offset = 0;               // of the entry in the bank
-  std::span<const std::uint8_t> packed;  // the member's packed data, inside the bank
-};
-
-struct BankScan {
-  std::vector<BankMember> members;  // every whole member before the first defect
-  std::string defect;               // empty when the whole bank is sound
-};
-
-// Splits a bank held in memory into its members. Stops at the first defect that
-// BankStream finds (an entry cut short, a name over 12 characters, a negative size, a
-// packed size shorter than any stream, packed data running past the end of the bank)
-// and describes it in `defect` with its offset.
-BankScan ScanBank(std::span<const std::uint8_t> bank);
 
 }  // namespace trelk::bank

@@ -13,6 +13,7 @@
 #include "bank/bank_format.h"
 #include "bank/implode.h"
 #include "sample_data.h"
+#include "support/bank_builder.h"
 #include "support/fifo_reader.h"
 
 namespace trelk::bank {
@@ -20,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using trelk::testing::BankScan;
+using trelk::testing::ScanBank;
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

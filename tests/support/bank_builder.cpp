@@ -1,6 +1,9 @@
 #include "support/bank_builder.h"
 
+#include <algorithm>
+
 #include "bank/bank_format.h"
+#include "bank/bank_stream.h"
 #include "bank/implode.h"
 
 namespace trelk::testing {
@@ -16,6 +19,28 @@ std::vector<std::uint8_t> bank_bytes(const std::vector<Member>& members) {
     bank.insert(bank.end(), packed.begin(), packed.end());
   }
   return bank;
+}
+
+BankScan ScanBank(std::span<const std::uint8_t> bank) {
+  BankScan scan;
+  std::size_t taken = 0;
+  bank::BankStream stream([&](std::uint8_t* buffer, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, bank.size() - taken);
+    std::copy_n(bank.begin() + static_cast<std::ptrdiff_t>(taken), count, buffer);
+    taken += count;
+    return count;
+  });
+  try {
+    while (const auto entry = stream.Next()) {
+      const auto offset = static_cast<std::size_t>(stream.EntryOffset());
+      stream.Skip();
+      scan.members.push_back(
+          {*entry, offset, bank.subspan(offset + bank::kBankEntrySize, static_cast<std::size_t>(entry->packed_size))});
+    }
+  } catch (const bank::BankDefect& defect) {
+    scan.defect = defect.what();
+  }
+  return scan;
 }
 
 }  // namespace trelk::testing
