@@ -84,13 +84,17 @@ bool SdlInput::host_key(const SDL_KeyboardEvent& event, Requests& requests) {
   return true;
 }
 
+// The machine's keyboard makes its own repeats; the host's are dropped.
 void SdlInput::key(const SDL_KeyboardEvent& event, Requests& requests) {
   if (host_key(event, requests)) return;
   const auto pc_key = pc_key_for(event.keysym.scancode);
-  if (!pc_key || (pc_key->pause && event.repeat != 0)) return;
+  if (!pc_key || event.repeat != 0) return;
   const bool ctrl_held = (event.keysym.mod & KMOD_CTRL) != 0;
-  for (const std::uint8_t byte : key_bytes(*pc_key, event.state == SDL_PRESSED, ctrl_held)) {
-    machine_.keyboard().feed(machine_.now(), byte);
+  KeyCodes codes = key_codes(*pc_key, ctrl_held);
+  if (event.state == SDL_PRESSED) {
+    machine_.keyboard().key_down(machine_.now(), std::move(codes));
+  } else {
+    machine_.keyboard().key_up(machine_.now(), std::move(codes));
   }
 }
 

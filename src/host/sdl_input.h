@@ -1,7 +1,7 @@
 #pragma once
 // The player's devices to the machine, each event at the machine's time when
-// it is taken: the keyboard to the keyboard controller (set 1 bytes, a make
-// for each press and typematic repeat, a break for each release), a game
+// it is taken: the keyboard to the keyboard controller (each press and
+// release; the keyboard makes the typematic repeats itself), a game
 // controller to the game port (left stick to stick 1's axes, A and B to its
 // buttons 1 and 2; only when the machine has a game port), and the mouse to
 // the mouse driver while the window has the focus. The host's own keys
