@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace trelk {
 
@@ -194,8 +193,8 @@ std::optional<ScriptError> missing_device(const std::vector<ControlEvent>& contr
   for (const ControlEvent& event : controls) {
     const bool is_mouse = event.kind == ControlEvent::Kind::kMouse;
     if ((is_mouse ? mouse : game_port) || (first && first->line < event.line)) continue;
-    first = ScriptError{event.line, is_mouse ? "mouse, but the machine has no mouse (--no-mouse)"
-                                             : "the machine has no game port (it needs --joystick)"};
+    first = ScriptError{event.line, is_mouse ? "no mouse for a mouse line (--no-mouse)"
+                                             : "no game port for a button or stick line (--joystick fits one)"};
   }
   return first;
 }

@@ -21,12 +21,26 @@ std::uint8_t mouse_bit(Uint8 button) {
   }
 }
 
+bool controller_connected() {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i) == SDL_TRUE) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-SdlInput::SdlInput(Machine& machine, SdlWindow& window) : machine_(machine), window_(window) {
+SdlInput::SdlInput(Machine& machine, SdlWindow& window, std::optional<bool> joystick)
+    : machine_(machine), window_(window) {
   // Keys are read as keys; no input method should take them for text.
   SDL_StopTextInput();
-  if (machine_.game_port() != nullptr) controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (joystick == false || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+  controllers_ = true;
+  if (!joystick && controller_connected()) machine_.fit_game_port();
+  if (machine_.game_port() == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllers_ = false;
+  }
 }
 
 SdlInput::~SdlInput() {

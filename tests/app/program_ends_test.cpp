@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/program.h"
@@ -19,8 +20,8 @@ namespace {
 
 using testing::TempDir;
 
-// When the table display's wait runs for the small bank and a score that does not qualify.
-constexpr const char* kDuringTheTable = "4000";
+// Within the table display's wait (about 4 s to 9 s) for the small bank and a score that does not qualify.
+constexpr const char* kDuringTheTable = "5000";
 
 struct EndCase {
   const char* what;
@@ -102,6 +103,38 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
     EXPECT_EQ(run.program.mouse().MouseX, x) << c.what << ": the driver still calls the program";
     EXPECT_EQ(run.program.mouse().MouseY, y) << c.what;
   }
+}
+
+// The music stands started by hand on the game-over picture; an early end of
+// the table display must have stopped it by the time the first exit step runs.
+TEST(ProgramEnds, AKeyThatEndsTheTableStopsTheMusicBeforeTheExitSteps) {
+  TempDir dir;
+  dir.write("trelk.-0", testing::bank_bytes(testing::picture_members()));
+  std::vector<std::uint8_t> cfg = testing::settings_bytes(10);
+  cfg[0] = 2;  // the sound card at the high rate
+  dir.write("TRELK.CFG", cfg);
+  dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  MachineConfig config;
+  config.directory = dir.path();
+  config.args = {"C:\\GAMEOVER.EXE", "-RUN"};
+  Machine machine(config);
+  Program program(machine);
+  machine.scheduler().schedule(ticks_from_ms(1000), [&] { program.sound_output().SoundStart(); });
+  std::uint16_t rate_on_the_table = 0;
+  machine.scheduler().schedule(ticks_from_ms(3500), [&] { rate_on_the_table = program.sound_output().SampleRate; });
+  std::optional<std::uint16_t> rate_at_the_exit;
+  const FarPtr dos = machine.cpu().vector(0x21);
+  const RoutineHandle spy = testing::hook_vector(machine, 0x21, [&](Registers& r) {
+    if (machine.run_time().ending() && r.ah() == 0x25 && !rate_at_the_exit) {
+      rate_at_the_exit = program.sound_output().SampleRate;
+    }
+    machine.cpu().call_as_interrupt(dos, r);
+  });
+  testing::feed_script(machine, std::string(kDuringTheTable) + " tap Esc");
+  ASSERT_EQ(program.run(), 10);
+  EXPECT_NE(rate_on_the_table, 0) << "the music played";
+  ASSERT_TRUE(rate_at_the_exit);
+  EXPECT_EQ(*rate_at_the_exit, 0);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST(KeyScript, ControlLineWithoutItsDeviceIsAnErrorAtItsLine) {
   const auto no_port = missing_device(script.controls, false, true);
   ASSERT_TRUE(no_port);
   EXPECT_EQ(no_port->line, 3);
-  EXPECT_EQ(no_port->message, "the machine has no game port (it needs --joystick)");
+  EXPECT_EQ(no_port->message, "no game port for a button or stick line (--joystick fits one)");
   const auto no_mouse = missing_device(script.controls, true, false);
   ASSERT_TRUE(no_mouse);
   EXPECT_EQ(no_mouse->line, 2);
