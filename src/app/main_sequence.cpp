@@ -35,12 +35,11 @@ constexpr std::int32_t kScoreDigits = 7;
 }  // namespace
 
 MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls,
-                           Music music, std::uint16_t& tick_counter)
+                           std::uint16_t& tick_counter)
     : machine_(machine),
       config_(config),
       gfx_(graphics),
       controls_(controls),
-      music_(music),
       name_entry_(machine, graphics.sprites, graphics.sprite_text, tick_counter, PlayerName) {}
 
 void MainSequence::apply_cheat() {
@@ -171,12 +170,11 @@ bool MainSequence::quit_asked() const {
          keys[kSpaceScan] != 0;
 }
 
-// Picture and music fade out together; the music stops before the exit steps run.
+// Picture and music fade out together; the sound output stops between the
+// fade and the end.
 void MainSequence::cut_short() {
   FadeMusic = 1;
   gfx_.video.FadeOut(FadeMusic);
-  music_.output.SoundStop();
-  music_.player.ReleaseModule();
   machine_.run_time().halt(kCutShort);
 }
 

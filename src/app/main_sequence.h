@@ -15,8 +15,6 @@
 #include "input/input_unit.h"
 #include "input/keyboard_unit.h"
 #include "platform/machine.h"
-#include "sound/module_player.h"
-#include "sound/sound_output.h"
 
 namespace trelk {
 
@@ -35,12 +33,6 @@ struct Graphics {
 struct Controls {
   KeyboardUnit& keyboard;
   InputUnit& input;
-};
-
-// The music that an early end of the table display stops.
-struct Music {
-  SoundOutput& output;
-  ModulePlayer& player;
 };
 
 class MainSequence {
@@ -67,15 +59,14 @@ class MainSequence {
   static constexpr std::uint8_t kSpaceScan = 57;
 
   // `tick_counter` is the timer's TickCounter, which the name entry reads.
-  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls, Music music,
+  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls,
                std::uint16_t& tick_counter);
 
   // Runs the whole sequence and ends the program; never returns.
   [[noreturn]] void GameOverFlow();
   void ShowTopFive();
   // Up to `passes_ms` passes of a 1 ms wait; a key or fire button that ends
-  // it fades picture and music out, stops the music and ends the program
-  // with kCutShort.
+  // it fades picture and music out and ends the program with kCutShort.
   void WaitOrQuit(std::uint16_t passes_ms);
 
   std::string PlayerName;     // 0..6 characters during the entry
@@ -105,7 +96,6 @@ class MainSequence {
   ConfigUnit& config_;
   Graphics gfx_;
   Controls controls_;
-  Music music_;
   NameEntry name_entry_;
 };
 
