@@ -28,6 +28,15 @@ struct RawKeyboard {
   RoutineHandle handler;
 };
 
+// What the handler took for a script, played until `until`.
+std::vector<std::uint8_t> bytes_taken(const char* script, Ticks until) {
+  Machine machine{MachineConfig{}};
+  RawKeyboard keyboard(machine);
+  testing::feed_script(machine, script);
+  machine.idle_until(until);
+  return keyboard.bytes;
+}
+
 TEST(KeyboardController, Int9HandlerSeesRawMakeAndBreakCodes) {
   struct Case {
     const char* script;
@@ -43,13 +52,7 @@ TEST(KeyboardController, Int9HandlerSeesRawMakeAndBreakCodes) {
       {"10 down LeftCtrl\n20 tap Pause\n90 up LeftCtrl", {0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D}},
       {"10 tap F12\n20 tap Delete", {0x58, 0xE0, 0x53, 0xD8, 0xE0, 0xD3}},
   };
-  for (const Case& c : cases) {
-    Machine machine{MachineConfig{}};
-    RawKeyboard keyboard(machine);
-    testing::feed_script(machine, c.script);
-    machine.idle_until(seconds(1));
-    EXPECT_EQ(keyboard.bytes, c.bytes) << c.script;
-  }
+  for (const Case& c : cases) EXPECT_EQ(bytes_taken(c.script, seconds(1)), c.bytes) << c.script;
 }
 
 TEST(KeyboardController, BytesComeAtTheirTimesOneTransferApart) {
@@ -129,13 +132,7 @@ TEST(KeyboardController, OnlyTheKeyPressedLastRepeats) {
       {"Pause does not repeat", "0 tap Pause\n0 down Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5,
                                                                0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
   };
-  for (const Case& c : cases) {
-    Machine machine{MachineConfig{}};
-    RawKeyboard keyboard(machine);
-    testing::feed_script(machine, c.script);
-    machine.idle_until(seconds(2));
-    EXPECT_EQ(keyboard.bytes, c.bytes) << c.what;
-  }
+  for (const Case& c : cases) EXPECT_EQ(bytes_taken(c.script, seconds(2)), c.bytes) << c.what;
 }
 
 }  // namespace
