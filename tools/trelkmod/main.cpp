@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -166,7 +167,9 @@ Action add_effect(CLI::App& app) {
   auto* sub = app.add_subcommand("effect", "sound effect N as the speaker plays it, or the card with --card");
   auto request = std::make_shared<trelkmod::EffectRequest>();
   auto out = std::make_shared<std::string>();
-  auto card = std::make_shared<std::pair<std::string, int>>();
+  // SAMPLE is read here: CLI11's pair of a string and an int trips GCC's
+  // uninitialised-use warning in optimised builds.
+  auto card = std::make_shared<std::pair<std::string, std::string>>();
   sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(CLI::Range(1, 15));
   sub->add_option("OUT", *out, "OUT.wav, 16-bit mono at 44,100 Hz")->required();
   sub->add_option("--note", request->note, "the note, -12 to 23 (on the speaker the pitch of effects 3 and 9)")
@@ -174,7 +177,10 @@ Action add_effect(CLI::App& app) {
   auto* card_option = sub->add_option("--card", *card, "the card plays sample SAMPLE (1 to 31) of MODULE.4md");
   return [request, out, card, card_option] {
     if (*card_option) {
-      if (card->second < 1 || card->second > 31) {
+      int sample = 0;
+      const std::string& text = card->second;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), sample);
+      if (ec != std::errc{} || end != text.data() + text.size() || sample < 1 || sample > 31) {
         std::cerr << "trelkmod: --card SAMPLE must be 1 to 31\n";
         return kUsage;
       }
@@ -182,7 +188,7 @@ Action add_effect(CLI::App& app) {
       auto module = read_file(card->first, error);
       if (!module) return fail(error);
       request->module = std::move(*module);
-      request->sample = static_cast<std::uint8_t>(card->second);
+      request->sample = static_cast<std::uint8_t>(sample);
     }
     std::string error;
     const auto sound = trelkmod::RenderEffect(*request, error);
