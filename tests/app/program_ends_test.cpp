@@ -20,8 +20,8 @@ namespace {
 
 using testing::TempDir;
 
-// When the table display's wait runs for the small bank and a score that does not qualify.
-constexpr const char* kDuringTheTable = "4000";
+// Within the table display's wait (about 4 s to 9 s) for the small bank and a score that does not qualify.
+constexpr const char* kDuringTheTable = "5000";
 constexpr std::uint8_t kCardVector = 0x0F;
 
 struct EndCase {
@@ -41,7 +41,10 @@ struct EndRun {
     start_card = machine.cpu().vector(kCardVector);
     const FarPtr dos = machine.cpu().vector(0x21);
     dos_spy = testing::hook_vector(machine, 0x21, [this, dos](Registers& r) {
-      if (machine.run_time().ending() && r.ah() == 0x25) ++vectors_set_at_end[r.al()];
+      if (machine.run_time().ending() && r.ah() == 0x25) {
+        if (vectors_set_at_end.empty()) rate_at_first_exit_step = program.sound_output().SampleRate;
+        ++vectors_set_at_end[r.al()];
+      }
       machine.cpu().call_as_interrupt(dos, r);
     });
     const FarPtr mouse = machine.cpu().vector(0x33);
@@ -77,6 +80,7 @@ struct EndRun {
   std::map<std::uint8_t, int> vectors_set_at_end;
   std::map<std::uint16_t, int> mouse_services_at_end;
   int last_exit_steps = 0;
+  std::uint16_t rate_at_first_exit_step = 0;  // the timer's exit step sets a vector first
   std::uint8_t code = 0;
 };
 
@@ -101,6 +105,8 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
     EXPECT_NE(run.program.main_sequence().MusicModule, 0) << c.what << ": the music had started";
     EXPECT_EQ(run.program.player().Module == 0, c.code == 0 || c.code == 10)
         << c.what << ": the sequence's own ends release the module";
+    EXPECT_EQ(run.rate_at_first_exit_step == 0, c.code == 0 || c.code == 10)
+        << c.what << ": the sequence's own ends stop the music before the exit steps";
     EXPECT_EQ(run.program.sound_output().SampleRate, 0) << c.what;
     EXPECT_FALSE(m.sound_card()->playing()) << c.what;
     EXPECT_TRUE(m.dma().masked()) << c.what;
