@@ -13,8 +13,8 @@ namespace {
 
 // Asked for; the device may choose its own rate, which the resampler then serves.
 constexpr int kWantedRateHz = 48'000;
-// The device's own buffer: 10 ms at the rate asked for, well inside the queue's lead.
-constexpr Uint16 kDeviceBufferSamples = 480;
+// The device's own buffer: about 11 ms, well inside the queue's lead.
+constexpr Uint16 kDeviceBufferSamples = 512;
 
 // ALSA's own error lines (a machine without a sound card gets a screenful)
 // say no more than the one line we print; its library is SDL's to load, so it

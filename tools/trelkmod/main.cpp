@@ -163,12 +163,17 @@ Action add_render(CLI::App& app) {
   };
 }
 
+std::optional<std::uint8_t> sample_number(const std::string& text) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > 31) return std::nullopt;
+  return static_cast<std::uint8_t>(number);
+}
+
 Action add_effect(CLI::App& app) {
   auto* sub = app.add_subcommand("effect", "sound effect N as the speaker plays it, or the card with --card");
   auto request = std::make_shared<trelkmod::EffectRequest>();
   auto out = std::make_shared<std::string>();
-  // SAMPLE is read here: CLI11's pair of a string and an int trips GCC's
-  // uninitialised-use warning in optimised builds.
   auto card = std::make_shared<std::pair<std::string, std::string>>();
   sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(CLI::Range(1, 15));
   sub->add_option("OUT", *out, "OUT.wav, 16-bit mono at 44,100 Hz")->required();
@@ -177,10 +182,8 @@ Action add_effect(CLI::App& app) {
   auto* card_option = sub->add_option("--card", *card, "the card plays sample SAMPLE (1 to 31) of MODULE.4md");
   return [request, out, card, card_option] {
     if (*card_option) {
-      int sample = 0;
-      const std::string& text = card->second;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), sample);
-      if (ec != std::errc{} || end != text.data() + text.size() || sample < 1 || sample > 31) {
+      const auto sample = sample_number(card->second);
+      if (!sample) {
         std::cerr << "trelkmod: --card SAMPLE must be 1 to 31\n";
         return kUsage;
       }
@@ -188,7 +191,7 @@ Action add_effect(CLI::App& app) {
       auto module = read_file(card->first, error);
       if (!module) return fail(error);
       request->module = std::move(*module);
-      request->sample = static_cast<std::uint8_t>(sample);
+      request->sample = *sample;
     }
     std::string error;
     const auto sound = trelkmod::RenderEffect(*request, error);
