@@ -21,7 +21,7 @@ void mix(std::span<const std::uint8_t> sample, MixVoice& voice, std::span<std::u
   const int factor = static_cast<std::int8_t>(voice.factor);
   std::uint32_t position = voice.position;
   std::uint32_t fraction = voice.fraction;
-  std::uint32_t end = voice.end;
+  std::uint32_t end = std::min<std::uint32_t>(voice.end, limit);
   for (std::size_t i = 0; i < count; ++i) {
     if (position >= end) {
       position = voice.loop_start;
