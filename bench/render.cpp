@@ -89,7 +89,7 @@ void BM_MixFourChannels(benchmark::State& state) {
       benchmark::Counter(channel_samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// RenderModule and the WAV file, in the process: what `trelkmod render`
+// RenderModule and the WAV header, in the process: what `trelkmod render`
 // does apart from reading and writing its files.
 void BM_RenderMinute(benchmark::State& state) {
   const auto file = trelk::modfile::Serialize(busy_module(), trelk::modfile::Form::kPacked);
@@ -103,8 +103,9 @@ void BM_RenderMinute(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    const auto wav = trelkmod::WavFile(rendered->bytes, rendered->rate_hz);
-    benchmark::DoNotOptimize(wav.data());
+    const auto header = trelkmod::WavHeader(static_cast<std::uint32_t>(rendered->bytes.size()), rendered->rate_hz);
+    benchmark::DoNotOptimize(header.data());
+    benchmark::DoNotOptimize(rendered->bytes.data());
   }
   const double seconds_of_music = static_cast<double>(kBlocks) * kBlockLength / kRate;
   state.counters["music_s_per_s"] =

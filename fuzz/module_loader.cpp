@@ -7,11 +7,11 @@
 #include "music_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::MusicUnits& units, std::uint16_t header) {
+  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::MusicUnits& units, std::uint16_t header,
+                                           std::uint32_t free_before) {
     if (units.loader.ModuleLoaded == 0) return;
-    const std::uint32_t before = machine.run_time().mem_avail();
     units.loader.FreeModule(header);
-    if (machine.run_time().mem_avail() <= before) std::abort();
+    if (machine.run_time().mem_avail() != free_before) std::abort();
   });
   return 0;
 }

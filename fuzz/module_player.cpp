@@ -14,7 +14,8 @@ constexpr std::uint16_t kEffectAt = 100;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::MusicUnits& units, std::uint16_t header) {
+  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::MusicUnits& units, std::uint16_t header,
+                                           std::uint32_t) {
     trelk::ModulePlayer& player = units.player;
     units.sound.MasterVolume = 255;
     player.SetOutputRate(units.settings.SoundDevice == 3 ? 8196 : 16393);

@@ -51,10 +51,11 @@ struct MusicUnits {
   ModulePlayer player;
 };
 
-// Loads the module and runs `body` with its header's segment; the end of the
-// program (no room in the heap) is a normal outcome.
+// Loads the module and runs `body` with its header's segment and the heap's
+// free bytes before the load; the end of the program (no room in the heap)
+// is a normal outcome.
 inline void run_music(const std::uint8_t* data, std::size_t size,
-                      const std::function<void(Machine&, MusicUnits&, std::uint16_t)>& body) {
+                      const std::function<void(Machine&, MusicUnits&, std::uint16_t, std::uint32_t)>& body) {
   if (size == 0) return;
   SharedMachine& shared = shared_machine();
   if (shared.folder().empty() || !write_bank(shared.folder(), "FUZZ.4MD", data[0], {data + 1, size - 1})) return;
@@ -64,8 +65,9 @@ inline void run_music(const std::uint8_t* data, std::size_t size,
     try {
       units.bank.BankInit();
       std::uint16_t header = 0;
+      const std::uint32_t free_before = machine.run_time().mem_avail();
       units.loader.LoadModule("fuzz.mod", header, (data[0] & kHalve) != 0);
-      body(machine, units, header);
+      body(machine, units, header, free_before);
     } catch (const ProgramExit&) {
     }
   }

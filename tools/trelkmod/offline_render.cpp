@@ -157,12 +157,11 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
   return out;
 }
 
-std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz) {
-  constexpr std::size_t kHeader = 44;
-  std::vector<std::uint8_t> wav(kHeader + bytes.size());
-  const auto size = static_cast<std::uint32_t>(bytes.size());
+std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate_hz) {
+  constexpr std::uint32_t kHeader = 44;
+  std::vector<std::uint8_t> wav(kHeader);
   std::copy_n("RIFF", 4, wav.begin());
-  store_u32le(wav, 4, size + kHeader - 8);
+  store_u32le(wav, 4, data_bytes + kHeader - 8);
   std::copy_n("WAVEfmt ", 8, wav.begin() + 8);
   store_u32le(wav, 16, 16);       // format chunk size
   store_u16le(wav, 20, 1);        // PCM
@@ -172,8 +171,7 @@ std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint
   store_u16le(wav, 32, 1);        // bytes per frame
   store_u16le(wav, 34, 8);        // bits per sample
   std::copy_n("data", 4, wav.begin() + 36);
-  store_u32le(wav, 40, size);
-  std::ranges::copy(bytes, wav.begin() + kHeader);
+  store_u32le(wav, 40, data_bytes);
   return wav;
 }
 
