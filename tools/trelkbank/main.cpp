@@ -13,17 +13,18 @@ using trelk::tools::Console;
 using trelk::tools::kExitUsage;
 
 constexpr std::string_view kUsage =
-    "usage: trelkbank create BANK FILE... [--dict 1024|2048|4096] [--ascii]\n"
+    "usage: trelkbank create BANK FILE... [--dict 1024|2048|4096] [--ascii|--binary]\n"
     "       trelkbank list BANK\n"
     "       trelkbank extract BANK [NAME...] [-C DIR]\n"
     "       trelkbank check BANK\n"
-    "       trelkbank implode IN OUT [--dict 1024|2048|4096] [--ascii]\n"
+    "       trelkbank implode IN OUT [--dict 1024|2048|4096] [--ascii|--binary]\n"
     "       trelkbank explode IN OUT\n";
 
 struct Arguments {
   std::vector<std::string> positional;
-  trelk::bank::ImplodeOptions options;
-  bool packing_options = false;  // --dict or --ascii was given
+  trelk::bank::Dictionary dictionary = trelk::bank::Dictionary::k4096;
+  std::optional<trelk::bank::LiteralMode> mode;  // --ascii or --binary; create chooses without
+  bool packing_options = false;                  // --dict, --ascii or --binary was given
   std::optional<std::string> dir;
 };
 
@@ -44,15 +45,17 @@ Arguments Parse(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool has_value = i + 1 < args.size();
-    if (options_end || arg.empty() || arg[0] != '-') {
+    if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {  // "-" is standard output
       parsed.positional.push_back(arg);
     } else if (arg == "--") {
       options_end = true;
-    } else if (arg == "--ascii") {
-      parsed.options.mode = trelk::bank::LiteralMode::kAscii;
+    } else if (arg == "--ascii" || arg == "--binary") {
+      const auto mode = arg == "--ascii" ? trelk::bank::LiteralMode::kAscii : trelk::bank::LiteralMode::kBinary;
+      if (parsed.mode && *parsed.mode != mode) throw UsageError{"--ascii and --binary exclude each other"};
+      parsed.mode = mode;
       parsed.packing_options = true;
     } else if (arg == "--dict" && has_value) {
-      parsed.options.dictionary = ParseDictionary(args[++i]);
+      parsed.dictionary = ParseDictionary(args[++i]);
       parsed.packing_options = true;
     } else if (arg == "-C" && has_value) {
       parsed.dir = args[++i];
@@ -70,11 +73,11 @@ void Expect(bool condition, const std::string& message) {
 int Run(const std::string& command, const Arguments& a, const Console& console) {
   const auto& p = a.positional;
   const bool packs = command == "create" || command == "implode";
-  Expect(packs || !a.packing_options, "--dict and --ascii belong to create and implode");
+  Expect(packs || !a.packing_options, "--dict, --ascii and --binary belong to create and implode");
   Expect(command == "extract" || !a.dir, "-C belongs to extract");
   if (command == "create") {
     Expect(p.size() >= 2, "create needs a bank and at least one file");
-    return trelk::tools::CreateBank(p[0], {p.begin() + 1, p.end()}, a.options, console);
+    return trelk::tools::CreateBank(p[0], {p.begin() + 1, p.end()}, {a.dictionary, a.mode}, console);
   }
   if (command == "list" || command == "check") {
     Expect(p.size() == 1, command + " takes one bank");
@@ -86,7 +89,8 @@ int Run(const std::string& command, const Arguments& a, const Console& console) 
   }
   if (command == "implode" || command == "explode") {
     Expect(p.size() == 2, command + " takes an input and an output file");
-    return command == "implode" ? trelk::tools::ImplodeFile(p[0], p[1], a.options, console)
+    const trelk::bank::ImplodeOptions options{a.mode.value_or(trelk::bank::LiteralMode::kBinary), a.dictionary};
+    return command == "implode" ? trelk::tools::ImplodeFile(p[0], p[1], options, console)
                                 : trelk::tools::ExplodeFile(p[0], p[1], console);
   }
   throw UsageError{"unknown command: " + command};

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <iterator>
 
+#include "support/output_file.h"
+
 namespace trelkmod {
 
 int Fail(const std::string& message) {
@@ -21,13 +23,16 @@ std::optional<Bytes> ReadFile(const std::string& path, std::string& error) {
   return Bytes{std::istreambuf_iterator<char>(in), {}};
 }
 
-bool WriteFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const auto part : parts) {
-    out.write(reinterpret_cast<const char*>(part.data()), static_cast<std::streamsize>(part.size()));
+std::optional<std::string> WriteFile(const std::string& path,
+                                     std::initializer_list<std::span<const std::uint8_t>> parts) {
+  try {
+    trelk::OutputFile out(path);
+    for (const auto part : parts) out.write(part);
+    out.commit();
+    return std::nullopt;
+  } catch (const trelk::OutputFileError& error) {
+    return error.what();
   }
-  out.close();
-  return !out.fail();
 }
 
 CLI::Validator Takes(const std::string& what, std::function<bool(const std::string&)> good) {

@@ -29,8 +29,9 @@ using Bytes = std::vector<std::uint8_t>;
 int Fail(const std::string& message);
 // The whole file, or nothing with "PATH: cannot be read" in `error`.
 std::optional<Bytes> ReadFile(const std::string& path, std::string& error);
-// The parts one after the other; false when the file cannot be written.
-bool WriteFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts);
+// The parts one after the other; why the file could not be written, or
+// nothing. Never through a link: a link at the output's own name is refused.
+std::optional<std::string> WriteFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts);
 // A check of an option's value that names what the option takes, so that
 // neither a bad value nor the next option taken as one slips through:
 // "takes WHAT, not VALUE".

@@ -76,7 +76,7 @@ Command add_pack(CLI::App& app) {
     trelkmod::PrintWarnings(std::cerr, warnings);
     if (*strict && !warnings.empty()) return Fail(*in + ": warnings with --strict");
     settle_order(*module);
-    if (!WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kPacked)})) return Fail(*out + ": cannot be written");
+    if (const auto error = WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kPacked)})) return Fail(*error);
     return kDone;
   }};
 }
@@ -91,7 +91,7 @@ Command add_unpack(CLI::App& app) {
     std::string error;
     const auto module = read_module(*in, Form::kPacked, error);
     if (!module) return Fail(error);
-    if (!WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kTracker)})) return Fail(*out + ": cannot be written");
+    if (const auto error = WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kTracker)})) return Fail(*error);
     return kDone;
   }};
 }
@@ -146,7 +146,7 @@ Command add_render(CLI::App& app) {
     const Bytes header = lower_extension(*out) == ".wav"
                              ? WavHeader(static_cast<std::uint32_t>(rendered->bytes.size()), rendered->rate_hz)
                              : Bytes{};
-    if (!WriteFile(*out, {header, rendered->bytes})) return Fail(*out + ": cannot be written");
+    if (const auto error = WriteFile(*out, {header, rendered->bytes})) return Fail(*error);
     return kDone;
   }};
 }
