@@ -1,9 +1,7 @@
 #pragma once
 // The window: title "TRELK", resizable, showing the screen image at 4:3 with
 // black bars, scaled as the options say (host/picture_layout.h), in a window
-// or at the desktop's size. It draws with SDL's software renderer wherever the
-// accelerated one would be OpenGL drawn in software, which costs far more for
-// the same picture.
+// or at the desktop's size, with the renderer host/sdl_renderer.h chooses.
 #include <SDL.h>
 
 #include <cstdint>
