@@ -2,12 +2,16 @@
 // reads, and the tool reads what the program saves.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/config_unit.h"
 #include "support/picture_files.h"
+#include "support/recording.h"
 #include "support/run_program.h"
+#include "support/sound_rig.h"
 #include "support/temp_dir.h"
 
 namespace trelk {
@@ -18,6 +22,7 @@ using testing::TempDir;
 void set_up(const TempDir& dir, const std::vector<std::string>& settings) {
   testing::write_picture_bank(dir);
   ASSERT_EQ(testing::run_binary("trelksetup", dir.path(), {"init"}).exit_code, 0);
+  if (settings.empty()) return;
   std::vector<std::string> args{"set"};
   args.insert(args.end(), settings.begin(), settings.end());
   const auto result = testing::run_binary("trelksetup", dir.path(), args);
@@ -26,12 +31,62 @@ void set_up(const TempDir& dir, const std::vector<std::string>& settings) {
 
 // The checksums of the pictures the run showed, in order.
 std::vector<std::string> shown_pictures(const TempDir& dir) {
-  std::ifstream in(dir / "rec/frames.tsv");
   std::vector<std::string> crcs;
-  std::string ms, crc, file;
-  std::getline(in, ms);  // the heading
-  while (in >> ms >> crc >> file) crcs.push_back(crc);
+  for (const testing::RecordedFrame& frame : testing::recorded_frames(dir / "rec")) crcs.push_back(frame.crc32);
   return crcs;
+}
+
+// The settings as the program's config unit reads them from the folder.
+SettingsRecord loaded_settings(const TempDir& dir) {
+  MachineConfig config;
+  config.directory = dir.path();
+  Machine machine(std::move(config));
+  ConfigUnit unit(machine.dos());
+  unit.LoadSettings();
+  return unit.settings;
+}
+
+TEST(SetupAgreement, SoundSetToBlasterByTheToolLoadsAndPlaysTheMusic) {
+  for (const auto& [sound, plays] : {std::pair{"sound=blaster", true}, {"sound=speaker", false}}) {
+    TempDir demo;
+    ASSERT_EQ(testing::run_binary("trelkdemo", demo.path(), {"."}).exit_code, 0);
+    const auto set = testing::run_binary("trelksetup", demo.path(), {"set", sound});
+    ASSERT_EQ(set.exit_code, 0) << set.standard_error;
+    testing::SoundRig rig(demo.read("art/HISCORE.4MD"), loaded_settings(demo));
+    if (!plays) {
+      rig.load();
+      EXPECT_EQ(rig.loader.ModuleLoaded, 0) << sound;
+      continue;
+    }
+    rig.play();
+    EXPECT_EQ(rig.loader.ModuleLoaded, 1) << sound;
+    const auto mixed = rig.passes(200);
+    EXPECT_GT(std::ranges::count_if(mixed, [](std::uint8_t b) { return b != 0x80; }), 1000) << "the music sounds";
+  }
+}
+
+TEST(SetupAgreement, TheFireKeysSetByTheToolEndTheTableDisplay) {
+  struct Case {
+    std::vector<std::string> settings;
+    const char* key;
+    int code;
+  };
+  const Case cases[] = {
+      {{"keys=Left,Right,Up,Down,K,L"}, "K", 10},
+      {{"keys=Left,Right,Up,Down,K,L"}, "L", 10},
+      {{"keys=Left,Right,Up,Down,K,L"}, "LeftCtrl", 0},
+      {{}, "K", 0},
+      {{}, "LeftCtrl", 10},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    set_up(dir, c.settings);
+    // The table shows from about 2.3 s to 7.3 s.
+    const std::string script = std::string("4000 tap ") + c.key + "\n";
+    dir.write("keys.txt", std::vector<std::uint8_t>(script.begin(), script.end()));
+    const auto result = testing::run_gameover(dir.path(), {"--keys", "keys.txt", "CHEAT", "0", "-RUN"});
+    EXPECT_EQ(result.exit_code, c.code) << c.key << "\n" << result.standard_error;
+  }
 }
 
 TEST(SetupAgreement, GreySetByTheToolGreysWhatTheProgramShows) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 namespace trelk::testing {
 
@@ -15,6 +16,14 @@ ProcessResult run_binary(const std::string& binary, const std::filesystem::path&
   const std::string path = std::string(TRELK_BIN_DIR) + "/" + binary;
   const std::filesystem::path err_file = dir / ".stderr";
   const std::filesystem::path out_file = dir / ".stdout";
+  // The host's settings file of the test's own folder: a file of the person
+  // who runs the tests never comes in.
+  const std::string config_home = "XDG_CONFIG_HOME=" + (dir / ".config").string();
+  std::vector<char*> env{const_cast<char*>(config_home.c_str())};
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!std::string_view(*e).starts_with("XDG_CONFIG_HOME=")) env.push_back(*e);
+  }
+  env.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -28,7 +37,7 @@ ProcessResult run_binary(const std::string& binary, const std::filesystem::path&
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
+    ::execve(path.c_str(), argv.data(), env.data());
     ::_exit(127);
   }
   int status = 0;

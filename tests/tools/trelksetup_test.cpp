@@ -281,6 +281,70 @@ TEST(Trelksetup, HelpOnStandardOutputAndUsageErrorsOnStandardError) {
   EXPECT_EQ(names_in(dir), std::vector<std::string>{});
 }
 
+std::string host_file(const TempDir& dir) {
+  const auto bytes = dir.read(".config/trelk/gameover.conf");
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(TrelksetupHost, SetsShowsAndTakesOutSettingsOfTheHostFile) {
+  TempDir dir;
+  auto shown = setup(dir, {"host", "show"});
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_TRUE(has(shown.standard_output, "gameover.conf: no file; gameover runs with its defaults"))
+      << shown.standard_output;
+
+  ASSERT_EQ(setup(dir, {"host", "scaling=nearest", "fullscreen=on", "volume = 80"}).exit_code, 0);
+  EXPECT_EQ(host_file(dir), "scaling = nearest\nfullscreen = on\nvolume = 80\n");
+  fs::permissions(dir / ".config/trelk/gameover.conf", fs::perms::owner_read | fs::perms::owner_write |
+                                                            fs::perms::group_read | fs::perms::others_read);
+  const std::string mine = "# mine\nscaling = sharp  # crisp\nvolume = 80\n";
+  dir.write(".config/trelk/gameover.conf", std::vector<std::uint8_t>(mine.begin(), mine.end()));
+  ASSERT_EQ(setup(dir, {"host", "scaling=integer", "volume=", "mouse=off"}).exit_code, 0);
+  EXPECT_EQ(host_file(dir), "# mine\nscaling = integer  # crisp\nmouse = off\n");
+  EXPECT_EQ(fs::status(dir / ".config/trelk/gameover.conf").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+
+  shown = setup(dir, {"host", "show"});
+  EXPECT_EQ(shown.exit_code, 0) << shown.standard_error;
+  EXPECT_TRUE(has(shown.standard_output, "  scaling = integer")) << shown.standard_output;
+  EXPECT_TRUE(has(shown.standard_output, "  mouse = off               no mouse")) << shown.standard_output;
+}
+
+TEST(TrelksetupHost, BadSettingsAndBadFilesAreRefusedWithNothingWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"host", "volume=401"}, 2, "--volume must be 0 to 400"},
+      {{"host", "loud=yes"}, 2, "unknown setting \"loud\""},
+      {{"host", "fullscreen=yes"}, 2, "fullscreen takes on or off"},
+      {{"host", "screenshots=/tmp/a#b"}, 2, "cannot hold #"},
+      {{"host", "volume"}, 2, "not NAME=VALUE"},
+      {{"host", "volume=50", "svga=vesa"}, 2, "--svga must be tseng, trident or none"},
+      {{"host"}, 2, "host needs NAME=VALUE"},
+      {{"host", "volume=50"}, 1, "gameover.conf:3: \"NAME = VALUE\" expected"},
+  };
+  const std::string text = "scaling = sharp\n\njunk\n";
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::create_directories(dir / ".config/trelk");
+    dir.write(".config/trelk/gameover.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    const auto result = setup(dir, c.args);
+    EXPECT_EQ(result.exit_code, c.code) << c.args.back();
+    EXPECT_TRUE(has(result.standard_error, c.says)) << c.args.back() << ": " << result.standard_error;
+    EXPECT_EQ(host_file(dir), text) << c.args.back();
+  }
+  TempDir dir;
+  fs::create_directories(dir / ".config/trelk");
+  dir.write(".config/trelk/gameover.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
+  const auto shown = setup(dir, {"host", "show"});
+  EXPECT_EQ(shown.exit_code, 1);
+  EXPECT_TRUE(has(shown.standard_output, "  scaling = sharp")) << "the lines before it are shown";
+  EXPECT_TRUE(has(shown.standard_error, "gameover.conf:3:")) << shown.standard_error;
+}
+
 TEST(TrelksetupMenu, ChangesTheSoundDeviceAndSavesOnSave) {
   TempDir dir;
   auto bytes = testing::settings_bytes(42);  // the sound device is 4, none

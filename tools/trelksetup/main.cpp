@@ -4,10 +4,13 @@
 //   trelksetup init [DIR] [--force]          the files a setup program makes
 //   trelksetup table clear [DIR]             five empty rows
 //   trelksetup table remove N [DIR]          take row N out
+//   trelksetup host NAME=VALUE...            change the host's settings file
+//   trelksetup host show                     show it
 //   trelksetup [menu [DIR]]                  the menu, in a terminal
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -17,6 +20,8 @@
 #include "app/config_unit.h"
 #include "folder_report.h"
 #include "game_folder.h"
+#include "host/host_config_file.h"
+#include "host_settings.h"
 #include "named_settings.h"
 #include "setup_menu.h"
 #include "table_edit.h"
@@ -114,6 +119,15 @@ int table_remove(std::size_t place, const fs::path& dir) {
   return kDone;
 }
 
+int host(const std::vector<std::string>& assignments) {
+  const auto path = trelk::host_config_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const trelk::setup::HostCommandResult result =
+      assignments.empty() ? trelk::setup::show_host_settings(path) : trelk::setup::set_host_settings(path, assignments);
+  std::cout << result.output;
+  if (!result.message.empty()) return fail(result.message, result.exit_code);
+  return result.exit_code;
+}
+
 int menu(const fs::path& dir) {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return fail("the menu needs a terminal; trelksetup --help lists the commands", kUsage);
@@ -162,6 +176,14 @@ int main(int argc, char** argv) {
   remove_cmd->add_option("N", place, "the row, 1 to 5")->required()->check(CLI::Range(1, 5));
   remove_cmd->add_option("DIR", dir, dir_help);
 
+  std::vector<std::string> host_items;
+  CLI::App* host_cmd = app.add_subcommand(
+      "host", "the host's settings file, $XDG_CONFIG_HOME/trelk/gameover.conf (or ~/.config/trelk/...), which "
+              "gameover reads before its command line: NAME=VALUE with the names of gameover's -- options "
+              "(scaling=sharp, fullscreen=on, volume=80, svga=trident); NAME= takes a setting out");
+  host_cmd->add_option("NAME=VALUE", host_items, "the settings to change");
+  CLI::App* host_show_cmd = host_cmd->add_subcommand("show", "the file's settings and what each does");
+
   CLI::App* menu_cmd = app.add_subcommand("menu", "the menu (the same as no command)");
   menu_cmd->add_option("DIR", dir, dir_help);
 
@@ -176,6 +198,8 @@ int main(int argc, char** argv) {
     if (*init_cmd) return init(dir, force);
     if (*clear_cmd) return table_clear(dir);
     if (*remove_cmd) return table_remove(place, dir);
+    if (*host_show_cmd) return host({});
+    if (*host_cmd) return host_items.empty() ? fail("host needs NAME=VALUE, or show", kUsage) : host(host_items);
     return menu(dir);
   } catch (const std::exception& e) {
     return fail(e.what(), kFileTrouble);
