@@ -63,23 +63,11 @@ std::optional<std::string> GameFolder::save(const char* target, std::span<const 
 }
 
 std::optional<std::string> GameFolder::save_settings(const SettingsRecord& record) {
-  const auto bytes = record.encode();
-  auto error = save(ConfigUnit::kSettingsFile, bytes);
-  if (!error) {
-    settings = record;
-    settings_check = {FileCheck::State::kGood, bytes.size(), false, 0};
-  }
-  return error;
+  return save(ConfigUnit::kSettingsFile, record.encode());
 }
 
 std::optional<std::string> GameFolder::save_table(const ScoreTable& rows) {
-  const auto bytes = rows.encode();
-  auto error = save(ConfigUnit::kTableFile, bytes);
-  if (!error) {
-    table = rows;
-    table_check = {FileCheck::State::kGood, bytes.size(), false, 0};
-  }
-  return error;
+  return save(ConfigUnit::kTableFile, rows.encode());
 }
 
 std::optional<std::string> GameFolder::trouble(const char* file, const FileCheck& check, std::size_t full_size) {
