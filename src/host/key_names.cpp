@@ -92,21 +92,6 @@ std::string key_names_text() {
   return text;
 }
 
-std::optional<std::string_view> name_of_scan(std::uint8_t scan) {
-  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  constexpr std::string_view kDigits = "0123456789";
-  for (std::size_t i = 0; i < kLetterScans.size(); ++i) {
-    if (kLetterScans[i] == scan) return kLetters.substr(i, 1);
-  }
-  for (std::size_t i = 0; i < kDigitScans.size(); ++i) {
-    if (kDigitScans[i] == scan) return kDigits.substr(i, 1);
-  }
-  for (const NamedKey& named : kNamedKeys) {
-    if (named.key.scan == scan && !named.key.pause) return named.name;
-  }
-  return std::nullopt;
-}
-
 std::optional<TypedKey> key_for_char(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (std::islower(u)) return TypedKey{plain(kLetterScans[static_cast<std::size_t>(u - 'a')]), false};

@@ -28,12 +28,6 @@ std::optional<Key> key_from_name(std::string_view name);
 // Every name key_from_name knows, for people: "A-Z, 0-9, Esc, Enter, ...".
 std::string key_names_text();
 
-// The name of a key that gives `scan` (make code 01h-7Fh) once the E0h prefix
-// is dropped, as the game's key table sees it: a letter or digit first, then
-// the first name above in that order (LeftCtrl for either Ctrl, Up for the
-// grey arrow and its keypad twin). Nothing for a code no key sends.
-std::optional<std::string_view> name_of_scan(std::uint8_t scan);
-
 inline constexpr Key kLeftShiftKey{0x2A, false, false};
 inline constexpr Key kLeftCtrlKey{0x1D, false, false};
 inline constexpr Key kRightCtrlKey{0x1D, true, false};

@@ -168,6 +168,7 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
 std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz) {
   constexpr std::size_t kHeader = 44;
   std::vector<std::uint8_t> wav(kHeader);
+  wav.reserve(kHeader + bytes.size());  // one allocation; GCC 12 at -O3 then sees no copy past the header
   const auto size = static_cast<std::uint32_t>(bytes.size());
   std::copy_n("RIFF", 4, wav.begin());
   store_u32le(wav, 4, size + kHeader - 8);

@@ -3,7 +3,6 @@
 // changed a setting at a time, as gameover reads it.
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 

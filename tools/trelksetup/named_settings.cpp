@@ -1,5 +1,6 @@
 #include "named_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -68,7 +69,10 @@ const ChoiceField* choice_field(std::string_view name) {
 
 std::string allowed_words(const ChoiceField& field) {
   std::string words;
-  for (const Choice& choice : field.choices) words += (words.empty() ? "" : "|") + std::string(choice.word);
+  for (const Choice& choice : field.choices) {
+    if (!words.empty()) words += '|';
+    words += choice.word;
+  }
   return words;
 }
 
@@ -139,11 +143,28 @@ std::string unknown_name(std::string_view name) {
   return "unknown setting \"" + std::string(name) + "\"; the settings are " + names;
 }
 
+// Every key name of the key scripts, letters and digits first, then the
+// others in the order the key scripts list them.
+std::vector<std::string> key_names() {
+  std::vector<std::string> names;
+  for (char c = 'A'; c <= 'Z'; ++c) names.emplace_back(1, c);
+  for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
+  const std::string text = key_names_text();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(", ", at), text.size());
+    const std::string name = text.substr(at, end - at);
+    // The list begins with the ranges "A-Z" and "0-9", which name no one key.
+    if (key_from_name(name)) names.push_back(name);
+    at = end + 2;
+  }
+  return names;
+}
+
 }  // namespace
 
 std::optional<std::string> apply_setting(SettingsRecord& record, std::string_view assignment) {
   const auto eq = assignment.find('=');
-  if (eq == std::string_view::npos) return "\"" + std::string(assignment) + "\" is not NAME=VALUE";
+  if (eq == std::string_view::npos) return std::string("\"").append(assignment).append("\" is not NAME=VALUE");
   const std::string_view name = assignment.substr(0, eq);
   const std::string_view value = assignment.substr(eq + 1);
   if (name == "sb") return apply_sound_card(record, value);
@@ -156,7 +177,7 @@ std::optional<std::string> apply_setting(SettingsRecord& record, std::string_vie
       return std::nullopt;
     }
   }
-  return std::string(name) + " takes " + allowed_words(*field);
+  return std::string(name).append(" takes ").append(allowed_words(*field));
 }
 
 std::vector<std::string_view> choices_of(std::string_view name) {
@@ -177,8 +198,12 @@ std::optional<std::uint8_t> control_key_scan(std::string_view name) {
 
 std::string control_key_name(std::uint8_t scan) {
   if (scan >= 0x80) return "none";
-  if (const auto name = name_of_scan(scan)) return std::string(*name);
-  return "?" + hex_digits(scan) + "h";
+  // The game's key table sees a key without its E0h prefix: either Ctrl is LeftCtrl.
+  for (const std::string& name : key_names()) {
+    const std::optional<Key> key = key_from_name(name);
+    if (!key->pause && key->scan == scan) return name;
+  }
+  return std::string("?").append(hex_digits(scan)).append("h");
 }
 
 std::string hex_digits(unsigned value) {
@@ -195,7 +220,10 @@ std::vector<Field> describe(const SettingsRecord& record) {
                     "the Sound Blaster's port (hex) and IRQ"});
   for (std::size_t i = 1; i < choices.size(); ++i) fields.push_back(describe_choice(choices[i], record));
   std::string keys;
-  for (const std::uint8_t scan : record.ControlKeys) keys += (keys.empty() ? "" : ",") + control_key_name(scan);
+  for (const std::uint8_t scan : record.ControlKeys) {
+    if (!keys.empty()) keys += ',';
+    keys += control_key_name(scan);
+  }
   fields.push_back({"keys", keys, "left, right, up, down, fire 1, fire 2"});
   const std::string control = record.ControlDevice == 0   ? "keyboard"
                               : record.ControlDevice == 1 ? "joystick"
