@@ -14,7 +14,7 @@ shift 2
 rm -rf "$demo"
 "$bin/trelkdemo" "$demo"
 echo "The table before the game:"
-"$bin/trelktable" show "$demo"
+"$bin/trelksetup" show "$demo"
 echo
 host=()
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -33,4 +33,4 @@ if [ -f "$demo/recording/frames.tsv" ]; then
 fi
 echo
 echo "The table it saved:"
-"$bin/trelktable" show "$demo"
+"$bin/trelksetup" show "$demo"

@@ -149,6 +149,11 @@ void make_app(CLI::App& app) {
   app.footer(std::string(kProgramArguments));
 }
 
+CLI::Option* add_no_config(CLI::App& app) {
+  return app.add_flag("--no-config")
+      ->description("ignores the settings file ($XDG_CONFIG_HOME/trelk/gameover.conf, or ~/.config/trelk/...)");
+}
+
 // Applies the options in the order given, so that a later one wins.
 std::optional<std::string> apply_in_order(const CLI::App& app, const std::vector<HostOptionEntry>& table,
                                           const std::map<const CLI::Option*, std::size_t>& options,
@@ -191,14 +196,16 @@ std::optional<std::string> apply_host_option(HostOptions& options, std::string_v
   return "unknown option " + dashed(name);
 }
 
-ParsedOptions parse_host_options(const std::vector<std::string>& args) {
+ParsedOptions parse_host_options(const std::vector<std::string>& args, const HostOptions& base) {
   ParsedOptions parsed;
+  parsed.options = base;
   const std::vector<HostOptionEntry> table = host_option_table();
   CLI::App app;
   make_app(app);
   std::map<const CLI::Option*, std::size_t> options;
   add_table(app, table, options);
   CLI::Option* version = app.add_flag("--version")->description("prints the version and ends");
+  CLI::Option* no_config = add_no_config(app);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -211,6 +218,7 @@ ParsedOptions parse_host_options(const std::vector<std::string>& args) {
     return parsed;
   }
   parsed.version = version->count() > 0;
+  parsed.no_config = no_config->count() > 0;
   for (const std::string& arg : app.remaining()) {
     if (arg.starts_with("--")) {
       parsed.error = "unknown option " + arg;
@@ -228,6 +236,7 @@ std::string host_help() {
   std::map<const CLI::Option*, std::size_t> options;
   add_table(app, host_option_table(), options);
   app.add_flag("--version")->description("prints the version and ends");
+  add_no_config(app);
   return app.help();
 }
 

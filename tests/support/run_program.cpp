@@ -36,6 +36,9 @@ StartedProcess start_binary(const std::string& binary, const std::filesystem::pa
   if (started.pid < 0) throw std::runtime_error("fork failed");
   if (started.pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    // The host's settings file of the test's own folder: a file of the person
+    // who runs the tests never comes in.
+    ::setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     const int err = ::open(started.err_file.c_str(), O_WRONLY | O_TRUNC);
     const int out = ::open(started.out_file.c_str(), O_WRONLY | O_TRUNC);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs build/bin/gameover (or another binary of the build) in a folder, as the
 // calling game does, and collects its exit code, standard output and error.
+// Its host settings file is DIR/.config/trelk/gameover.conf.
 #include <chrono>
 #include <filesystem>
 #include <optional>
