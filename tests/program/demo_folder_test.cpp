@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -68,6 +69,18 @@ TEST(DemoFolder, ProgramTakesTheEntryPathOnIt) {
   const auto result = testing::run_gameover(dir.path(), {"--headless", "-RUN"});
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
   EXPECT_NE(dir.read("TRELK.TOP"), table) << "the demo score entered the table";
+}
+
+TEST(DemoFolder, HeadlessDemoTypesANameThatTheTableShows) {
+  TempDir dir;
+  testing::ChildProcess demo("bash", TRELK_SOURCE_DIR, {"tools/demo.sh", TRELK_BIN_DIR, (dir / "demo").string()},
+                             {"DISPLAY=", "WAYLAND_DISPLAY="}, {.standard_output = dir / "out.txt"});
+  ASSERT_EQ(demo.wait(), 0);
+  const auto out = dir.read("out.txt");
+  const std::string said(out.begin(), out.end());
+  EXPECT_NE(said.find("exit code: 0"), std::string::npos) << said;
+  const auto rows = dir.read("demo/TRELK.TOP");
+  EXPECT_NE(std::string(rows.begin(), rows.end()).find(std::string("\x04") + "demo"), std::string::npos) << "the name typed";
 }
 
 }  // namespace
