@@ -80,7 +80,8 @@ TEST(DemoFolder, HeadlessDemoTypesANameThatTheTableShows) {
   const std::string said(out.begin(), out.end());
   EXPECT_NE(said.find("exit code: 0"), std::string::npos) << said;
   const auto rows = dir.read("demo/TRELK.TOP");
-  EXPECT_NE(std::string(rows.begin(), rows.end()).find(std::string("\x04") + "demo"), std::string::npos) << "the name typed";
+  const std::string table(rows.begin(), rows.end());
+  EXPECT_NE(table.find(std::string("\x04") + "demo"), std::string::npos) << "the name typed";
 }
 
 }  // namespace
