@@ -43,7 +43,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& options, Machine& mach
 SdlHost::SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes)
     : window_(options),
       audio_(notes, options.volume_percent, options.stats),
-      input_(machine, window_),
+      input_(machine, window_, options.joystick),
       screenshots_(options.screenshots),
       notes_(notes),
       last_pump_(machine.now()) {}

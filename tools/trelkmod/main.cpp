@@ -1,14 +1,16 @@
 // trelkmod: packs 4-channel tracker modules into the program's 4-bit form,
-// unpacks them again, describes them, and renders them offline with the
-// program's own loader and player.
+// unpacks them again, describes them, renders them offline with the
+// program's own loader and player, and plays the sound effects.
 //   trelkmod pack IN.mod OUT.4md [--strict]
 //   trelkmod unpack IN.4md OUT.mod
 //   trelkmod info FILE
 //   trelkmod render IN.4md OUT.wav|OUT.u8 [--rate 16393|8196] [--blocks N | --seconds S] [--halve]
+//   trelkmod effect N OUT.wav [--note K] [--card MODULE.4md SAMPLE]
 // Exit codes: 0 done, 1 bad or damaged input (or warnings with --strict), 2 usage.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "effect_render.h"
+#include "host/wav_file.h"
 #include "module_report.h"
 #include "offline_render.h"
 #include "sound/module_file.h"
@@ -159,13 +163,58 @@ Action add_render(CLI::App& app) {
   };
 }
 
+std::optional<std::uint8_t> sample_number(const std::string& text) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > 31) return std::nullopt;
+  return static_cast<std::uint8_t>(number);
+}
+
+Action add_effect(CLI::App& app) {
+  auto* sub = app.add_subcommand("effect", "sound effect N as the speaker plays it, or the card with --card");
+  auto request = std::make_shared<trelkmod::EffectRequest>();
+  auto out = std::make_shared<std::string>();
+  auto card = std::make_shared<std::pair<std::string, std::string>>();
+  sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(CLI::Range(1, 15));
+  sub->add_option("OUT", *out, "OUT.wav, 16-bit mono at 44,100 Hz")->required();
+  sub->add_option("--note", request->note, "the note, -12 to 23 (on the speaker the pitch of effects 3 and 9)")
+      ->check(CLI::Range(-12, 23));
+  auto* card_option = sub->add_option("--card", *card, "the card plays sample SAMPLE (1 to 31) of MODULE.4md");
+  return [request, out, card, card_option] {
+    if (*card_option) {
+      const auto sample = sample_number(card->second);
+      if (!sample) {
+        std::cerr << "trelkmod: --card SAMPLE must be 1 to 31\n";
+        return kUsage;
+      }
+      std::string error;
+      auto module = read_file(card->first, error);
+      if (!module) return fail(error);
+      request->module = std::move(*module);
+      request->sample = *sample;
+    }
+    std::string error;
+    const auto sound = trelkmod::RenderEffect(*request, error);
+    if (!sound) return fail((request->module ? card->first + ": " : std::string{}) + error);
+    try {
+      trelk::WavFile wav(*out, sound->rate_hz);
+      wav.append(sound->samples);
+      if (!wav.close()) return fail(*out + ": cannot be written");
+    } catch (const std::runtime_error&) {
+      return fail(*out + ": cannot be written");
+    }
+    return kDone;
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app("trelkmod: the music modules of the game-over program", "trelkmod");
   app.require_subcommand(1);
   const std::vector<std::pair<std::string, Action>> actions = {
-      {"pack", add_pack(app)}, {"unpack", add_unpack(app)}, {"info", add_info(app)}, {"render", add_render(app)}};
+      {"pack", add_pack(app)}, {"unpack", add_unpack(app)}, {"info", add_info(app)}, {"render", add_render(app)},
+      {"effect", add_effect(app)}};
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
