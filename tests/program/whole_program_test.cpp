@@ -187,6 +187,11 @@ TEST(WholeProgram, BankAndMemoryFailuresSaveNothing) {
   for (const char* member : {"GOVER.PCX", "STARS.PCX", "TOP5.BBK", "TRELK1.JFT"}) {
     cases.push_back({member, {.missing_member = member}, kTypeAnn, {}, 255, kUnchanged, "Aborted: ("});
   }
+  const Bytes with_card = with_byte(kCfg, 0, 2);
+  cases.push_back({"HISCORE.4MD with the card", {.cfg = with_card, .missing_member = "HISCORE.4MD"}, kTypeAnn, {},
+                   255, {{"TRELK.CFG", with_card}, {"TRELK.TOP", kTop}}, "Aborted: ("});
+  cases.push_back({"HISCORE.4MD without music, which never reads it", {.missing_member = "HISCORE.4MD"}, kTypeAnn,
+                   {}, 0, saved("ann")});
   cases.push_back({"TERMINAL.PCX, read after the save", {.missing_member = "TERMINAL.PCX"}, kTypeAnn, {}, 255,
                    saved("ann"), "Aborted: ("});
   run_cases(cases);
