@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/picture_files.h"
 #include "support/recording.h"
 #include "support/run_program.h"
@@ -38,8 +41,12 @@ TEST(DisplayLoss, EndsAsAClosedWindowDoesWithTheFilesUntouchedAndTheRecordingWho
 #ifndef TRELK_HAVE_SDL
   GTEST_SKIP() << "built without the window host";
 #endif
-  auto display = testing::VirtualDisplay::start();
-  if (!display) GTEST_SKIP() << "no Xvfb to run a window on";
+  std::optional<testing::VirtualDisplay> display;
+  try {
+    display.emplace();
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << "no virtual display to run a window on: " << e.what();
+  }
   TempDir dir;
   testing::write_picture_bank(dir);
   // A score that enters the table: the name entry then waits for keys that
@@ -48,16 +55,20 @@ TEST(DisplayLoss, EndsAsAClosedWindowDoesWithTheFilesUntouchedAndTheRecordingWho
   const auto top = testing::table_bytes(testing::sample_rows());
   dir.write("TRELK.CFG", cfg);
   dir.write("TRELK.TOP", top);
-  const auto started = testing::start_binary("gameover", dir.path(), {"--record", "rec", "-RUN"},
-                                             {{"DISPLAY", display->name()},
-                                              {"SDL_VIDEODRIVER", "x11"},
-                                              {"SDL_AUDIODRIVER", "dummy"},
-                                              // The system's own libraries (D-Bus, the GL driver) keep
-                                              // memory to the end of any windowed run.
-                                              {"ASAN_OPTIONS", "detect_leaks=0"}});
+  TempDir output;
+  testing::ChildProcess program(testing::build_binary("gameover"), dir.path(), {"--record", "rec", "-RUN"},
+                                {"XDG_CONFIG_HOME=" + (dir / ".config").string(), "DISPLAY=" + display->name(),
+                                 "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                 // The system's own libraries (D-Bus, the GL driver) keep
+                                 // memory to the end of any windowed run.
+                                 "ASAN_OPTIONS=detect_leaks=0"},
+                                {.standard_error = output / "stderr"});
   ASSERT_TRUE(pictures_shown(dir / "rec"));
   display->kill();
-  const auto result = testing::wait_binary(started, 60s);
+  testing::ProcessResult result;
+  result.exit_code = program.wait_for(60s).value_or(-1);
+  const auto said = output.read("stderr");
+  result.standard_error.assign(said.begin(), said.end());
 
   EXPECT_EQ(result.exit_code, 255) << result.standard_error;
   EXPECT_NE(result.standard_error.find("gameover: the connection to the display was lost\n"), std::string::npos)
