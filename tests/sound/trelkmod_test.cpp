@@ -99,6 +99,7 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       {{"info", "short.mod"}, 1, "trelkmod: short.mod: too short for a module header (500 bytes)\n"},
       {{"unpack", "missing.4md", "out.mod"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"render", "missing.4md", "out.wav"}, 1, "trelkmod: missing.4md: cannot be read\n"},
+      {{"effect", "1", "out.wav", "--card", "missing.4md", "1"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"--help"}, 0, ""},
       {{"render", "--help"}, 0, ""},
       {{}, 2, nullptr},
@@ -112,6 +113,10 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       {{"render", "in.4md", "out.wav", "--blocks", "180001"}, 2, "--blocks: takes N from 1 to 180000, not 180001\n"},
       {{"render", "in.4md", "out.wav", "--seconds", "nan"}, 2, "--seconds: takes S above 0, at most 3600, not nan\n"},
       {{"info", "--strict", "x.4md"}, 2, nullptr},
+      {{"effect", "16", "out.wav"}, 2, nullptr},
+      {{"effect", "1", "out.wav", "--note", "24"}, 2, nullptr},
+      {{"effect", "1", "out.wav", "--card", "in.4md", "32"}, 2, nullptr},
+      {{"effect", "1", "out.wav", "--card", "in.4md"}, 2, nullptr},
   };
   for (const Case& c : cases) {
     const auto result = run_binary("trelkmod", dir.path(), c.args);

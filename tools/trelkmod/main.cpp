@@ -5,14 +5,18 @@
 //   trelkmod unpack IN.4md OUT.mod
 //   trelkmod info FILE
 //   trelkmod render IN.4md OUT.wav|OUT.u8 [--rate 16393|8196] [--blocks N | --seconds S] [--halve]
+//   trelkmod effect N OUT.wav [--note K] [--card MODULE.4md SAMPLE]
 // Exit codes: 0 done, 1 bad or damaged input (or warnings with --strict), 2 usage.
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "command.h"
+#include "effect_render.h"
+#include "host/wav_file.h"
 #include "module_report.h"
 #include "offline_render.h"
 #include "sound/module_file.h"
@@ -147,12 +151,49 @@ Command add_render(CLI::App& app) {
   }};
 }
 
+Command add_effect(CLI::App& app) {
+  auto* sub = app.add_subcommand("effect", "sound effect N as the speaker plays it, or the card with --card");
+  auto request = std::make_shared<EffectRequest>();
+  auto out = std::make_shared<std::string>();
+  auto card = std::make_shared<std::pair<std::string, std::string>>();
+  sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(CLI::Range(1, 15));
+  sub->add_option("OUT", *out, "OUT.wav, 16-bit mono at 44,100 Hz")->required();
+  sub->add_option("--note", request->note, "the note, -12 to 23 (on the speaker the pitch of effects 3 and 9)")
+      ->check(CLI::Range(-12, 23));
+  auto* card_option = sub->add_option("--card", *card, "the card plays sample SAMPLE (1 to 31) of MODULE.4md");
+  return {sub, [request, out, card, card_option] {
+    if (*card_option) {
+      const auto sample = number_of<int>(card->second);
+      if (!sample || *sample < 1 || *sample > 31) {
+        std::cerr << "trelkmod: --card SAMPLE must be 1 to 31\n";
+        return kUsage;
+      }
+      std::string error;
+      auto module = ReadFile(card->first, error);
+      if (!module) return Fail(error);
+      request->module = std::move(*module);
+      request->sample = static_cast<std::uint8_t>(*sample);
+    }
+    std::string error;
+    const auto sound = RenderEffect(*request, error);
+    if (!sound) return Fail((request->module ? card->first + ": " : std::string{}) + error);
+    try {
+      trelk::WavFile wav(*out, sound->rate_hz);
+      wav.append(sound->samples);
+      if (!wav.close()) return Fail(*out + ": cannot be written");
+    } catch (const std::runtime_error&) {
+      return Fail(*out + ": cannot be written");
+    }
+    return kDone;
+  }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app("trelkmod: the music modules of the game-over program", "trelkmod");
   app.require_subcommand(1);
-  const Command commands[] = {add_pack(app), add_unpack(app), add_info(app), add_render(app)};
+  const Command commands[] = {add_pack(app), add_unpack(app), add_info(app), add_render(app), add_effect(app)};
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

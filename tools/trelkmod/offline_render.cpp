@@ -1,15 +1,11 @@
 #include "offline_render.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
-#include "bank/bank_format.h"
+#include "bank_folder.h"
 #include "bank/bank_reader.h"
-#include "bank/implode.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "sound/module_loader.h"
@@ -31,34 +27,6 @@ constexpr std::uint32_t kMicrosecond = 1000000;
 constexpr double kLongestSeconds = 600.0;
 constexpr std::uint8_t kHighRateDevice = 2;
 constexpr std::uint8_t kLowRateDevice = 3;
-
-// A folder of its own holding a bank of the one member, gone afterwards.
-class BankFolder {
- public:
-  explicit BankFolder(std::span<const std::uint8_t> member) {
-    std::string pattern = (fs::temp_directory_path() / "trelkmod-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    const auto packed = bank::Implode(member, {});
-    const auto entry = bank::SerializeBankEntry(bank::MakeBankEntry(
-        kMember, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(member.size())));
-    std::ofstream out(path_ / BankReader::kBankName, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
-    out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-    if (!out) path_.clear();
-  }
-  ~BankFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  BankFolder(const BankFolder&) = delete;
-  BankFolder& operator=(const BankFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 MachineConfig quiet_machine(const fs::path& dir) {
   MachineConfig config;
@@ -133,7 +101,7 @@ std::uint16_t CardRate(std::uint8_t sound_device) {
 
 std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const RenderRequest& request, std::string& error) {
   const std::uint8_t device = request.rate_hz == CardRate(kLowRateDevice) ? kLowRateDevice : kHighRateDevice;
-  BankFolder folder(file);
+  BankFolder folder(kMember, file);
   if (folder.path().empty()) {
     error = "cannot make a folder for the bank";
     return std::nullopt;
