@@ -4,8 +4,8 @@
 // pass and mixed in software into the output ring. The sound card's handler
 // runs one MixPass per block, so a tick is one block, about 1/50 s.
 //
-// The player and the output unit are one unit: the output unit places the
-// ring and sets MixRing, RingEnd, NextBlock, BlockLength and RingLength; the
+// The player and the output unit are one unit: the output unit chooses the
+// rate and places the ring, which SetOutputRate and TakeRing take over; the
 // fades move SoundState::MasterVolume, which the mixer reads.
 //
 // Effects played: 1, 2 (portamento), 3 (tone portamento), 5 (tone portamento
@@ -98,7 +98,7 @@ class ModulePlayer {
   std::array<std::uint16_t, kNotes> StepTable{};  // by note + 12
   std::uint32_t PeriodStepConstant = 0;           // the step of period p is this div p
 
-  // The output ring, placed by the output unit: three blocks of BlockLength.
+  // The output ring: three blocks of BlockLength (set by SetOutputRate and TakeRing).
   FarPtr MixRing{};
   std::uint16_t RingEnd = 0;  // offset one past the ring
   std::uint16_t NextBlock = 0;
