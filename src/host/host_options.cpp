@@ -120,7 +120,7 @@ constexpr std::string_view kProgramArguments =
     "  0    the table was shown for its full time\n"
     "  10   a key or fire button ended the table display early\n"
     "  203  the heap ran out\n"
-    "  255  -RUN missing, a fatal error, the emergency exit (Alt+Q), Ctrl-Break, or the window closed\n"
+    "  255  -RUN missing, a fatal error, the emergency exit (Alt+Q), Ctrl-Break, the window closed or its display lost\n"
     "  2    a usage error of the host (an unknown or bad option, a bad key script, a record folder that cannot be "
     "written)\n";
 

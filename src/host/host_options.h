@@ -35,6 +35,9 @@ struct HostOptions {
   std::optional<std::string> keys_file;  // a script of keys played in machine time
   std::vector<std::string> program_args;
   MachineConfig machine;                             // the hardware options (host/machine_options.h)
+  // A game port: --joystick, --no-joystick, or unset, when the window fits
+  // one for a game controller connected at start and a headless run none.
+  std::optional<bool> joystick;
   std::optional<std::filesystem::path> record_dir;  // what the run shows and plays
   bool fullscreen = false;
   Scaling scaling = Scaling::kSharp;

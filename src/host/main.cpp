@@ -26,8 +26,12 @@ constexpr int kUsageError = 2;
 constexpr int kInternalError = 255;
 constexpr const char* kProgramPath = "C:\\GAMEOVER.EXE";
 
-// The events of the key script, or nothing after saying what is wrong with it.
-std::optional<std::vector<trelk::KeyEvent>> load_key_script(const std::string& path) {
+void report_script_error(const std::string& path, const trelk::ScriptError& error) {
+  std::cerr << "gameover: " << path << ':' << error.line << ": " << error.message << '\n';
+}
+
+// The key script, or nothing after saying what is wrong with it.
+std::optional<trelk::KeyScript> load_key_script(const std::string& path) {
   std::error_code ec;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -38,10 +42,10 @@ std::optional<std::vector<trelk::KeyEvent>> load_key_script(const std::string& p
   }
   trelk::KeyScript script = trelk::parse_key_script(text.str());
   if (script.error) {
-    std::cerr << "gameover: " << path << ':' << script.error->line << ": " << script.error->message << '\n';
+    report_script_error(path, *script.error);
     return std::nullopt;
   }
-  return std::move(script.events);
+  return script;
 }
 
 // The options the settings file sets, or nothing after saying what is wrong with it.
@@ -65,13 +69,19 @@ std::optional<trelk::HostOptions> config_file_options() {
   return options;
 }
 
-int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyEvent>& keys) {
+int run_program(const trelk::HostOptions& options, const trelk::KeyScript& script) {
   trelk::MachineConfig config = options.machine;
   config.args.push_back(kProgramPath);
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
   config.standard_error = [](std::string_view text) { std::cerr << text << std::flush; };
   trelk::Machine machine(std::move(config));
   const std::unique_ptr<trelk::HostLink> host = trelk::choose_host(options, machine, std::cerr);
+  // Known only now: the window may have fitted a game port.
+  if (const auto error = trelk::missing_device(script.controls, machine.game_port() != nullptr,
+                                               machine.mouse() != nullptr)) {
+    report_script_error(*options.keys_file, *error);
+    return kUsageError;
+  }
   std::optional<trelk::Recorder> recorder;
   if (options.record_dir) {
     try {
@@ -82,7 +92,8 @@ int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyE
     }
   }
   machine.set_host(recorder ? static_cast<trelk::HostLink*>(&*recorder) : host.get());
-  trelk::feed_keyboard(machine.keyboard(), keys);
+  trelk::feed_keyboard(machine.keyboard(), script.events);
+  trelk::play_controls(machine, script.controls);
   trelk::Program program(machine);
   try {
     const int code = program.run();
@@ -118,14 +129,14 @@ int main(int argc, char** argv) {
     std::cout << "gameover " << TRELK_VERSION << '\n';
     return 0;
   }
-  std::vector<trelk::KeyEvent> keys;
+  trelk::KeyScript script;
   if (parsed.options.keys_file) {
     auto loaded = load_key_script(*parsed.options.keys_file);
     if (!loaded) return kUsageError;
-    keys = std::move(*loaded);
+    script = std::move(*loaded);
   }
   try {
-    return run_program(parsed.options, keys);
+    return run_program(parsed.options, script);
   } catch (const std::exception& e) {
     std::cerr << "gameover: internal error: " << e.what() << '\n';
     return kInternalError;

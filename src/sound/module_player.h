@@ -46,12 +46,21 @@ class ModulePlayer {
  public:
   static constexpr std::uint16_t kRestStep = 0x2000;
   static constexpr std::uint8_t kStartSpeed = 6;
+  static constexpr std::uint8_t kHaltedSpeed = 255;
+  static constexpr std::uint16_t kRingBlocks = 3;
+  static constexpr double kBlocksPerSecond = 50.0;
 
   ModulePlayer(Machine& machine, const SettingsRecord& settings, SoundState& sound, ModuleLoader& loader);
 
   // StepTable and PeriodStepConstant for the output rate: note 0 (period
   // 428) plays a sample recorded at 8192 Hz at its own pitch.
   void BuildStepTable(std::uint16_t rate_hz);
+  // What the output's start sets for its rate: the step table, a block of
+  // 1/50 s (BlockLength) and a ring of three blocks (RingLength).
+  void SetOutputRate(std::uint16_t rate_hz);
+  // Takes the RingLength bytes at `ring` as the output ring, silent, with the
+  // player halted at speed 255 and the channels at rest.
+  void TakeRing(FarPtr ring);
   // Puts every channel at rest (silent, no loop, no slides).
   void ResetChannels();
   void HaltPlayer() { PlayerHalted = 1; }

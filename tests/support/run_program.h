@@ -2,8 +2,11 @@
 // Runs build/bin/gameover (or another binary of the build) in a folder, as the
 // calling game does, and collects its exit code, standard output and error.
 // Its host settings file is DIR/.config/trelk/gameover.conf.
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trelk::testing {
@@ -14,14 +17,29 @@ struct ProcessResult {
   std::string standard_output;
 };
 
+// `environment`: variables set for the child on top of the test's own.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+struct StartedProcess {
+  int pid = -1;
+  std::string err_file;  // where its standard error and output go
+  std::string out_file;
+};
+
+StartedProcess start_binary(const std::string& binary, const std::filesystem::path& dir,
+                            const std::vector<std::string>& args, const Environment& environment = {});
+// Waits for the process to end; past `limit` it is killed, and the exit code is -1.
+ProcessResult wait_binary(const StartedProcess& started,
+                          std::optional<std::chrono::milliseconds> limit = std::nullopt);
 ProcessResult run_binary(const std::string& binary, const std::filesystem::path& dir,
-                         const std::vector<std::string>& args);
+                         const std::vector<std::string>& args, const Environment& environment = {});
 
 // Always headless, so that no test opens a window, whatever display is there.
-inline ProcessResult run_gameover(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+inline ProcessResult run_gameover(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                  const Environment& environment = {}) {
   std::vector<std::string> headless{"--headless"};
   headless.insert(headless.end(), args.begin(), args.end());
-  return run_binary("gameover", dir, headless);
+  return run_binary("gameover", dir, headless, environment);
 }
 
 }  // namespace trelk::testing
