@@ -7,11 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/config_unit.h"
 #include "support/picture_files.h"
 #include "support/recording.h"
 #include "support/run_program.h"
-#include "support/sound_rig.h"
 #include "support/temp_dir.h"
 
 namespace trelk {
@@ -36,33 +34,24 @@ std::vector<std::string> shown_pictures(const TempDir& dir) {
   return crcs;
 }
 
-// The settings as the program's config unit reads them from the folder.
-SettingsRecord loaded_settings(const TempDir& dir) {
-  MachineConfig config;
-  config.directory = dir.path();
-  Machine machine(std::move(config));
-  ConfigUnit unit(machine.dos());
-  unit.LoadSettings();
-  return unit.settings;
+// The bytes the sound card was given that are not silence.
+std::size_t sounding_bytes(const TempDir& dir) {
+  const auto played = dir.read("rec/dsp.u8");
+  return static_cast<std::size_t>(std::ranges::count_if(played, [](std::uint8_t b) { return b != 0x80; }));
 }
 
-TEST(SetupAgreement, SoundSetToBlasterByTheToolLoadsAndPlaysTheMusic) {
-  for (const auto& [sound, plays] : {std::pair{"sound=blaster", true}, {"sound=speaker", false}}) {
-    TempDir demo;
-    ASSERT_EQ(testing::run_binary("trelkdemo", demo.path(), {"."}).exit_code, 0);
-    const auto set = testing::run_binary("trelksetup", demo.path(), {"set", sound});
+TEST(SetupAgreement, SoundSetToBlasterByTheToolPlaysTheMusic) {
+  TempDir blaster, speaker;
+  for (const auto& [dir, sound] : {std::pair{&blaster, "sound=blaster"}, {&speaker, "sound=speaker"}}) {
+    ASSERT_EQ(testing::run_binary("trelkdemo", dir->path(), {"."}).exit_code, 0);
+    const auto set = testing::run_binary("trelksetup", dir->path(), {"set", sound});
     ASSERT_EQ(set.exit_code, 0) << set.standard_error;
-    testing::SoundRig rig(demo.read("art/HISCORE.4MD"), loaded_settings(demo));
-    if (!plays) {
-      rig.load();
-      EXPECT_EQ(rig.loader.ModuleLoaded, 0) << sound;
-      continue;
-    }
-    rig.play();
-    EXPECT_EQ(rig.loader.ModuleLoaded, 1) << sound;
-    const auto mixed = rig.passes(200);
-    EXPECT_GT(std::ranges::count_if(mixed, [](std::uint8_t b) { return b != 0x80; }), 1000) << "the music sounds";
+    // CHEAT 0 stays below the table: the run goes straight to the table display.
+    const auto result = testing::run_gameover(dir->path(), {"--record", "rec", "CHEAT", "0", "-RUN"});
+    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
   }
+  EXPECT_GT(sounding_bytes(blaster), 16'393u) << "over a second of music";
+  EXPECT_EQ(sounding_bytes(speaker), 0u);
 }
 
 TEST(SetupAgreement, TheFireKeysSetByTheToolEndTheTableDisplay) {
