@@ -33,10 +33,10 @@ class ModuleHost : public HostLink {
 
 std::unique_ptr<HostLink> open_window_host(const char* module_path, const HostOptions& options, Machine& machine,
                                            std::ostream& notes) {
-  // The module has its own copy of the machine's code: what it schedules on
-  // the machine (a held key's repeat, a key change still to come) holds
-  // functions of that copy, which the machine may destroy after the host, so
-  // the module's code stays mapped after it is closed.
+  // Never unloaded: the libraries it brings (the display's, the GL driver's
+  // threads) may still be in use until the process ends, and what the module
+  // scheduled on the machine with its own copy of the machine's code (a held
+  // key's repeat) may be destroyed after the host.
   ModuleHandle module(dlopen(module_path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
   if (!module) throw std::runtime_error(std::string("cannot load the window host: ") + dlerror());
   const auto entry = reinterpret_cast<WindowHostEntry>(dlsym(module.get(), kWindowHostEntry));

@@ -41,30 +41,52 @@ Bytes song() {
   return modfile::Serialize(module, modfile::Form::kPacked);
 }
 
-void write_folder(const TempDir& dir, std::uint8_t device, const Bytes& music) {
+void write_folder(const TempDir& dir, std::uint8_t device, const Bytes& music, std::int32_t score = 20) {
   auto members = testing::picture_members();
   std::ranges::replace_if(members, [](const testing::Member& m) { return m.name == "HISCORE.4MD"; },
                           testing::Member{"HISCORE.4MD", music});
   dir.write("trelk.-0", testing::bank_bytes(members));
-  auto cfg = testing::settings_bytes(20);
+  auto cfg = testing::settings_bytes(score);
   cfg[0] = device;
   dir.write("TRELK.CFG", cfg);
   dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
 }
 
-TEST(Music, CardPlaysTwoBlocksOfSilenceThenTheSongUntilTheFinalFade) {
+// The largest distance from the middle among the bytes.
+int loudness(const Bytes& bytes, std::size_t from, std::size_t to) {
+  int loudest = 0;
+  for (std::size_t i = from; i < to && i < bytes.size(); ++i) loudest = std::max(loudest, std::abs(bytes[i] - 0x80));
+  return loudest;
+}
+
+// Each fade moves the music only while FadeMusic is set: the sequence clears
+// it after the game-over picture, so the entry's fade and the table's fade in
+// keep the volume, and sets it for the final fade, the full time's or the
+// early end's.
+TEST(Music, CardPlaysTwoBlocksOfSilenceThenTheSongAtFullVolumeUntilTheFinalFade) {
   struct Case {
+    const char* what;
     std::uint8_t device;
     std::uint16_t rate, block;
+    std::int32_t score;
+    std::string script;
+    int code;
   };
-  for (const Case c : {Case{2, 16393, 328}, Case{3, 8196, 164}}) {
+  const Case cases[] = {
+      {"device 2, not qualifying", 2, 16393, 328, 20, "", 0},
+      {"device 3, not qualifying", 3, 8196, 164, 20, "", 0},
+      {"a name entered", 2, 16393, 328, 950, "8000 type ann\n9000 tap Enter\n", 0},
+      {"the table cut short", 2, 16393, 328, 950, "8000 type ann\n9000 tap Enter\n13000 tap Esc\n", 10},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
-    write_folder(dir, c.device, song());
-    const auto result = testing::run_gameover(dir.path(), {"--record", "rec", "-RUN"});
-    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_error, "");
+    write_folder(dir, c.device, song(), c.score);
+    dir.write("keys.txt", Bytes(c.script.begin(), c.script.end()));
+    const auto result = testing::run_gameover(dir.path(), {"--keys", "keys.txt", "--record", "rec", "-RUN"});
+    ASSERT_EQ(result.exit_code, c.code) << c.what << ": " << result.standard_error;
+    EXPECT_EQ(result.standard_error, "") << c.what;
     const Bytes played = dir.read("rec/dsp.u8");
-    ASSERT_GT(played.size(), 8u * c.rate) << "the game-over picture, the fades and the table";
+    ASSERT_GT(played.size(), 5u * c.rate) << c.what << ": the game-over picture, the fades and the table";
     EXPECT_TRUE(std::all_of(played.begin(), played.begin() + 2 * c.block, [](std::uint8_t b) { return b == 0x80; }));
     const Bytes music(played.begin() + 2 * c.block, played.end());
 
@@ -75,13 +97,15 @@ TEST(Music, CardPlaysTwoBlocksOfSilenceThenTheSongUntilTheFinalFade) {
          std::to_string(music.size() / c.block + 1)});
     ASSERT_EQ(rendered.exit_code, 0) << rendered.standard_error;
     const Bytes expected = dir.read("song.u8");
-    ASSERT_GE(expected.size(), music.size()) << "the card is halted inside its last block";
+    ASSERT_GE(expected.size(), music.size()) << c.what << ": the card is halted inside its last block";
     const auto same = std::ranges::mismatch(music, expected).in1 - music.begin();
-    // 2 s of the game-over picture, the fade in and 5 s of the table, then the
-    // final fade lowers the music.
-    EXPECT_GT(same, 7 * c.rate) << "device " << int{c.device};
-    EXPECT_LT(same, static_cast<std::ptrdiff_t>(music.size())) << "device " << int{c.device};
-    EXPECT_GT(same, static_cast<std::ptrdiff_t>(music.size()) - c.rate) << "only the final fade differs";
+    EXPECT_LT(same, static_cast<std::ptrdiff_t>(music.size())) << c.what;
+    EXPECT_GT(same, static_cast<std::ptrdiff_t>(music.size()) - c.rate) << c.what << ": only the final fade differs";
+    // The volume falls in steps of 10 from 255 to 5 within the fade's first 25 frames.
+    const std::size_t tail = music.size() - c.rate / 10;
+    EXPECT_GT(loudness(expected, tail, music.size()), 40) << c.what;
+    EXPECT_LT(loudness(music, tail, music.size()) * 8, loudness(expected, tail, music.size()))
+        << c.what << ": the music fell with the colours";
   }
 }
 
