@@ -143,14 +143,15 @@ TEST(WholeProgram, KeysThatEndTheRun) {
   const std::map<std::string, std::optional<Bytes>> low_unchanged = {{"TRELK.CFG", low}, {"TRELK.TOP", kTop}};
   const std::map<std::string, std::optional<Bytes>> saved_ann = {{"TRELK.CFG", cfg},
                                                                   {"TRELK.TOP", table_with({"ann", 950, 0x23})}};
-  // Not qualifying, the table shows from about 2.3 s to 7.3 s.
+  // Not qualifying, the handler is back from about 2.3 s and the table's wait
+  // runs from about 4 s to 9 s.
   run_cases({
-      {"Esc ends the table early", {.cfg = low}, "4000 tap Esc", {}, 10, low_unchanged},
-      {"Space ends the table early", {.cfg = low}, "4000 tap Space", {}, 10, low_unchanged},
-      {"the key with scan code 27 ends it early", {.cfg = low}, "4000 tap RightBracket", {}, 10, low_unchanged},
-      {"fire 1 ends it early", {.cfg = low}, "4000 tap LeftCtrl", {}, 10, low_unchanged},
-      {"fire 2 ends it early", {.cfg = low}, "4000 tap Tab", {}, 10, low_unchanged},
-      {"another key does not", {.cfg = low}, "4000 tap A\n4100 tap Enter\n4200 tap LeftBracket", {}, 0,
+      {"Esc ends the table early", {.cfg = low}, "5000 tap Esc", {}, 10, low_unchanged},
+      {"Space ends the table early", {.cfg = low}, "5000 tap Space", {}, 10, low_unchanged},
+      {"the key with scan code 27 ends it early", {.cfg = low}, "5000 tap RightBracket", {}, 10, low_unchanged},
+      {"fire 1 ends it early", {.cfg = low}, "5000 tap LeftCtrl", {}, 10, low_unchanged},
+      {"fire 2 ends it early", {.cfg = low}, "5000 tap Tab", {}, 10, low_unchanged},
+      {"another key does not", {.cfg = low}, "5000 tap A\n5100 tap Enter\n5200 tap LeftBracket", {}, 0,
        low_unchanged},
       {"Alt+Q during the table", {.cfg = low}, "4000 down LeftAlt\n4050 tap Q\n4200 up LeftAlt", {}, 255,
        low_unchanged, "Emergency exit by users request."},
