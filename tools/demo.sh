@@ -16,7 +16,7 @@ shift 2
 rm -rf "$demo"
 "$bin/trelkdemo" "$demo"
 echo "The table before the game:"
-"$bin/trelktable" show "$demo"
+"$bin/trelksetup" show "$demo"
 echo
 # The program runs in the demo folder: a key script's path is made absolute.
 own_keys=no
@@ -57,4 +57,4 @@ if [ -f "$demo/recording/frames.tsv" ]; then
 fi
 echo
 echo "The table it saved:"
-"$bin/trelktable" show "$demo"
+"$bin/trelksetup" show "$demo"

@@ -66,9 +66,11 @@ struct ParsedOptions {
   std::optional<std::string> error;  // an option this host does not know, or a bad value
   bool help = false;                 // --help: print host_help() and end
   bool version = false;              // --version
+  bool no_config = false;            // --no-config: the settings file is not read
 };
 
-ParsedOptions parse_host_options(const std::vector<std::string>& args);
+// The command line applied over `base` (the settings file's options).
+ParsedOptions parse_host_options(const std::vector<std::string>& args, const HostOptions& base = {});
 
 // The text of --help: the host options, the program's arguments, the exit codes.
 std::string host_help();

@@ -1,4 +1,5 @@
 // gameover: the game-over program on the virtual PC.
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "app/program.h"
 #include "host/headless_host.h"
+#include "host/host_config_file.h"
 #include "host/host_choice.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
@@ -44,6 +46,27 @@ std::optional<trelk::KeyScript> load_key_script(const std::string& path) {
     return std::nullopt;
   }
   return script;
+}
+
+// The options the settings file sets, or nothing after saying what is wrong with it.
+std::optional<trelk::HostOptions> config_file_options() {
+  trelk::HostOptions options;
+  const auto path = trelk::host_config_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!path) return options;
+  const trelk::HostConfigText file = trelk::read_host_config(*path);
+  if (file.error) {
+    std::cerr << "gameover: " << path->string() << ": " << *file.error << "\n(--no-config ignores the file)\n";
+    return std::nullopt;
+  }
+  if (!file.text) return options;
+  const trelk::HostConfig config = trelk::parse_host_config(*file.text);
+  const auto error = config.error ? config.error : trelk::apply_host_config(config, options);
+  if (error) {
+    std::cerr << "gameover: " << path->string() << ':' << error->line << ": " << error->message
+              << "\n(--no-config ignores the file)\n";
+    return std::nullopt;
+  }
+  return options;
 }
 
 int run_program(const trelk::HostOptions& options, const trelk::KeyScript& script) {
@@ -88,7 +111,12 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const trelk::ParsedOptions parsed = trelk::parse_host_options(args);
+  trelk::ParsedOptions parsed = trelk::parse_host_options(args);
+  if (!parsed.error && !parsed.help && !parsed.version && !parsed.no_config) {
+    const auto from_file = config_file_options();
+    if (!from_file) return kUsageError;
+    parsed = trelk::parse_host_options(args, *from_file);
+  }
   if (parsed.error) {
     std::cerr << "gameover: " << *parsed.error << "\n(gameover --help lists the options)\n";
     return kUsageError;

@@ -28,8 +28,8 @@ Machine::Machine(MachineConfig config)
       dma_(ports_, memory_),
       monitor_(vga_, text_screen_),
       bios_video_(memory_, text_screen_, vga_, [this] { service(); }),
-      dos_(cpu_, text_screen_, config.directory, [this] { service(); }, std::move(config.standard_error)),
-      run_time_(heap_, text_screen_, std::move(config.args)),
+      dos_(cpu_, text_screen_, config.directory, [this] { service(); }, config.standard_error),
+      run_time_(heap_, text_screen_, std::move(config.args), std::move(config.standard_error)),
       bios_timer_(*this),
       bios_keyboard_(*this),
       run_time_keyboard_(*this) {

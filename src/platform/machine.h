@@ -42,7 +42,7 @@ struct MachineConfig {
   std::filesystem::path directory = ".";     // the DOS current directory
   std::vector<std::string> args;             // args[0] the program's path
   std::uint32_t heap_kb = 512;
-  Dos::TextSink standard_error;              // what the program writes to handle 2
+  Dos::TextSink standard_error;              // handle 2 and the run time's error message
 
   // The hardware fitted.
   struct SoundCardSetting {

@@ -121,4 +121,10 @@ void VirtualDisplay::ask_to_close(unsigned long window) {
   XFlush(x_);
 }
 
+void VirtualDisplay::kill() {
+  if (x_) XCloseDisplay(x_);
+  x_ = nullptr;
+  server_.reset();
+}
+
 }  // namespace trelk::testing

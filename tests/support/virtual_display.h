@@ -37,6 +37,9 @@ class VirtualDisplay {
   WindowPicture picture(unsigned long window);
   // WM_DELETE_WINDOW, the close button's message.
   void ask_to_close(unsigned long window);
+  // Ends the server now, and with it every connection to it; nothing else of
+  // the display may be used afterwards.
+  void kill();
 
  private:
   std::optional<ChildProcess> server_;

@@ -3,14 +3,16 @@
 // trelk.-0 (and kept loose in art/ for looking at), with a TRELK.CFG and a
 // TRELK.TOP.
 //   trelkdemo DIR
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "demo_files.h"
 #include "glyph_art.h"
 #include "music.h"
 #include "pictures.h"
+#include "support/output_file.h"
 
 namespace {
 
@@ -19,20 +21,35 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+// Never through a link already in the folder; a link at the file's own name is refused.
 bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  try {
+    trelk::OutputFile out(path);
+    out.write(bytes);
+    out.commit();
+    return true;
+  } catch (const trelk::OutputFileError& error) {
+    std::cerr << "trelkdemo: " << error.what() << '\n';
+    return false;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: trelkdemo DIR\n";
+  CLI::App app{"trelkdemo: makes a demo folder for the game-over program from code alone.", "trelkdemo"};
+  app.set_help_flag("--help", "prints this help and ends");
+  std::string dir_name;
+  app.add_option("DIR", dir_name, "the folder to make (made when it is not there)")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help, std::cout, std::cerr);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "trelkdemo: " << error.what() << "\nusage: trelkdemo DIR (trelkdemo --help says more)\n";
     return kUsage;
   }
-  const fs::path dir = argv[1];
+  const fs::path dir = dir_name;
   std::error_code ec;
   fs::create_directories(dir / "art", ec);
   if (ec) {

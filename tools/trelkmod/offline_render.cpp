@@ -1,5 +1,6 @@
 #include "offline_render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -23,7 +24,6 @@ using namespace trelk;
 constexpr const char* kMember = "RENDER.4MD";
 constexpr const char* kModuleName = "render.mod";
 constexpr std::uint32_t kMicrosecond = 1000000;
-constexpr double kTicksPerSecond = 50.0;
 constexpr double kLongestSeconds = 600.0;
 constexpr std::uint8_t kHighRateDevice = 2;
 constexpr std::uint8_t kLowRateDevice = 3;
@@ -56,16 +56,8 @@ struct Units {
 void start_output(Units& units, std::uint16_t rate_hz) {
   ModulePlayer& player = units.player;
   units.sound.MasterVolume = 255;
-  player.BuildStepTable(rate_hz);
-  player.BlockLength = static_cast<std::uint16_t>(std::lround(rate_hz / kTicksPerSecond));
-  player.RingLength = static_cast<std::uint16_t>(3 * player.BlockLength);
-  player.MixRing = units.machine.run_time().get_mem(player.RingLength);
-  std::ranges::fill(units.machine.memory().write_span(player.MixRing, player.RingLength), 0x80);
-  player.NextBlock = player.MixRing.offset;
-  player.RingEnd = static_cast<std::uint16_t>(player.MixRing.offset + player.RingLength);
-  player.SongSpeed = 255;
-  player.ResetChannels();
-  player.HaltPlayer();
+  player.SetOutputRate(rate_hz);
+  player.TakeRing(units.machine.run_time().get_mem(player.RingLength));
   player.MixPass();
   player.MixPass();
 }
@@ -133,12 +125,11 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
   return out;
 }
 
-std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz) {
-  constexpr std::size_t kHeader = 44;
+std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate_hz) {
+  constexpr std::uint32_t kHeader = 44;
   std::vector<std::uint8_t> wav(kHeader);
-  const auto size = static_cast<std::uint32_t>(bytes.size());
   std::copy_n("RIFF", 4, wav.begin());
-  store_u32le(wav, 4, size + kHeader - 8);
+  store_u32le(wav, 4, data_bytes + kHeader - 8);
   std::copy_n("WAVEfmt ", 8, wav.begin() + 8);
   store_u32le(wav, 16, 16);       // format chunk size
   store_u16le(wav, 20, 1);        // PCM
@@ -148,8 +139,7 @@ std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint
   store_u16le(wav, 32, 1);        // bytes per frame
   store_u16le(wav, 34, 8);        // bits per sample
   std::copy_n("data", 4, wav.begin() + 36);
-  store_u32le(wav, 40, size);
-  wav.insert(wav.end(), bytes.begin(), bytes.end());
+  store_u32le(wav, 40, data_bytes);
   return wav;
 }
 
