@@ -217,14 +217,6 @@ TEST(WholeProgram, EveryCardAndSoundSettingTakesTheEntryPath) {
   run_cases(cases);
 }
 
-// The picture shown last before `ms`.
-testing::RgbPicture shown_before(const std::filesystem::path& rec, std::int64_t ms) {
-  const auto frames = testing::recorded_frames(rec);
-  const auto after = std::ranges::find_if(frames, [&](const testing::RecordedFrame& f) { return f.ms >= ms; });
-  if (after == frames.begin()) return {};
-  return testing::read_png(rec / std::prev(after)->file);
-}
-
 TEST(WholeProgram, StarsComeBackUnderTheNameAfterBackspaceOnEveryCard) {
   for (const auto& [paging, card] : {std::pair{0, "--svga=tseng"}, {1, "--svga=trident"}, {2, "--svga=none"}}) {
     TempDir dir;
@@ -233,10 +225,10 @@ TEST(WholeProgram, StarsComeBackUnderTheNameAfterBackspaceOnEveryCard) {
     const std::string script = "8000 type a\n8500 type b\n9000 tap Backspace\n9500 tap Enter\n";
     dir.write("keys.txt", Bytes(script.begin(), script.end()));
     ASSERT_EQ(testing::run_gameover(dir.path(), {card, "--keys", "keys.txt", "--record", "rec", "-RUN"}).exit_code, 0);
-    const auto stars = shown_before(dir / "rec", 8000);
-    const auto a = shown_before(dir / "rec", 8500);
-    const auto ab = shown_before(dir / "rec", 9000);
-    const auto a_again = shown_before(dir / "rec", 9500);
+    const auto stars = testing::shown_before(dir / "rec", 8000);
+    const auto a = testing::shown_before(dir / "rec", 8500);
+    const auto ab = testing::shown_before(dir / "rec", 9000);
+    const auto a_again = testing::shown_before(dir / "rec", 9500);
     ASSERT_FALSE(a.rgb.empty()) << card;
     EXPECT_NE(a.rgb, stars.rgb) << card << ": the A is drawn";
     EXPECT_NE(ab.rgb, a.rgb) << card << ": the B is drawn";
