@@ -2,8 +2,9 @@
 // Paces a machine to the wall clock: whenever the machine's clock jumps ahead
 // of the wall clock, the host sleeps until the wall clock catches up, so a
 // waiting or polling program costs the host almost nothing. Sleeps shorter
-// than kMinSleep are saved up (the machine runs that much early), so that a
-// loop of 1 ms waits does not cost a system call a millisecond. A machine that
+// than kMinSleep are saved up (the machine runs that much early, less than a
+// frame), so that a loop of 1 ms waits wakes the host only every 10 ms: a
+// wake-up costs more than the millisecond it paces. A machine that
 // falls far behind (a slow host, a stopped process) is not raced forward to
 // catch up: it is let off all but kMaxLag of its lag.
 #include <chrono>
@@ -16,7 +17,7 @@ namespace trelk {
 class RealtimePacer {
  public:
   using Nanos = std::chrono::nanoseconds;
-  static constexpr Nanos kMinSleep = std::chrono::milliseconds(2);
+  static constexpr Nanos kMinSleep = std::chrono::milliseconds(10);
   static constexpr Nanos kMaxLag = std::chrono::milliseconds(100);
 
   // Where wall time comes from and how to wait for it; tests give their own.

@@ -2,10 +2,12 @@
 // The windowed host: the machine paced to the wall clock, its screen in a
 // window, its sound on the audio device, the keyboard, a game controller and
 // the mouse as its input. SDL's events are taken whenever the machine's clock
-// moves on (at most every kPumpInterval of machine time) and at every frame,
-// so the window answers while the program waits. A frame is drawn only when
+// moves on (at most every kPumpInterval of machine time, as each look talks
+// to the display) and at every frame, so the window answers while the program
+// waits. A frame is drawn only when
 // the picture or the window changed. F12 writes the picture shown as a
 // screenshot and names the file on `notes`; Alt+Enter toggles fullscreen.
+// A lost connection to the display ends the run as a closed window does.
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,6 +17,7 @@
 #include "host/screen_image.h"
 #include "host/screenshots.h"
 #include "host/sdl_audio.h"
+#include "host/sdl_display_watch.h"
 #include "host/sdl_input.h"
 #include "host/sdl_window.h"
 #include "platform/host_link.h"
@@ -24,7 +27,7 @@ namespace trelk {
 
 class SdlHost : public HostLink {
  public:
-  static constexpr Ticks kPumpInterval = ticks_from_ms(4);
+  static constexpr Ticks kPumpInterval = ticks_from_ms(10);
 
   // Throws std::runtime_error, saying why, when there is no display to open a
   // window on. Notes about the run (no sound device, and the sound's figures
@@ -38,17 +41,20 @@ class SdlHost : public HostLink {
 
  private:
   // SDL itself, up from before the first member below until after the last.
+  // Without a display, SDL is left as it is: its end would wait on the display.
   struct Video {
     Video();
     ~Video();
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
+    bool abandoned = false;
   };
 
   SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes);
   void take_events();
   void take_screenshot();
 
+  SdlDisplayWatch display_watch_;  // outlives SDL's video
   Video video_;
   SdlWindow window_;
   SdlAudio audio_;

@@ -1,47 +1,16 @@
 #include "host/sdl_window.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <string>
-#include <string_view>
+
+#include "host/sdl_renderer.h"
 
 namespace trelk {
 
 namespace {
 
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
-
-constexpr unsigned kGlRendererString = 0x1F01;  // GL_RENDERER
-
-// Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe and
-// its kin, as under a display without a GPU).
-bool draws_gl_in_software(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (std::string_view(info.name).find("opengl") == std::string_view::npos) return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (get_string == nullptr) return false;
-  const auto* name = reinterpret_cast<const char*>(get_string(kGlRendererString));
-  if (name == nullptr) return false;
-  constexpr std::array<std::string_view, 4> kSoftware{"llvmpipe", "softpipe", "Software Rasterizer", "swrast"};
-  const std::string_view what(name);
-  for (const std::string_view soft : kSoftware) {
-    if (what.find(soft) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-SDL_Renderer* make_renderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer != nullptr && !draws_gl_in_software(renderer)) return renderer;
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  // The software renderer's window surface: plain shared memory, not a texture
-  // of yet another accelerated renderer.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
 
 Uint32 fullscreen_flag(bool on) { return on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0; }
 
@@ -52,7 +21,7 @@ SdlWindow::SdlWindow(const HostOptions& options) : scaling_(options.scaling), fu
   window_.reset(SDL_CreateWindow("TRELK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen_flag(fullscreen_)));
   if (!window_) fail("cannot open a window");
-  renderer_.reset(make_renderer(window_.get()));
+  renderer_.reset(make_window_renderer(window_.get()));
   if (!renderer_) fail("cannot draw in the window");
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
   redraw();
@@ -111,6 +80,13 @@ void SdlWindow::redraw() {
 void SdlWindow::toggle_fullscreen() {
   if (SDL_SetWindowFullscreen(window_.get(), fullscreen_flag(!fullscreen_)) == 0) fullscreen_ = !fullscreen_;
   redraw();
+}
+
+void SdlWindow::abandon() {
+  static_cast<void>(prescale_.release());
+  static_cast<void>(texture_.release());
+  static_cast<void>(renderer_.release());
+  static_cast<void>(window_.release());
 }
 
 SdlWindow::Point SdlWindow::picture_point(int x, int y) const {

@@ -1,9 +1,7 @@
 #pragma once
 // The window: title "TRELK", resizable, showing the screen image at 4:3 with
 // black bars, scaled as the options say (host/picture_layout.h), in a window
-// or at the desktop's size. It draws with SDL's software renderer wherever the
-// accelerated one would be OpenGL drawn in software, which costs far more for
-// the same picture.
+// or at the desktop's size, with the renderer host/sdl_renderer.h chooses.
 #include <SDL.h>
 
 #include <cstdint>
@@ -33,7 +31,11 @@ class SdlWindow {
   // Shows the last image again (the window was uncovered or resized).
   void redraw();
   void toggle_fullscreen();
+  // Lets go of the window without a word to the display, which is gone:
+  // closing a window waits for the display's answer, which would never come.
+  void abandon();
 
+  SDL_Window* handle() const { return window_.get(); }
   bool has_input_focus() const { return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
   // The picture pixel under a point of the window (in SDL's window units).
   Point picture_point(int x, int y) const;

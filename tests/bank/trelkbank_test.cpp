@@ -300,5 +300,16 @@ TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {
   }
 }
 
+TEST_F(TrelkbankTest, HelpGoesToStandardOutputAndAnyNameAfterTheEndOfOptionsIsAFile) {
+  for (const std::string args : {"--help", "create --help", "extract --help"}) {
+    EXPECT_EQ(Tool(args), 0) << args;
+    EXPECT_NE(stdout_.find("Usage: trelkbank"), std::string::npos) << args;
+    EXPECT_TRUE(stderr_.empty()) << args;
+  }
+  EXPECT_EQ(Tool("list -- -x"), 1);
+  EXPECT_NE(stderr_.find("-x: cannot open"), std::string::npos) << stderr_;
+  EXPECT_EQ(Tool("list --dict"), 2) << "an option, not a bank";
+}
+
 }  // namespace
 }  // namespace trelk::bank

@@ -31,11 +31,12 @@ TEST(RealtimePacer, SleepsWhileTheMachineIsAhead) {
   ASSERT_EQ(wall.sleeps.size(), 1u);
   EXPECT_EQ(wall.sleeps[0], start + std::chrono::seconds(1));
 
-  pacer.pace(kTicksPerSecond + ticks_from_ms(1));
+  const auto min_sleep_ms = std::chrono::duration_cast<milliseconds>(RealtimePacer::kMinSleep).count();
+  pacer.pace(kTicksPerSecond + ticks_from_ms(min_sleep_ms - 1));
   EXPECT_EQ(wall.sleeps.size(), 1u) << "a short sleep is saved up";
-  pacer.pace(kTicksPerSecond + ticks_from_ms(3));
+  pacer.pace(kTicksPerSecond + ticks_from_ms(min_sleep_ms + 1));
   ASSERT_EQ(wall.sleeps.size(), 2u);
-  EXPECT_EQ(wall.sleeps[1], start + RealtimePacer::from_ticks(kTicksPerSecond + ticks_from_ms(3)));
+  EXPECT_EQ(wall.sleeps[1], start + RealtimePacer::from_ticks(kTicksPerSecond + ticks_from_ms(min_sleep_ms + 1)));
 
   wall.now += milliseconds(1050);  // the host was busy: the machine is behind
   pacer.pace(kTicksPerSecond * 2);

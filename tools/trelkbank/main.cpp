@@ -1,5 +1,8 @@
 // trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,97 +21,102 @@ constexpr std::string_view kUsage =
     "       trelkbank extract BANK [NAME...] [-C DIR]\n"
     "       trelkbank check BANK\n"
     "       trelkbank implode IN OUT [--dict 1024|2048|4096] [--ascii|--binary]\n"
-    "       trelkbank explode IN OUT\n";
+    "       trelkbank explode IN OUT\n"
+    "(trelkbank --help, or trelkbank COMMAND --help, says more)\n";
 
 struct Arguments {
-  std::vector<std::string> positional;
-  trelk::bank::Dictionary dictionary = trelk::bank::Dictionary::k4096;
-  std::optional<trelk::bank::LiteralMode> mode;  // --ascii or --binary; create chooses without
-  bool packing_options = false;                  // --dict, --ascii or --binary was given
-  std::optional<std::string> dir;
+  std::string bank;
+  std::vector<std::string> files;  // create: the files; extract: the names
+  std::string in;
+  std::string out;
+  std::string dir = ".";
+  std::string dictionary = "4096";
+  bool ascii = false;
+  bool binary = false;
 };
 
-struct UsageError {
-  std::string message;
-};
-
-trelk::bank::Dictionary ParseDictionary(std::string_view text) {
-  if (text == "1024") return trelk::bank::Dictionary::k1024;
-  if (text == "2048") return trelk::bank::Dictionary::k2048;
-  if (text == "4096") return trelk::bank::Dictionary::k4096;
-  throw UsageError{"--dict takes 1024, 2048 or 4096, not " + std::string{text}};
+trelk::bank::Dictionary dictionary(const Arguments& a) {
+  static const std::map<std::string, trelk::bank::Dictionary> kDictionaries{
+      {"1024", trelk::bank::Dictionary::k1024},
+      {"2048", trelk::bank::Dictionary::k2048},
+      {"4096", trelk::bank::Dictionary::k4096}};
+  return kDictionaries.at(a.dictionary);
 }
 
-Arguments Parse(const std::vector<std::string>& args) {
-  Arguments parsed;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool has_value = i + 1 < args.size();
-    if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {  // "-" is standard output
-      parsed.positional.push_back(arg);
-    } else if (arg == "--") {
-      options_end = true;
-    } else if (arg == "--ascii" || arg == "--binary") {
-      const auto mode = arg == "--ascii" ? trelk::bank::LiteralMode::kAscii : trelk::bank::LiteralMode::kBinary;
-      if (parsed.mode && *parsed.mode != mode) throw UsageError{"--ascii and --binary exclude each other"};
-      parsed.mode = mode;
-      parsed.packing_options = true;
-    } else if (arg == "--dict" && has_value) {
-      parsed.dictionary = ParseDictionary(args[++i]);
-      parsed.packing_options = true;
-    } else if (arg == "-C" && has_value) {
-      parsed.dir = args[++i];
-    } else {
-      throw UsageError{"unknown option or missing value: " + arg};
-    }
+// The mode forced by --ascii or --binary; without either, create chooses per member.
+std::optional<trelk::bank::LiteralMode> literal_mode(const Arguments& a) {
+  if (a.ascii) return trelk::bank::LiteralMode::kAscii;
+  if (a.binary) return trelk::bank::LiteralMode::kBinary;
+  return std::nullopt;
+}
+
+void add_packing_options(CLI::App& command, Arguments& a) {
+  command.add_option("--dict", a.dictionary, "the dictionary size (default 4096)")
+      ->check(CLI::IsMember({"1024", "2048", "4096"}));
+  auto* ascii = command.add_flag("--ascii", a.ascii, "codes the literals for text");
+  command.add_flag("--binary", a.binary, "codes the literals as bytes")->excludes(ascii);
+}
+
+// The commands, each with its arguments; `run` is set to the one given.
+void add_commands(CLI::App& app, Arguments& a) {
+  CLI::App* create = app.add_subcommand("create", "packs FILEs into the bank BANK");
+  create->add_option("BANK", a.bank, "the bank to write")->required();
+  create->add_option("FILE", a.files, "the files to pack, each a member under its own name")->required();
+  add_packing_options(*create, a);
+
+  for (const auto& [name, what] : {std::pair{"list", "lists the members of BANK"},
+                                   std::pair{"check", "unpacks every member of BANK and checks it"}}) {
+    app.add_subcommand(name, what)->add_option("BANK", a.bank, "the bank to read")->required();
   }
-  return parsed;
+
+  CLI::App* extract = app.add_subcommand("extract", "unpacks the members of BANK (all, or those NAMEd)");
+  extract->add_option("BANK", a.bank, "the bank to read")->required();
+  extract->add_option("NAME", a.files, "the members to unpack");
+  extract->add_option("-C", a.dir, "the folder to unpack into (default: the current one)")->type_name("DIR");
+
+  CLI::App* implode = app.add_subcommand("implode", "packs the file IN into the stream OUT");
+  implode->add_option("IN", a.in, "the file to pack")->required();
+  implode->add_option("OUT", a.out, "the stream to write")->required();
+  add_packing_options(*implode, a);
+
+  CLI::App* explode = app.add_subcommand("explode", "unpacks the stream IN into the file OUT");
+  explode->add_option("IN", a.in, "the stream to unpack")->required();
+  explode->add_option("OUT", a.out, "the file to write")->required();
 }
 
-void Expect(bool condition, const std::string& message) {
-  if (!condition) throw UsageError{message};
-}
-
-int Run(const std::string& command, const Arguments& a, const Console& console) {
-  const auto& p = a.positional;
-  const bool packs = command == "create" || command == "implode";
-  Expect(packs || !a.packing_options, "--dict, --ascii and --binary belong to create and implode");
-  Expect(command == "extract" || !a.dir, "-C belongs to extract");
+int run(const std::string& command, const Arguments& a, const Console& console) {
+  using namespace trelk::tools;
   if (command == "create") {
-    Expect(p.size() >= 2, "create needs a bank and at least one file");
-    return trelk::tools::CreateBank(p[0], {p.begin() + 1, p.end()}, {a.dictionary, a.mode}, console);
+    return CreateBank(a.bank, {a.files.begin(), a.files.end()}, {dictionary(a), literal_mode(a)}, console);
   }
-  if (command == "list" || command == "check") {
-    Expect(p.size() == 1, command + " takes one bank");
-    return command == "list" ? trelk::tools::ListBank(p[0], console) : trelk::tools::CheckBank(p[0], console);
+  if (command == "list") return ListBank(a.bank, console);
+  if (command == "check") return CheckBank(a.bank, console);
+  if (command == "extract") return ExtractBank(a.bank, a.files, a.dir, console);
+  if (command == "implode") {
+    const trelk::bank::ImplodeOptions options{literal_mode(a).value_or(trelk::bank::LiteralMode::kBinary),
+                                              dictionary(a)};
+    return ImplodeFile(a.in, a.out, options, console);
   }
-  if (command == "extract") {
-    Expect(!p.empty(), "extract needs a bank");
-    return trelk::tools::ExtractBank(p[0], {p.begin() + 1, p.end()}, a.dir.value_or("."), console);
-  }
-  if (command == "implode" || command == "explode") {
-    Expect(p.size() == 2, command + " takes an input and an output file");
-    const trelk::bank::ImplodeOptions options{a.mode.value_or(trelk::bank::LiteralMode::kBinary), a.dictionary};
-    return command == "implode" ? trelk::tools::ImplodeFile(p[0], p[1], options, console)
-                                : trelk::tools::ExplodeFile(p[0], p[1], console);
-  }
-  throw UsageError{"unknown command: " + command};
+  return ExplodeFile(a.in, a.out, console);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help") {
-    (args.empty() ? std::cerr : std::cout) << kUsage;
-    return args.empty() ? kExitUsage : 0;
-  }
-  const Console console{std::cout, std::cerr};
+  CLI::App app{"trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.",
+               "trelkbank"};
+  app.set_help_flag("--help", "prints this help and ends");
+  app.require_subcommand(1);
+  Arguments arguments;
+  add_commands(app, arguments);
   try {
-    return Run(args[0], Parse({args.begin() + 1, args.end()}), console);
-  } catch (const UsageError& error) {
-    std::cerr << "trelkbank: " << error.message << '\n' << kUsage;
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help, std::cout, std::cerr);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "trelkbank: " << error.what() << '\n' << kUsage;
     return kExitUsage;
   }
+  const Console console{std::cout, std::cerr};
+  return run(app.get_subcommands().front()->get_name(), arguments, console);
 }

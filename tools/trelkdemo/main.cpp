@@ -3,6 +3,8 @@
 // trelk.-0 (and kept loose in art/ for looking at), with a TRELK.CFG and a
 // TRELK.TOP.
 //   trelkdemo DIR
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <iostream>
 
@@ -35,11 +37,19 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: trelkdemo DIR\n";
+  CLI::App app{"trelkdemo: makes a demo folder for the game-over program from code alone.", "trelkdemo"};
+  app.set_help_flag("--help", "prints this help and ends");
+  std::string dir_name;
+  app.add_option("DIR", dir_name, "the folder to make (made when it is not there)")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help, std::cout, std::cerr);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "trelkdemo: " << error.what() << "\nusage: trelkdemo DIR (trelkdemo --help says more)\n";
     return kUsage;
   }
-  const fs::path dir = argv[1];
+  const fs::path dir = dir_name;
   std::error_code ec;
   fs::create_directories(dir / "art", ec);
   if (ec) {

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks that the program and every
+# tool are there with a man page each, and that the installed program runs the
+# demo.
+#   tests/install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "install: $*" >&2; exit 1; }
+
+programs=(gameover)
+for dir in "$source"/tools/*/; do
+  [ -f "$dir/CMakeLists.txt" ] && programs+=("$(basename "$dir")")
+done
+for program in "${programs[@]}"; do
+  [ -x "$prefix/bin/$program" ] || fail "no $program in bin"
+  compgen -G "$prefix/share/man/man[1-9]/$program.[1-9]" >/dev/null || fail "no man page for $program"
+done
+
+[ "$("$prefix/bin/gameover" --version)" = "gameover $(sed -n 's/^project(trelk VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")" ] ||
+  fail "the installed gameover gives another version"
+"$prefix/bin/trelkdemo" "$prefix/demo" >/dev/null
+set +e
+(cd "$prefix/demo" && "$prefix/bin/gameover" --headless -RUN CHEAT 0 >/dev/null 2>&1)
+code=$?
+set -e
+[ "$code" -eq 0 ] || fail "the installed gameover ended with $code on the demo"
