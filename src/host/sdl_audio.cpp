@@ -43,10 +43,10 @@ SDL_AudioDeviceID open_device(SDL_AudioSpec& got, std::string& why) {
   wanted.samples = kDeviceBufferSamples;
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) {
-    why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  // Without a device the subsystem stays up until SDL ends: quitting it now
+  // would wait for its device watcher's next look, up to a tenth of a second
+  // before the first frame.
+  if (device == 0) why = SDL_GetError();
   return device;
 }
 
