@@ -5,10 +5,13 @@
 // Each comparison runs both sides in the same iteration, so the ratios come from one run:
 //   decode: speedup = their decode time / ours, on the same streams (theirs);
 //   encode: size_ratio = our bytes / theirs and speed_ratio = our speed / theirs, at the
-//           dictionary size they pick and in binary mode, the only one their packer writes.
+//           dictionary size they pick and in binary mode, the only one their packer writes;
+//           worst_member_ratio is the largest of one member, members_larger counts those
+//           over 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -81,12 +84,56 @@ void FillUp(Bytes& out, Kind kind, std::uint32_t seed) {
   }
 }
 
-// 320x200 pictures in the styles of the game's: gradients, shapes, dithered areas, sprite grids.
+// A 320x200 picture of a terminal: a flat screen inside a bevelled frame, with lines of
+// text drawn from a small set of 8x8 glyphs, so rows repeat and long runs are the rule.
+void DrawTerminal(Bytes& out, std::mt19937& random) {
+  std::array<std::uint8_t, 16 * 8> glyphs{};
+  for (auto& row : glyphs) row = static_cast<std::uint8_t>(random() & 0x7E);
+  std::array<std::uint8_t, 36 * 20> text{};
+  for (auto& cell : text) cell = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : 1 + random() % 15);
+  for (unsigned y = 0; y < 200; ++y) {
+    for (unsigned x = 0; x < 320; ++x) {
+      const unsigned edge = std::min({x, y, 319 - x, 199 - y});
+      std::uint8_t colour = 0;
+      if (edge < 12) {
+        colour = static_cast<std::uint8_t>(edge < 4 ? 24 : edge < 8 ? 26 + (x < y) : 28);
+      } else if (x >= 16 && x < 304 && y >= 20 && y < 180) {
+        const unsigned column = (x - 16) / 8;
+        const unsigned line = (y - 20) / 8;
+        const std::uint8_t glyph = text[line * 36 + column];
+        const bool ink = glyph != 0 && (glyphs[glyph * 8 + (y - 20) % 8] >> (7 - (x - 16) % 8) & 1);
+        colour = ink ? 10 : 2;
+      } else {
+        colour = 2;
+      }
+      out.push_back(colour);
+    }
+  }
+}
+
+// A 320x200 star field: black, with a star in about one pixel of a hundred.
+void DrawStars(Bytes& out, std::mt19937& random) {
+  for (unsigned i = 0; i < 320 * 200; ++i) {
+    const bool star = random() % 100 == 0;
+    out.push_back(static_cast<std::uint8_t>(star ? 16 + random() % 16 : 0));
+  }
+}
+
+// 320x200 pictures in the styles of the game's: gradients, shapes, dithered areas, sprite
+// grids, terminals and star fields.
 Bytes MakePictures() {
   std::mt19937 random{2024};
   Bytes out;
   for (unsigned picture = 0; out.size() < kKindBytes; ++picture) {
-    const unsigned style = picture % 4;
+    const unsigned style = picture % 6;
+    if (style == 4) {
+      DrawTerminal(out, random);
+      continue;
+    }
+    if (style == 5) {
+      DrawStars(out, random);
+      continue;
+    }
     for (unsigned y = 0; y < 200; ++y) {
       for (unsigned x = 0; x < 320; ++x) {
         unsigned colour = 0;
@@ -210,11 +257,14 @@ BENCHMARK(BM_ExplodeAgainstStorm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ImplodeAgainstStorm(benchmark::State& state) {
   const std::vector<Member> corpus = MakeCorpus();
-  double ours = 0;
-  double theirs = 0;
   double our_bytes[kKinds] = {};
   double their_bytes[kKinds] = {};
+  double worst = 0;  // the largest ratio of one member's streams
+  int larger = 0;    // members whose stream is larger than theirs, in the last pass
+  double our_time[kKinds] = {};
+  double their_time[kKinds] = {};
   for (auto _ : state) {
+    larger = 0;
     for (const auto& member : corpus) {
       const auto t0 = Clock::now();
       const Bytes storm = StormImplode(member.data);
@@ -222,21 +272,31 @@ void BM_ImplodeAgainstStorm(benchmark::State& state) {
       const Bytes packed = trelk::bank::Implode(member.data, {trelk::bank::LiteralMode::kBinary,
                                                               static_cast<trelk::bank::Dictionary>(storm[1])});
       const auto t2 = Clock::now();
-      theirs += Seconds(t1 - t0);
-      ours += Seconds(t2 - t1);
+      their_time[member.kind] += Seconds(t1 - t0);
+      our_time[member.kind] += Seconds(t2 - t1);
       our_bytes[member.kind] += static_cast<double>(packed.size());
       their_bytes[member.kind] += static_cast<double>(storm.size());
+      worst = std::max(worst, static_cast<double>(packed.size()) / static_cast<double>(storm.size()));
+      larger += packed.size() > storm.size();
     }
   }
   double our_total = 0;
   double their_total = 0;
+  double ours = 0;
+  double theirs = 0;
   for (int kind = 0; kind < kKinds; ++kind) {
-    state.counters[std::string{"size_ratio_"} + kKindNames[kind]] = our_bytes[kind] / their_bytes[kind];
+    const std::string name = kKindNames[kind];
+    state.counters["size_ratio_" + name] = our_bytes[kind] / their_bytes[kind];
+    state.counters["speed_ratio_" + name] = their_time[kind] / our_time[kind];
     our_total += our_bytes[kind];
     their_total += their_bytes[kind];
+    ours += our_time[kind];
+    theirs += their_time[kind];
   }
   const double bytes = static_cast<double>(state.iterations() * TotalBytes(corpus));
   state.counters["size_ratio"] = our_total / their_total;
+  state.counters["worst_member_ratio"] = worst;
+  state.counters["members_larger"] = larger;
   state.counters["ours_MBps"] = bytes / ours / 1e6;
   state.counters["storm_MBps"] = bytes / theirs / 1e6;
   state.counters["speed_ratio"] = theirs / ours;

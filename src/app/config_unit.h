@@ -37,11 +37,7 @@ class ConfigUnit {
   std::uint8_t SettingsReadFailed = 0;
 
  private:
-  // What went wrong, or nothing; `scratch` gets the name written.
-  std::optional<std::string> write_beside(const char* target, std::span<const std::uint8_t> bytes,
-                                          std::string& scratch);
   bool table_on_disk();
-  std::uint16_t replace_error(const char* target);
   void report(const std::string& line);
 
   Dos& dos_;

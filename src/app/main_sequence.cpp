@@ -18,6 +18,7 @@ constexpr const char* kStarsPicture = "stars.pcx";
 constexpr const char* kTablePicture = "terminal.pcx";
 constexpr const char* kSpriteBank = "top5.bbk";
 constexpr const char* kFrameSet = "trelk1.jft";
+constexpr const char* kMusic = "hiscore.mod";
 constexpr const char* kPrompt = "Enter your name";
 constexpr std::int16_t kPromptX = 95;
 constexpr std::int16_t kPromptY = 180;
@@ -35,11 +36,12 @@ constexpr std::int32_t kScoreDigits = 7;
 }  // namespace
 
 MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls,
-                           std::uint16_t& tick_counter)
+                           Music music, std::uint16_t& tick_counter)
     : machine_(machine),
       config_(config),
       gfx_(graphics),
       controls_(controls),
+      music_(music),
       name_entry_(machine, graphics.sprites, graphics.sprite_text, tick_counter, PlayerName) {}
 
 void MainSequence::apply_cheat() {
@@ -63,13 +65,26 @@ void MainSequence::GameOverFlow() {
   gfx_.pcx.LoadPcx(kGameOverPicture);
   gfx_.sprites.LoadSpriteBank(kSpriteBank);
   gfx_.frames.LoadFrames(kFrameSet);
+  start_music();
   blank_screen(false);
   machine_.delay_ms(kGameOverMs);
   FadeMusic = 0;
   if (Qualifies(config_.table, config_.settings.Score)) enter_name_path();
   controls_.keyboard.InstallKeyboardHandler();
   ShowTopFive();
+  if (music_.output.SampleRate != 0) stop_music();
   machine_.run_time().halt(kFullTime);
+}
+
+void MainSequence::start_music() {
+  music_.loader.LoadModule(kMusic, MusicModule, false);
+  music_.output.SoundStart();
+  music_.player.PlayModule(MusicModule);
+}
+
+void MainSequence::stop_music() {
+  music_.output.SoundStop();
+  music_.player.ReleaseModule();
 }
 
 void MainSequence::enter_name_path() {
@@ -175,6 +190,7 @@ bool MainSequence::quit_asked() const {
 void MainSequence::cut_short() {
   FadeMusic = 1;
   gfx_.video.FadeOut(FadeMusic);
+  stop_music();
   machine_.run_time().halt(kCutShort);
 }
 

@@ -15,6 +15,9 @@
 #include "input/input_unit.h"
 #include "input/keyboard_unit.h"
 #include "platform/machine.h"
+#include "sound/module_loader.h"
+#include "sound/module_player.h"
+#include "sound/sound_output.h"
 
 namespace trelk {
 
@@ -33,6 +36,13 @@ struct Graphics {
 struct Controls {
   KeyboardUnit& keyboard;
   InputUnit& input;
+};
+
+// The music: the module's loader, the player and the card's output.
+struct Music {
+  ModuleLoader& loader;
+  ModulePlayer& player;
+  SoundOutput& output;
 };
 
 class MainSequence {
@@ -59,7 +69,7 @@ class MainSequence {
   static constexpr std::uint8_t kSpaceScan = 57;
 
   // `tick_counter` is the timer's TickCounter, which the name entry reads.
-  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls,
+  MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls, Music music,
                std::uint16_t& tick_counter);
 
   // Runs the whole sequence and ends the program; never returns.
@@ -71,6 +81,7 @@ class MainSequence {
 
   std::string PlayerName;     // 0..6 characters during the entry
   std::uint8_t FadeMusic = 1;  // non-zero: the fades move the music volume too
+  std::uint16_t MusicModule = 0;  // the loaded module's header segment; 0: none
 
  private:
   // One zoom picture: the band saved from the screen, where the sprite is
@@ -91,11 +102,14 @@ class MainSequence {
   void blank_screen(bool off);
   bool quit_asked() const;
   [[noreturn]] void cut_short();
+  void start_music();
+  void stop_music();
 
   Machine& machine_;
   ConfigUnit& config_;
   Graphics gfx_;
   Controls controls_;
+  Music music_;
   NameEntry name_entry_;
 };
 

@@ -29,7 +29,8 @@ Program::Program(Machine& machine)
       timer_(machine, input_, config_.settings, effects_),
       mouse_(machine),
       main_sequence_(machine, config_, {video_, pcx_, sprites_, frames_, frame_font_, sprite_text_},
-                     {keyboard_, input_}, timer_.TickCounter) {}
+                     {keyboard_, input_}, {module_loader_, player_, sound_output_},
+                     timer_.TickCounter) {}
 
 void Program::start_units() {
   config_.LoadSettings();

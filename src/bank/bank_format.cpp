@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "bank/bank_stream.h"
 #include "support/byte_order.h"
 
 namespace trelk::bank {
@@ -23,8 +24,6 @@ bool IsDosNameChar(char c) {
 bool IsDosNamePart(std::string_view part, std::size_t max_length) {
   return !part.empty() && part.size() <= max_length && std::all_of(part.begin(), part.end(), IsDosNameChar);
 }
-
-std::string At(std::size_t offset) { return "entry at offset " + std::to_string(offset); }
 
 }  // namespace
 
@@ -80,29 +79,22 @@ std::string UpperDosName(std::string_view name) {
 
 BankScan ScanBank(std::span<const std::uint8_t> bank) {
   BankScan scan;
-  std::size_t offset = 0;
-  while (offset < bank.size()) {
-    const std::size_t left = bank.size() - offset;
-    if (left < kBankEntrySize) {
-      scan.defect = At(offset) + " is cut short (" + std::to_string(left) + " of 26 bytes)";
-      return scan;
+  std::size_t taken = 0;
+  BankStream stream([&](std::uint8_t* buffer, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, bank.size() - taken);
+    std::copy_n(bank.begin() + static_cast<std::ptrdiff_t>(taken), count, buffer);
+    taken += count;
+    return count;
+  });
+  try {
+    while (const auto entry = stream.Next()) {
+      const auto offset = static_cast<std::size_t>(stream.EntryOffset());
+      stream.Skip();
+      scan.members.push_back(
+          {*entry, offset, bank.subspan(offset + kBankEntrySize, static_cast<std::size_t>(entry->packed_size))});
     }
-    const BankEntry entry = ParseBankEntry(bank.subspan(offset).first<kBankEntrySize>());
-    if (entry.name_length > kBankNameCapacity) {
-      scan.defect = At(offset) + ": name length " + std::to_string(entry.name_length) + " is over 12";
-      return scan;
-    }
-    if (entry.packed_size < 0 || entry.unpacked_size < 0) {
-      scan.defect = At(offset) + " (" + std::string{entry.Name()} + "): negative size";
-      return scan;
-    }
-    const std::size_t packed_size = static_cast<std::size_t>(entry.packed_size);
-    if (packed_size > left - kBankEntrySize) {
-      scan.defect = At(offset) + " (" + std::string{entry.Name()} + "): packed data runs past the end of the bank";
-      return scan;
-    }
-    scan.members.push_back({entry, offset, bank.subspan(offset + kBankEntrySize, packed_size)});
-    offset += kBankEntrySize + packed_size;
+  } catch (const BankDefect& defect) {
+    scan.defect = defect.what();
   }
   return scan;
 }

@@ -63,9 +63,10 @@ struct BankScan {
   std::string defect;               // empty when the whole bank is sound
 };
 
-// Splits a bank held in memory into its members. Stops at the first entry that is cut
-// short, has a name over 12 characters, a negative size, or packed data running past the
-// end of the bank, and describes it in `defect` with its offset.
+// Splits a bank held in memory into its members. Stops at the first defect that
+// BankStream finds (an entry cut short, a name over 12 characters, a negative size, a
+// packed size shorter than any stream, packed data running past the end of the bank)
+// and describes it in `defect` with its offset.
 BankScan ScanBank(std::span<const std::uint8_t> bank);
 
 }  // namespace trelk::bank

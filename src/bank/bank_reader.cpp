@@ -47,13 +47,32 @@ bool BankReader::find_member(std::uint16_t bank, const std::string& name, std::i
   }
 }
 
-void BankReader::unpack(std::uint16_t bank, std::int32_t packed_size, std::int32_t unpacked_size) {
+DosResult BankReader::create_temp() {
+  Dos& dos = machine_.dos();
+  // A fresh file each time: an old one (or a link planted in its place) is never written through.
+  dos.erase(temp_name_);
+  DosResult created = dos.create(temp_name_);
+  if (!created.ok() && temp_name_.find(':') == std::string::npos) {
+    // A game folder that takes no new file: the scratch drive does, from now on.
+    temp_name_ = std::string(1, Dos::kScratchDrive) + ":" + temp_name_;
+    dos.erase(temp_name_);
+    created = dos.create(temp_name_);
+  }
+  return created;
+}
+
+bool BankReader::unpack(std::uint16_t bank, std::int32_t packed_size, std::int32_t unpacked_size) {
   Dos& dos = machine_.dos();
   RunTime& rt = machine_.run_time();
   const FarPtr work_area = rt.get_mem(kWorkAreaSize);
-  // A fresh file each time: an old one (or a link planted in its place) is never written through.
-  dos.erase(temp_name_);
-  const auto temp = static_cast<std::uint16_t>(dos.create(temp_name_).value);
+  const DosResult created = create_temp();
+  if (!created.ok()) {
+    dos.close(bank);
+    fatal_errors_.FatalError(kFatalCode, "Cannot create the temporary file " + temp_name_ + ". (" +
+                                             std::to_string(created.error) + ")");
+  }
+  const auto temp = static_cast<std::uint16_t>(created.value);
+  bool whole = true;
   std::int32_t consumed = 0;
   member_length_ = 0;
   const bank::ExplodeReader read = [&](std::uint8_t* buffer, std::size_t capacity) -> std::size_t {
@@ -63,12 +82,15 @@ void BankReader::unpack(std::uint16_t bank, std::int32_t packed_size, std::int32
     return got.value;
   };
   const bank::ExplodeWriter write = [&](const std::uint8_t* buffer, std::size_t count) {
-    member_length_ += dos.write(temp, std::span(buffer, count)).value;
+    const DosResult written = dos.write(temp, std::span(buffer, count));
+    member_length_ += written.value;
+    whole = whole && written.ok() && written.value == count;
   };
   // The temporary file never grows past the declared size: a damaged stream could fill the disk.
   bank::ExplodeAtMost(read, write, static_cast<std::uint64_t>(std::max(unpacked_size, 0)));
-  dos.close(temp);
+  const bool closed = dos.close(temp).ok();
   rt.free_mem(work_area, kWorkAreaSize);
+  return whole && closed;
 }
 
 void BankReader::BankOpen(std::string_view name) {
@@ -89,10 +111,15 @@ void BankReader::BankOpen(std::string_view name) {
     dos.close(bank_handle);
     fatal_errors_.FatalError(kFatalCode, "File not found in bank: " + wanted);
   }
-  unpack(bank_handle, packed, unpacked);
+  const bool whole = unpack(bank_handle, packed, unpacked);
   BankEof = 0;
   BankSize = unpacked;
   dos.close(bank_handle);
+  if (!whole) {
+    // A member cut short by a full disk would show as a black picture, or worse.
+    dos.erase(temp_name_);
+    fatal_errors_.FatalError(kFatalCode, "The temporary file " + temp_name_ + " could not be written whole.");
+  }
   const DosResult temp = dos.open(temp_name_, OpenMode::kRead);
   handle_ = static_cast<std::uint16_t>(temp.value);
   handle_open_ = temp.ok();

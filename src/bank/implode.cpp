@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::size_t kBlock = 65536;    // positions weighed together by one parse
 constexpr unsigned kTreeLength = 128;    // bytes the trees compare
-constexpr unsigned kNiceLength = 64;     // a match this long is taken without weighing others
-constexpr unsigned kMaxTreeSteps = 48;   // nodes visited per position
+constexpr unsigned kEveryLength = 16;    // longer copies are weighed at the last length of each cost
+constexpr unsigned kNiceLength = 256;    // no copy starts inside a match this long
+constexpr unsigned kMaxTreeSteps = 128;  // nodes visited per position: flat pictures make deep trees
 constexpr std::size_t kTreeRing = 8192;  // > largest window, so no live node is overwritten
 
 static_assert(kImplodeMaxCopy <= kMaxCopy);
@@ -25,6 +26,7 @@ static_assert(kTreeRing > kMaxWindow);
 struct LengthField {
   std::uint8_t symbol = 0;
   std::uint8_t cost = 0;  // flag + length code + extra bits
+  std::uint16_t last = 0;  // the longest length of the same cost
 };
 
 constexpr std::array<LengthField, kMaxCopy + 1> MakeLengthFields() {
@@ -32,7 +34,11 @@ constexpr std::array<LengthField, kMaxCopy + 1> MakeLengthFields() {
   for (unsigned length = kMinCopy; length <= kMaxCopy; ++length) {
     const unsigned symbol = LengthSymbol(length);
     fields[length] = {static_cast<std::uint8_t>(symbol),
-                      static_cast<std::uint8_t>(1 + kLengthCodes[symbol].length + kLengthExtraBits[symbol])};
+                      static_cast<std::uint8_t>(1 + kLengthCodes[symbol].length + kLengthExtraBits[symbol]), 0};
+  }
+  for (unsigned length = kMaxCopy, last = kMaxCopy; length >= kMinCopy; --length) {
+    if (length < kMaxCopy && fields[length].cost != fields[length + 1].cost) last = length;
+    fields[length].last = static_cast<std::uint16_t>(last);
   }
   return fields;
 }
@@ -230,7 +236,9 @@ class Encoder {
 
   // Shortest path in bits from `start` to `end`: every position has a literal edge and
   // one edge per reachable length, each at the nearest distance that gives it (the
-  // distance code never gets shorter farther back). Copies stop at the block's end.
+  // distance code never gets shorter farther back); past kEveryLength only the longest
+  // length of each cost, since a long copy that ends a little short is reached as well
+  // from the next position. Copies stop at the block's end.
   void ParseBlock(std::size_t start, std::size_t end) {
     const std::size_t size = end - start;
     steps_.assign(size + 1, kUnreached);
@@ -247,13 +255,7 @@ class Encoder {
       const std::size_t count = ClampMatches(finder_.Insert(static_cast<std::uint32_t>(pos), found_.data()), end - pos);
       if (count == 0) continue;
       const Match longest = found_[count - 1];
-      if (longest.length >= kNiceLength) {
-        Relax(i + longest.length,
-              here + kLengthFields[longest.length].cost + DistanceCost(longest.length, longest.distance),
-              longest.length, longest.distance);
-        skip_until = pos + longest.length;
-        continue;
-      }
+      if (longest.length >= kNiceLength) skip_until = pos + longest.length;
       if (found_[0].distance <= kMaxLength2Distance) {
         Relax(i + 2, here + kLengthFields[2].cost + DistanceCost(2, found_[0].distance), 2, found_[0].distance);
       }
@@ -261,7 +263,10 @@ class Encoder {
       for (std::size_t m = 0; m < count; ++m) {
         const Match match = found_[m];
         const std::uint32_t base = here + DistanceCost(3, match.distance);
-        for (; length <= match.length; ++length) Relax(i + length, base + kLengthFields[length].cost, length, match.distance);
+        for (; length <= match.length; ++length) {
+          if (length > kEveryLength) length = std::min<unsigned>(kLengthFields[length].last, match.length);
+          Relax(i + length, base + kLengthFields[length].cost, length, match.distance);
+        }
       }
     }
   }

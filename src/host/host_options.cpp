@@ -120,7 +120,7 @@ constexpr std::string_view kProgramArguments =
     "  0    the table was shown for its full time\n"
     "  10   a key or fire button ended the table display early\n"
     "  203  the heap ran out\n"
-    "  255  -RUN missing, a fatal error, the emergency exit (Alt+Q), Ctrl-Break, or the window closed\n"
+    "  255  -RUN missing, a fatal error, the emergency exit (Alt+Q), Ctrl-Break, the window closed or its display lost\n"
     "  2    a usage error of the host (an unknown or bad option, a bad key script, a record folder that cannot be "
     "written)\n";
 
@@ -147,6 +147,11 @@ void make_app(CLI::App& app) {
   app.set_help_flag("--help", "prints this help and ends");
   app.allow_extras();
   app.footer(std::string(kProgramArguments));
+}
+
+CLI::Option* add_no_config(CLI::App& app) {
+  return app.add_flag("--no-config")
+      ->description("ignores the settings file ($XDG_CONFIG_HOME/trelk/gameover.conf, or ~/.config/trelk/...)");
 }
 
 // Applies the options in the order given, so that a later one wins.
@@ -191,14 +196,16 @@ std::optional<std::string> apply_host_option(HostOptions& options, std::string_v
   return "unknown option " + dashed(name);
 }
 
-ParsedOptions parse_host_options(const std::vector<std::string>& args) {
+ParsedOptions parse_host_options(const std::vector<std::string>& args, const HostOptions& base) {
   ParsedOptions parsed;
+  parsed.options = base;
   const std::vector<HostOptionEntry> table = host_option_table();
   CLI::App app;
   make_app(app);
   std::map<const CLI::Option*, std::size_t> options;
   add_table(app, table, options);
   CLI::Option* version = app.add_flag("--version")->description("prints the version and ends");
+  CLI::Option* no_config = add_no_config(app);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -211,6 +218,7 @@ ParsedOptions parse_host_options(const std::vector<std::string>& args) {
     return parsed;
   }
   parsed.version = version->count() > 0;
+  parsed.no_config = no_config->count() > 0;
   for (const std::string& arg : app.remaining()) {
     if (arg.starts_with("--")) {
       parsed.error = "unknown option " + arg;
@@ -228,6 +236,7 @@ std::string host_help() {
   std::map<const CLI::Option*, std::size_t> options;
   add_table(app, host_option_table(), options);
   app.add_flag("--version")->description("prints the version and ends");
+  add_no_config(app);
   return app.help();
 }
 

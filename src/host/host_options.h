@@ -35,6 +35,9 @@ struct HostOptions {
   std::optional<std::string> keys_file;  // a script of keys played in machine time
   std::vector<std::string> program_args;
   MachineConfig machine;                             // the hardware options (host/machine_options.h)
+  // A game port: --joystick, --no-joystick, or unset, when the window fits
+  // one for a game controller connected at start and a headless run none.
+  std::optional<bool> joystick;
   std::optional<std::filesystem::path> record_dir;  // what the run shows and plays
   bool fullscreen = false;
   Scaling scaling = Scaling::kSharp;
@@ -63,9 +66,11 @@ struct ParsedOptions {
   std::optional<std::string> error;  // an option this host does not know, or a bad value
   bool help = false;                 // --help: print host_help() and end
   bool version = false;              // --version
+  bool no_config = false;            // --no-config: the settings file is not read
 };
 
-ParsedOptions parse_host_options(const std::vector<std::string>& args);
+// The command line applied over `base` (the settings file's options).
+ParsedOptions parse_host_options(const std::vector<std::string>& args, const HostOptions& base = {});
 
 // The text of --help: the host options, the program's arguments, the exit codes.
 std::string host_help();

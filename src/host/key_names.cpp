@@ -39,7 +39,16 @@ constexpr std::array kNamedKeys{
     NamedKey{"Semicolon", plain(0x27)},    NamedKey{"Quote", plain(0x28)},
     NamedKey{"Backquote", plain(0x29)},    NamedKey{"Backslash", plain(0x2B)},
     NamedKey{"Comma", plain(0x33)},        NamedKey{"Period", plain(0x34)},
-    NamedKey{"Slash", plain(0x35)},
+    NamedKey{"Slash", plain(0x35)},        NamedKey{"CapsLock", plain(0x3A)},
+    NamedKey{"NumLock", plain(0x45)},      NamedKey{"ScrollLock", plain(0x46)},
+    NamedKey{"Kp0", plain(0x52)},          NamedKey{"Kp1", plain(0x4F)},
+    NamedKey{"Kp2", plain(0x50)},          NamedKey{"Kp3", plain(0x51)},
+    NamedKey{"Kp4", plain(0x4B)},          NamedKey{"Kp5", plain(0x4C)},
+    NamedKey{"Kp6", plain(0x4D)},          NamedKey{"Kp7", plain(0x47)},
+    NamedKey{"Kp8", plain(0x48)},          NamedKey{"Kp9", plain(0x49)},
+    NamedKey{"KpPeriod", plain(0x53)},     NamedKey{"KpPlus", plain(0x4E)},
+    NamedKey{"KpMinus", plain(0x4A)},      NamedKey{"KpStar", plain(0x37)},
+    NamedKey{"KpSlash", grey(0x35)},       NamedKey{"KpEnter", grey(0x1C)},
 };
 
 // The letters in alphabetical order and the digits 0-9 by their keys.
@@ -117,6 +126,10 @@ std::vector<std::uint8_t> key_bytes(Key key, bool down, bool ctrl_held) {
   const auto code = static_cast<std::uint8_t>(down ? key.scan : key.scan | kBreakBit);
   if (key.extended) return {kExtendedPrefix, code};
   return {code};
+}
+
+KeyCodes key_codes(Key key, bool ctrl_held) {
+  return {key_bytes(key, true, ctrl_held), key_bytes(key, false, ctrl_held), !key.pause};
 }
 
 }  // namespace trelk

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keyboard_controller.h"
+
 namespace trelk {
 
 struct Key {
@@ -21,8 +23,9 @@ struct Key {
 // Backspace, Tab, LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt,
 // RightAlt, Up, Down, Left, Right, Insert, Delete, Home, End, PageUp,
 // PageDown, F1-F12, Pause, Minus, Equals, LeftBracket, RightBracket,
-// Semicolon, Quote, Backquote, Backslash, Comma, Period, Slash. Names are
-// matched without regard to case.
+// Semicolon, Quote, Backquote, Backslash, Comma, Period, Slash, CapsLock,
+// NumLock, ScrollLock, Kp0-Kp9, KpPeriod, KpPlus, KpMinus, KpStar, KpSlash,
+// KpEnter. Names are matched without regard to case.
 std::optional<Key> key_from_name(std::string_view name);
 
 // Every name key_from_name knows, for people: "A-Z, 0-9, Esc, Enter, ...".
@@ -42,5 +45,7 @@ std::optional<TypedKey> key_for_char(char c);
 // What the keyboard sends when the key goes down or up. With Ctrl held, Pause
 // is Break (E0h 46h E0h C6h); Pause sends nothing when released.
 std::vector<std::uint8_t> key_bytes(Key key, bool down, bool ctrl_held);
+// Both, for the keyboard; Pause and Break do not repeat.
+KeyCodes key_codes(Key key, bool ctrl_held);
 
 }  // namespace trelk

@@ -73,6 +73,12 @@ std::optional<std::string> set_flag(bool& field, bool value) {
   return std::nullopt;
 }
 
+std::optional<std::string> set_joystick(HostOptions& options, bool fitted) {
+  options.joystick = fitted;
+  options.machine.joystick = fitted;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<HostOptionEntry> machine_option_table() {
@@ -87,9 +93,10 @@ std::vector<HostOptionEntry> machine_option_table() {
          o.machine.sound_card.reset();
          return std::nullopt;
        }},
-      {"joystick", "", "a game port with a centred stick", [](HostOptions& o, std::string_view) { return set_flag(o.machine.joystick, true); }},
-      {"no-joystick", "", "no game port (the default)",
-       [](HostOptions& o, std::string_view) { return set_flag(o.machine.joystick, false); }},
+      {"joystick", "", "a game port with a centred stick (default: in a window, when a game controller is connected)",
+       [](HostOptions& o, std::string_view) { return set_joystick(o, true); }},
+      {"no-joystick", "", "no game port, even with a game controller connected",
+       [](HostOptions& o, std::string_view) { return set_joystick(o, false); }},
       {"mouse", "", "a mouse and its driver (the default)",
        [](HostOptions& o, std::string_view) { return set_flag(o.machine.mouse, true); }},
       {"no-mouse", "", "no mouse", [](HostOptions& o, std::string_view) { return set_flag(o.machine.mouse, false); }},

@@ -1,4 +1,5 @@
 // gameover: the game-over program on the virtual PC.
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "app/program.h"
 #include "host/headless_host.h"
+#include "host/host_config_file.h"
 #include "host/host_choice.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
@@ -24,8 +26,12 @@ constexpr int kUsageError = 2;
 constexpr int kInternalError = 255;
 constexpr const char* kProgramPath = "C:\\GAMEOVER.EXE";
 
-// The events of the key script, or nothing after saying what is wrong with it.
-std::optional<std::vector<trelk::KeyEvent>> load_key_script(const std::string& path) {
+void report_script_error(const std::string& path, const trelk::ScriptError& error) {
+  std::cerr << "gameover: " << path << ':' << error.line << ": " << error.message << '\n';
+}
+
+// The key script, or nothing after saying what is wrong with it.
+std::optional<trelk::KeyScript> load_key_script(const std::string& path) {
   std::error_code ec;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -36,19 +42,46 @@ std::optional<std::vector<trelk::KeyEvent>> load_key_script(const std::string& p
   }
   trelk::KeyScript script = trelk::parse_key_script(text.str());
   if (script.error) {
-    std::cerr << "gameover: " << path << ':' << script.error->line << ": " << script.error->message << '\n';
+    report_script_error(path, *script.error);
     return std::nullopt;
   }
-  return std::move(script.events);
+  return script;
 }
 
-int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyEvent>& keys) {
+// The options the settings file sets, or nothing after saying what is wrong with it.
+std::optional<trelk::HostOptions> config_file_options() {
+  trelk::HostOptions options;
+  const auto path = trelk::host_config_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!path) return options;
+  const trelk::HostConfigText file = trelk::read_host_config(*path);
+  if (file.error) {
+    std::cerr << "gameover: " << path->string() << ": " << *file.error << "\n(--no-config ignores the file)\n";
+    return std::nullopt;
+  }
+  if (!file.text) return options;
+  const trelk::HostConfig config = trelk::parse_host_config(*file.text);
+  const auto error = config.error ? config.error : trelk::apply_host_config(config, options);
+  if (error) {
+    std::cerr << "gameover: " << path->string() << ':' << error->line << ": " << error->message
+              << "\n(--no-config ignores the file)\n";
+    return std::nullopt;
+  }
+  return options;
+}
+
+int run_program(const trelk::HostOptions& options, const trelk::KeyScript& script) {
   trelk::MachineConfig config = options.machine;
   config.args.push_back(kProgramPath);
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
   config.standard_error = [](std::string_view text) { std::cerr << text << std::flush; };
   trelk::Machine machine(std::move(config));
   const std::unique_ptr<trelk::HostLink> host = trelk::choose_host(options, machine, std::cerr);
+  // Known only now: the window may have fitted a game port.
+  if (const auto error = trelk::missing_device(script.controls, machine.game_port() != nullptr,
+                                               machine.mouse() != nullptr)) {
+    report_script_error(*options.keys_file, *error);
+    return kUsageError;
+  }
   std::optional<trelk::Recorder> recorder;
   if (options.record_dir) {
     try {
@@ -59,7 +92,8 @@ int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyE
     }
   }
   machine.set_host(recorder ? static_cast<trelk::HostLink*>(&*recorder) : host.get());
-  trelk::feed_keyboard(machine.keyboard(), keys);
+  trelk::feed_keyboard(machine.keyboard(), script.events);
+  trelk::play_controls(machine, script.controls);
   trelk::Program program(machine);
   try {
     const int code = program.run();
@@ -77,7 +111,12 @@ int run_program(const trelk::HostOptions& options, const std::vector<trelk::KeyE
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const trelk::ParsedOptions parsed = trelk::parse_host_options(args);
+  trelk::ParsedOptions parsed = trelk::parse_host_options(args);
+  if (!parsed.error && !parsed.help && !parsed.version && !parsed.no_config) {
+    const auto from_file = config_file_options();
+    if (!from_file) return kUsageError;
+    parsed = trelk::parse_host_options(args, *from_file);
+  }
   if (parsed.error) {
     std::cerr << "gameover: " << *parsed.error << "\n(gameover --help lists the options)\n";
     return kUsageError;
@@ -90,14 +129,14 @@ int main(int argc, char** argv) {
     std::cout << "gameover " << TRELK_VERSION << '\n';
     return 0;
   }
-  std::vector<trelk::KeyEvent> keys;
+  trelk::KeyScript script;
   if (parsed.options.keys_file) {
     auto loaded = load_key_script(*parsed.options.keys_file);
     if (!loaded) return kUsageError;
-    keys = std::move(*loaded);
+    script = std::move(*loaded);
   }
   try {
-    return run_program(parsed.options, keys);
+    return run_program(parsed.options, script);
   } catch (const std::exception& e) {
     std::cerr << "gameover: internal error: " << e.what() << '\n';
     return kInternalError;

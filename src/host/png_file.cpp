@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "support/output_file.h"
 
 namespace trelk {
 
@@ -17,10 +20,17 @@ void write_png(const std::filesystem::path& path, int width, int height, std::sp
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
   image.flags = PNG_IMAGE_FLAG_FAST;  // a recording writes many pictures; speed over size
-  const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  // Made in memory first, so the file is written as every output is.
+  png_alloc_size_t size = 0;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
+  std::vector<std::uint8_t> bytes(size);
+  ok = ok && png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
   const std::string message = ok ? "" : image.message;
   png_image_free(&image);
   if (!ok) throw std::runtime_error("cannot write " + path.string() + ": " + message);
+  OutputFile out(path);
+  out.write(std::span(bytes).first(size));
+  out.commit();
 }
 
 std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,

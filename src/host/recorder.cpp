@@ -12,12 +12,6 @@ namespace trelk {
 
 namespace {
 
-std::ofstream create(const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot create " + path.string());
-  return out;
-}
-
 const std::filesystem::path& made(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -51,11 +45,11 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
 Recorder::Recorder(HostLink& host, const std::filesystem::path& dir)
     : host_(host),
       dir_(made(dir)),
-      frames_(create(dir_ / "frames.tsv")),
-      dsp_(create(dir_ / "dsp.u8")),
+      frames_(dir_ / "frames.tsv"),
+      dsp_(dir_ / "dsp.u8"),
       audio_(dir_ / "audio.wav", kAudioRateHz),
       resampler_(SoundMixer::kRateHz, kAudioRateHz) {
-  frames_ << "ms\tcrc32\tfile\n";
+  frames_.stream() << "ms\tcrc32\tfile\n";
 }
 
 void Recorder::present_frame(Ticks now, Monitor& monitor) {
@@ -72,8 +66,9 @@ void Recorder::present_frame(Ticks now, Monitor& monitor) {
   const std::uint32_t crc = shown_.kind == Frame::Kind::kText ? crc_of(bytes_of(text)) : crc_of(shown_.bytes);
   const std::string name = write_line(now, crc);
   if (shown_.kind == Frame::Kind::kText) {
-    std::ofstream out = create(dir_ / name);
-    out << text;
+    OutputFile out(dir_ / name);
+    out.write(bytes_of(text));
+    out.commit();
   } else {
     write_png(dir_ / name, Vga::kWidth, Vga::kHeight, shown_.bytes);
   }
@@ -85,7 +80,7 @@ std::string Recorder::write_line(Ticks now, std::uint32_t crc) {
                 shown_.kind == Frame::Kind::kText ? "txt" : "png");
   char crc_text[9];
   std::snprintf(crc_text, sizeof crc_text, "%08x", static_cast<unsigned>(crc));
-  frames_ << ms_from_ticks(now) << '\t' << crc_text << '\t' << name << '\n';
+  frames_.stream() << ms_from_ticks(now) << '\t' << crc_text << '\t' << name << '\n';
   return name;
 }
 
@@ -99,7 +94,7 @@ void Recorder::play_samples(std::span<const std::int16_t> samples) {
 
 void Recorder::card_played(std::span<const std::uint8_t> bytes) {
   host_.card_played(bytes);
-  if (!finished_) dsp_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!finished_) dsp_.write(bytes);
 }
 
 void Recorder::finish() {
@@ -109,9 +104,13 @@ void Recorder::finish() {
   resampler_.finish(converted_);
   audio_.append(converted_);
   const bool audio_written = audio_.close();
-  frames_.close();
-  dsp_.close();
-  if (!audio_written || !frames_ || !dsp_) throw std::runtime_error("cannot write the recording in " + dir_.string());
+  try {
+    frames_.commit();
+    dsp_.commit();
+  } catch (const OutputFileError&) {
+    throw std::runtime_error("cannot write the recording in " + dir_.string());
+  }
+  if (!audio_written) throw std::runtime_error("cannot write the recording in " + dir_.string());
 }
 
 }  // namespace trelk

@@ -9,9 +9,10 @@
 //   audio.wav      what a listener hears, 16-bit mono at kAudioRateHz;
 //   dsp.u8         every byte the sound card's DSP played, in order.
 // Nothing depends on the wall clock, so the same run gives the same files.
+// Every file is written as OutputFile writes it: never through a link
+// already in the folder, and a link at a file's own name is refused.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "host/wav_file.h"
 #include "platform/host_link.h"
 #include "platform/monitor.h"
+#include "support/output_file.h"
 
 namespace trelk {
 
@@ -50,8 +52,8 @@ class Recorder : public HostLink {
 
   HostLink& host_;
   std::filesystem::path dir_;
-  std::ofstream frames_;
-  std::ofstream dsp_;
+  OutputFile frames_;
+  OutputFile dsp_;
   WavFile audio_;
   AudioResampler resampler_;
   std::vector<std::int16_t> converted_;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "host/window_closed.h"
+
 namespace trelk {
 
 namespace {
@@ -34,7 +36,9 @@ SdlHost::Video::Video() {
   throw std::runtime_error(why);
 }
 
-SdlHost::Video::~Video() { SDL_Quit(); }
+SdlHost::Video::~Video() {
+  if (!abandoned) SDL_Quit();
+}
 
 std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& options, Machine& machine, std::ostream& notes) {
   return std::unique_ptr<SdlHost>(new SdlHost(options, machine, notes));
@@ -43,10 +47,12 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& options, Machine& mach
 SdlHost::SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes)
     : window_(options),
       audio_(notes, options.volume_percent, options.stats),
-      input_(machine, window_),
+      input_(machine, window_, options.joystick),
       screenshots_(options.screenshots),
       notes_(notes),
-      last_pump_(machine.now()) {}
+      last_pump_(machine.now()) {
+  display_watch_.watch(window_.handle());
+}
 
 void SdlHost::clock_jumped(Ticks now) {
   pacer_.pace(now);
@@ -75,6 +81,12 @@ void SdlHost::play_samples(std::span<const std::int16_t> samples) { audio_.play(
 
 void SdlHost::take_events() {
   const SdlInput::Requests requests = input_.pump();
+  if (display_watch_.lost()) {
+    notes_ << "gameover: the connection to the display was lost\n" << std::flush;
+    window_.abandon();
+    video_.abandoned = true;
+    throw WindowClosed{};
+  }
   if (requests.screenshot) take_screenshot();
   if (requests.toggle_fullscreen) {
     window_.toggle_fullscreen();

@@ -6,7 +6,8 @@
 // to the display) and at every frame, so the window answers while the program
 // waits. A frame is drawn only when the picture or the window changed. F12
 // writes the picture shown as a screenshot and names the file on `notes`;
-// Alt+Enter toggles fullscreen.
+// Alt+Enter toggles fullscreen. A lost connection to the display ends the run
+// as a closed window does.
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include "host/screen_image.h"
 #include "host/screenshots.h"
 #include "host/sdl_audio.h"
+#include "host/sdl_display_watch.h"
 #include "host/sdl_input.h"
 #include "host/sdl_window.h"
 #include "platform/host_link.h"
@@ -39,17 +41,20 @@ class SdlHost : public HostLink {
 
  private:
   // SDL itself, up from before the first member below until after the last.
+  // Without a display, SDL is left as it is: its end would wait on the display.
   struct Video {
     Video();
     ~Video();
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
+    bool abandoned = false;
   };
 
   SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes);
   void take_events();
   void take_screenshot();
 
+  SdlDisplayWatch display_watch_;  // outlives SDL's video
   Video video_;
   SdlWindow window_;
   SdlAudio audio_;

@@ -21,12 +21,26 @@ std::uint8_t mouse_bit(Uint8 button) {
   }
 }
 
+bool controller_connected() {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i) == SDL_TRUE) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-SdlInput::SdlInput(Machine& machine, SdlWindow& window) : machine_(machine), window_(window) {
+SdlInput::SdlInput(Machine& machine, SdlWindow& window, std::optional<bool> joystick)
+    : machine_(machine), window_(window) {
   // Keys are read as keys; no input method should take them for text.
   SDL_StopTextInput();
-  if (machine_.game_port() != nullptr) controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (joystick == false || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+  controllers_ = true;
+  if (!joystick && controller_connected()) machine_.fit_game_port();
+  if (machine_.game_port() == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllers_ = false;
+  }
 }
 
 SdlInput::~SdlInput() {
@@ -84,13 +98,17 @@ bool SdlInput::host_key(const SDL_KeyboardEvent& event, Requests& requests) {
   return true;
 }
 
+// The machine's keyboard makes its own repeats; the host's are dropped.
 void SdlInput::key(const SDL_KeyboardEvent& event, Requests& requests) {
   if (host_key(event, requests)) return;
   const auto pc_key = pc_key_for(event.keysym.scancode);
-  if (!pc_key || (pc_key->pause && event.repeat != 0)) return;
+  if (!pc_key || event.repeat != 0) return;
   const bool ctrl_held = (event.keysym.mod & KMOD_CTRL) != 0;
-  for (const std::uint8_t byte : key_bytes(*pc_key, event.state == SDL_PRESSED, ctrl_held)) {
-    machine_.keyboard().feed(machine_.now(), byte);
+  KeyCodes codes = key_codes(*pc_key, ctrl_held);
+  if (event.state == SDL_PRESSED) {
+    machine_.keyboard().key_down(machine_.now(), std::move(codes));
+  } else {
+    machine_.keyboard().key_up(machine_.now(), std::move(codes));
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The player's devices to the machine, each event at the machine's time when
-// it is taken: the keyboard to the keyboard controller (set 1 bytes, a make
-// for each press and typematic repeat, a break for each release), a game
+// it is taken: the keyboard to the keyboard controller (each press and
+// release; the keyboard makes the typematic repeats itself), a game
 // controller to the game port (left stick to stick 1's axes, A and B to its
-// buttons 1 and 2; only when the machine has a game port), and the mouse to
+// buttons 1 and 2; only when the machine has a game port, which a controller
+// connected at start fits unless the options said), and the mouse to
 // the mouse driver while the window has the focus. The host's own keys
 // (Alt+Enter, F12) are taken here and never reach the machine.
 #include <SDL.h>
@@ -19,8 +20,9 @@ namespace trelk {
 
 class SdlInput {
  public:
-  // Needs SDL's video.
-  SdlInput(Machine& machine, SdlWindow& window);
+  // Needs SDL's video. `joystick` unset: a game controller connected now fits
+  // the machine a game port.
+  SdlInput(Machine& machine, SdlWindow& window, std::optional<bool> joystick);
   ~SdlInput();
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;

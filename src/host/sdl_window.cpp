@@ -82,6 +82,13 @@ void SdlWindow::toggle_fullscreen() {
   redraw();
 }
 
+void SdlWindow::abandon() {
+  static_cast<void>(prescale_.release());
+  static_cast<void>(texture_.release());
+  static_cast<void>(renderer_.release());
+  static_cast<void>(window_.release());
+}
+
 SdlWindow::Point SdlWindow::picture_point(int x, int y) const {
   int window_width = 1, window_height = 1;
   SDL_GetWindowSize(window_.get(), &window_width, &window_height);

@@ -31,7 +31,11 @@ class SdlWindow {
   // Shows the last image again (the window was uncovered or resized).
   void redraw();
   void toggle_fullscreen();
+  // Lets go of the window without a word to the display, which is gone:
+  // closing a window waits for the display's answer, which would never come.
+  void abandon();
 
+  SDL_Window* handle() const { return window_.get(); }
   bool has_input_focus() const { return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
   // The picture pixel under a point of the window (in SDL's window units).
   Point picture_point(int x, int y) const;

@@ -1,7 +1,6 @@
 #include "host/wav_file.h"
 
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
 namespace trelk {
@@ -29,8 +28,7 @@ void put_tag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(
 }  // namespace
 
 WavFile::WavFile(const std::filesystem::path& path, std::uint32_t rate_hz)
-    : out_(path, std::ios::binary | std::ios::trunc), rate_hz_(rate_hz) {
-  if (!out_) throw std::runtime_error("cannot create " + path.string());
+    : out_(path), rate_hz_(rate_hz) {
   write_header();
 }
 
@@ -52,8 +50,8 @@ void WavFile::write_header() {
   put16(h, kBitsPerSample);
   put_tag(h, "data");
   put32(h, data_bytes);
-  out_.seekp(0);
-  out_.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+  out_.stream().seekp(0);
+  out_.write(h);
 }
 
 void WavFile::append(std::span<const std::int16_t> samples) {
@@ -62,16 +60,21 @@ void WavFile::append(std::span<const std::int16_t> samples) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(samples.size() * kBytesPerSample);
   for (const std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
-  out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out_.write(bytes);
   samples_ += samples.size();
 }
 
 bool WavFile::close() {
-  if (closed_) return !out_.fail();
+  if (closed_) return written_;
   closed_ = true;
   write_header();
-  out_.close();
-  return !out_.fail();
+  try {
+    out_.commit();
+    written_ = true;
+  } catch (const OutputFileError&) {
+    written_ = false;
+  }
+  return written_;
 }
 
 }  // namespace trelk

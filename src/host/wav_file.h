@@ -1,10 +1,12 @@
 #pragma once
 // A WAV file of 16-bit mono PCM that grows as samples come; the header's
-// sizes are filled in when the file is closed (or the object destroyed).
+// sizes are filled in when the file is closed (or the object destroyed),
+// and only then does it take the place of the file at its path.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
+
+#include "support/output_file.h"
 
 namespace trelk {
 
@@ -24,7 +26,8 @@ class WavFile {
  private:
   void write_header();
 
-  std::ofstream out_;
+  OutputFile out_;
+  bool written_ = false;
   std::uint32_t rate_hz_;
   std::uint64_t samples_ = 0;
   bool closed_ = false;

@@ -33,7 +33,9 @@ class ModuleHost : public HostLink {
 
 std::unique_ptr<HostLink> open_window_host(const char* module_path, const HostOptions& options, Machine& machine,
                                            std::ostream& notes) {
-  ModuleHandle module(dlopen(module_path, RTLD_NOW | RTLD_LOCAL));
+  // Never unloaded: the libraries it brings (the display's, the GL driver's
+  // threads) may still be in use until the process ends.
+  ModuleHandle module(dlopen(module_path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
   if (!module) throw std::runtime_error(std::string("cannot load the window host: ") + dlerror());
   const auto entry = reinterpret_cast<WindowHostEntry>(dlsym(module.get(), kWindowHostEntry));
   if (entry == nullptr) throw std::runtime_error(std::string("the window host has no entry: ") + module_path);

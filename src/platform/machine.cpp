@@ -28,8 +28,8 @@ Machine::Machine(MachineConfig config)
       dma_(ports_, memory_),
       monitor_(vga_, text_screen_),
       bios_video_(memory_, text_screen_, vga_, [this] { service(); }),
-      dos_(cpu_, text_screen_, config.directory, [this] { service(); }, std::move(config.standard_error)),
-      run_time_(heap_, text_screen_, std::move(config.args)),
+      dos_(cpu_, text_screen_, config.directory, [this] { service(); }, config.standard_error),
+      run_time_(heap_, text_screen_, std::move(config.args), std::move(config.standard_error)),
       bios_timer_(*this),
       bios_keyboard_(*this),
       run_time_keyboard_(*this) {
@@ -73,15 +73,18 @@ void Machine::fit_devices(const MachineConfig& config) {
                                           },
                                           [this](Ticks at, bool on) { mixer_.card_output(at, on); }});
   }
-  if (config.joystick) {
-    game_port_.emplace(ports_, clock_);
-    game_port_->attach(0, true);
-  }
+  if (config.joystick) fit_game_port();
   if (config.mouse) {
     mouse_.emplace(cpu_);
     int33_ = cpu_.register_routine([this](Registers& r) { mouse_->int33(r); });
     cpu_.set_vector(kMouseInterrupt, int33_.address());
   }
+}
+
+void Machine::fit_game_port() {
+  if (game_port_) return;
+  game_port_.emplace(ports_, clock_);
+  game_port_->attach(0, true);
 }
 
 void Machine::present() {

@@ -42,7 +42,7 @@ struct MachineConfig {
   std::filesystem::path directory = ".";     // the DOS current directory
   std::vector<std::string> args;             // args[0] the program's path
   std::uint32_t heap_kb = 512;
-  Dos::TextSink standard_error;              // what the program writes to handle 2
+  Dos::TextSink standard_error;              // handle 2 and the run time's error message
 
   // The hardware fitted.
   struct SoundCardSetting {
@@ -85,6 +85,9 @@ class Machine {
   SoundCard* sound_card() { return sound_card_ ? &*sound_card_ : nullptr; }
   GamePort* game_port() { return game_port_ ? &*game_port_ : nullptr; }
   MouseDriver* mouse() { return mouse_ ? &*mouse_ : nullptr; }
+  // Fits a game port with a centred stick, if there is none yet; a host does
+  // this before the program starts, for a controller it found connected.
+  void fit_game_port();
   BiosVideo& bios_video() { return bios_video_; }
   Dos& dos() { return dos_; }
   RunTime& run_time() { return run_time_; }

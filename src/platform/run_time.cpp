@@ -4,8 +4,8 @@
 
 namespace trelk {
 
-RunTime::RunTime(Heap& heap, TextScreen& screen, std::vector<std::string> args)
-    : heap_(heap), screen_(screen), args_(std::move(args)) {
+RunTime::RunTime(Heap& heap, TextScreen& screen, std::vector<std::string> args, TextSink standard_error)
+    : heap_(heap), screen_(screen), args_(std::move(args)), standard_error_(std::move(standard_error)) {
   if (args_.empty()) args_.emplace_back("GAMEOVER.EXE");
 }
 
@@ -17,7 +17,8 @@ void RunTime::halt(std::uint8_t code) {
     exit_step_ = nullptr;
     step();
   }
-  if (code == kHeapOverflow) write_line("Runtime error 203.");
+  // The screen may be in a picture mode, where console text never shows.
+  if (code == kHeapOverflow && standard_error_) standard_error_("Runtime error 203.\n");
   throw ProgramExit{code};
 }
 

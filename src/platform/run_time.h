@@ -19,8 +19,11 @@ class RunTime {
  public:
   static constexpr std::uint8_t kHeapOverflow = 203;
 
-  // args[0] is the program's path, the rest its arguments.
-  RunTime(Heap& heap, TextScreen& screen, std::vector<std::string> args);
+  using TextSink = std::function<void(std::string_view)>;
+
+  // args[0] is the program's path, the rest its arguments. The run time's
+  // own error message goes to `standard_error`.
+  RunTime(Heap& heap, TextScreen& screen, std::vector<std::string> args, TextSink standard_error = {});
 
   // The chain of exit steps. A unit keeps the step registered so far, puts its
   // own in its place, and its own step hands on to the kept one when it is done.
@@ -29,6 +32,7 @@ class RunTime {
 
   // Ends the program: runs the exit chain, then unwinds with ProgramExit. Called
   // again while the chain runs, it ends the program at once with the new code.
+  // The heap-overflow stop says "Runtime error 203." on standard error.
   [[noreturn]] void halt(std::uint8_t code);
   bool ending() const { return ending_; }
   // Readies the machine for the next program (the fuzz targets run one input
@@ -57,6 +61,7 @@ class RunTime {
   Heap& heap_;
   TextScreen& screen_;
   std::vector<std::string> args_;
+  TextSink standard_error_;
   ExitStep exit_step_;
   bool ending_ = false;
 };

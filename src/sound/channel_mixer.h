@@ -4,9 +4,10 @@
 // sample is scaled by the high byte of the signed product with the factor.
 // Channel 0 writes each byte (0x80 is silence), channels 1 to 3 add to it.
 //
-// The caller checks the bounds once: `sample` covers every byte the voice may
-// read ([0, end) and its loop). A loop that would leave the span ends the
-// sound instead, so nothing outside the span is read whatever the voice holds.
+// The caller checks the bounds once per block: `sample` should cover every
+// byte the voice may read ([0, end) and its loop). An end past the span is
+// taken as the span's end, and a loop that would leave it ends the sound, so
+// nothing outside the span is read whatever the voice holds.
 #include <cstdint>
 #include <span>
 

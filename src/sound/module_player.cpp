@@ -56,6 +56,22 @@ void ModulePlayer::BuildStepTable(std::uint16_t rate_hz) {
   PeriodStepConstant = static_cast<std::uint32_t>(std::lround(kNoteZeroPeriod * k));
 }
 
+void ModulePlayer::SetOutputRate(std::uint16_t rate_hz) {
+  BuildStepTable(rate_hz);
+  BlockLength = static_cast<std::uint16_t>(std::lround(rate_hz / kBlocksPerSecond));
+  RingLength = static_cast<std::uint16_t>(kRingBlocks * BlockLength);
+}
+
+void ModulePlayer::TakeRing(FarPtr ring) {
+  std::ranges::fill(machine_.memory().write_span(ring, RingLength), kSilence);
+  MixRing = ring;
+  NextBlock = ring.offset;
+  RingEnd = static_cast<std::uint16_t>(ring.offset + RingLength);
+  SongSpeed = kHaltedSpeed;
+  ResetChannels();
+  HaltPlayer();
+}
+
 void ModulePlayer::ResetChannels() {
   for (ChannelState& channel : Channels) {
     channel.Step = kRestStep;
@@ -146,8 +162,12 @@ void ModulePlayer::mix_channel(std::size_t c, std::span<std::uint8_t> block) {
   MixVoice voice{channel.Position, channel.Fraction, channel.Step,         channel.End,
                  channel.LoopStart, channel.LoopLength,
                  static_cast<std::uint8_t>(channel.Volume * sound_.MasterVolume / 256)};
+  // A sample that would run past the top of memory plays as silence.
+  const FarPtr start{channel.SampleSegment, 0};
+  const std::uint32_t reach = std::min(voice.reach(), kSegmentBytes);
+  Memory& memory = machine_.memory();
   const std::span<const std::uint8_t> sample =
-      machine_.memory().read_span(FarPtr{channel.SampleSegment, 0}, std::min(voice.reach(), kSegmentBytes));
+      memory.span_fits(start, reach) ? memory.read_span(start, reach) : std::span<const std::uint8_t>{};
   if (c == 0) {
     MixFirst(sample, voice, block);
   } else {

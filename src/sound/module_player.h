@@ -4,8 +4,8 @@
 // pass and mixed in software into the output ring. The sound card's handler
 // runs one MixPass per block, so a tick is one block, about 1/50 s.
 //
-// The player and the output unit are one unit: the output unit places the
-// ring and sets MixRing, RingEnd, NextBlock, BlockLength and RingLength; the
+// The player and the output unit are one unit: the output unit chooses the
+// rate and places the ring, which SetOutputRate and TakeRing take over; the
 // fades move SoundState::MasterVolume, which the mixer reads.
 //
 // Effects played: 1, 2 (portamento), 3 (tone portamento), 5 (tone portamento
@@ -46,12 +46,21 @@ class ModulePlayer {
  public:
   static constexpr std::uint16_t kRestStep = 0x2000;
   static constexpr std::uint8_t kStartSpeed = 6;
+  static constexpr std::uint8_t kHaltedSpeed = 255;
+  static constexpr std::uint16_t kRingBlocks = 3;
+  static constexpr double kBlocksPerSecond = 50.0;
 
   ModulePlayer(Machine& machine, const SettingsRecord& settings, SoundState& sound, ModuleLoader& loader);
 
   // StepTable and PeriodStepConstant for the output rate: note 0 (period
   // 428) plays a sample recorded at 8192 Hz at its own pitch.
   void BuildStepTable(std::uint16_t rate_hz);
+  // What the output's start sets for its rate: the step table, a block of
+  // 1/50 s (BlockLength) and a ring of three blocks (RingLength).
+  void SetOutputRate(std::uint16_t rate_hz);
+  // Takes the RingLength bytes at `ring` as the output ring, silent, with the
+  // player halted at speed 255 and the channels at rest.
+  void TakeRing(FarPtr ring);
   // Puts every channel at rest (silent, no loop, no slides).
   void ResetChannels();
   void HaltPlayer() { PlayerHalted = 1; }
@@ -89,7 +98,7 @@ class ModulePlayer {
   std::array<std::uint16_t, kNotes> StepTable{};  // by note + 12
   std::uint32_t PeriodStepConstant = 0;           // the step of period p is this div p
 
-  // The output ring, placed by the output unit: three blocks of BlockLength.
+  // The output ring: three blocks of BlockLength (set by SetOutputRate and TakeRing).
   FarPtr MixRing{};
   std::uint16_t RingEnd = 0;  // offset one past the ring
   std::uint16_t NextBlock = 0;

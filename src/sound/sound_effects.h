@@ -52,6 +52,8 @@ class SoundEffects final : public EffectTicks {
   // changed) for more steps than its 8-bit positions can reach.
   bool SetEffectSequence(std::span<const EffectStep> steps);
   bool sequence_finished() const { return finished_; }
+  // A speaker effect's tones are still being stepped through.
+  bool tones_playing() const { return tone_position_ <= last_tone_; }
 
   // The segment of each effect's sample block for the card; 0: no sample,
   // the effect plays nothing there.

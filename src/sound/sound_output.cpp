@@ -1,6 +1,5 @@
 #include "sound/sound_output.h"
 
-#include <cmath>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -15,7 +14,6 @@ constexpr std::int32_t kHighRateConstant = 16;
 constexpr std::int32_t kLowRateConstant = 8;
 constexpr std::int32_t kMicrosecondsPerSecond = 1'000'000;
 constexpr std::uint32_t kPageBytes = 0x10000;
-constexpr std::uint16_t kBlocks = 3;
 }  // namespace
 
 SoundOutput::SoundOutput(Machine& machine, const SettingsRecord& settings, SbDsp& dsp, ModulePlayer& player,
@@ -66,23 +64,12 @@ void SoundOutput::SoundStart() {
   dsp_.SbWriteDsp(SbDsp::kSpeakerOn);
   sound_.MasterVolume = kFullVolume;
   const auto rate = static_cast<std::uint16_t>(kMicrosecondsPerSecond / (kMicrosecondsPerSecond / (k * 1024)));
-  player_.BuildStepTable(rate);
-  player_.BlockLength = static_cast<std::uint16_t>(std::lround(rate / kBlocksPerSecond));
-  player_.RingLength = static_cast<std::uint16_t>(kBlocks * player_.BlockLength);
-
+  player_.SetOutputRate(rate);
   const FarPtr ring = place_ring(player_.RingLength);
-  const auto bytes = machine_.memory().write_span(ring, player_.RingLength);
-  std::ranges::fill(bytes, kSilence);
-  player_.MixRing = ring;
-  player_.NextBlock = ring.offset;
-  player_.RingEnd = static_cast<std::uint16_t>(ring.offset + player_.RingLength);
+  player_.TakeRing(ring);
   const std::uint32_t linear = ring.linear();
   dma_page_ = static_cast<std::uint8_t>((linear >> 16) & 0x0F);
   dma_address_ = static_cast<std::uint16_t>(linear);
-
-  player_.SongSpeed = kHaltedSpeed;
-  player_.ResetChannels();
-  player_.HaltPlayer();
   dsp_.SbSetRate(rate);
   saved_vector_ = machine_.dos().get_vector(irq_vector());
   machine_.dos().set_vector(irq_vector(), handler_.address());

@@ -23,10 +23,7 @@ class SoundOutput {
   static constexpr std::uint8_t kMaxIrq = 7;  // the first 8259 only
   static constexpr std::uint32_t kProbeBytes = 32'768;
   static constexpr std::uint16_t kRingSlack = 100;  // reserved behind the ring, never played
-  static constexpr double kBlocksPerSecond = 50.0;
-  static constexpr std::uint8_t kSilence = 0x80;
   static constexpr std::uint8_t kFullVolume = 255;
-  static constexpr std::uint8_t kHaltedSpeed = 255;
 
   SoundOutput(Machine& machine, const SettingsRecord& settings, SbDsp& dsp, ModulePlayer& player,
               SoundState& sound);

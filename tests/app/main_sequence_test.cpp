@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "app/program.h"
+#include "app/sprite_text.h"
 #include "support/picture_files.h"
 #include "support/score_files.h"
 #include "support/temp_dir.h"
@@ -88,6 +92,78 @@ TEST(MainSequence, EntryPathWritesThePromptOnBothPages) {
   EXPECT_EQ(run.count(1, 180, 95, 99, kFrame), 4);
   EXPECT_EQ(run.count(1, 179, 0, 320, kFrame), 0);
   EXPECT_EQ(run.machine.vga().write_bank(), 0) << "the table text went back to page 0";
+}
+
+// The small bank with every glyph in a colour of its own (kFirstGlyphColour
+// + its entry), so that the text on the screen can be read back.
+constexpr std::uint8_t kFirstGlyphColour = 100;
+constexpr std::size_t kGlyphs = 39;
+
+void write_bank_with_readable_glyphs(const TempDir& dir) {
+  std::vector<testing::Image> glyphs;
+  for (std::size_t k = 0; k < kGlyphs; ++k) {
+    glyphs.push_back(testing::solid_image(static_cast<std::uint16_t>(3 + k % 4), 5,
+                                          static_cast<std::uint8_t>(kFirstGlyphColour + k)));
+  }
+  auto members = testing::picture_members();
+  for (testing::Member& m : members) {
+    if (m.name == "TOP5.BBK") m.data = testing::image_records(glyphs);
+  }
+  dir.write("trelk.-0", testing::bank_bytes(members));
+}
+
+char glyph_char(std::size_t entry) {
+  if (entry < SpriteText::kFirstDigit) return static_cast<char>('A' + entry);
+  if (entry < SpriteText::kFullStop) return static_cast<char>('0' + entry - SpriteText::kFirstDigit);
+  return '.';
+}
+
+// The text that starts at (x, y) on page 0, read from the glyphs' colours: a
+// glyph begins where its colour begins, on the top line, or on the full
+// stop's line below it.
+std::string text_at(ProgramRun& run, int y, int from, int to) {
+  std::map<int, char> found;
+  for (const int line : {y, y + SpriteText::kFullStopDrop}) {
+    std::uint8_t before = 0;
+    for (int x = from; x < to; ++x) {
+      const std::uint8_t c = run.machine.vga().ram()[std::size_t(line) * 320 + x];
+      const bool glyph = c >= kFirstGlyphColour && c < kFirstGlyphColour + kGlyphs;
+      if (glyph && c != before) found[x] = glyph_char(c - kFirstGlyphColour);
+      before = c;
+    }
+  }
+  std::string text;
+  for (const auto& [x, c] : found) text += c;
+  return text;
+}
+
+TEST(MainSequence, TableRowsAreDrawnWithTheirOwnGlyphs) {
+  TempDir dir;
+  write_bank_with_readable_glyphs(dir);
+  dir.write("TRELK.TOP", testing::table_bytes({{"kit", 9876543, 0x45},
+                                               {"bo", 1234567, 0x9C},
+                                               {"cy", 700, 0x25},
+                                               {"dora", 60, 0x13},
+                                               {"ed", 5, 0x0F}}));
+  dir.write("TRELK.CFG", testing::settings_bytes(1));
+  ProgramRun run(dir);
+  ASSERT_EQ(run.code, 0);
+  struct Row {
+    int y;
+    const char* name;
+    const char* score;
+    const char* level;
+  };
+  const Row rows[] = {{70, "KIT", "9876543", "4.5"},
+                      {94, "BO", "1234567", "9.12"},
+                      {111, "CY", "0000700", "2.5"},
+                      {128, "DORA", "0000060", "1.3"},
+                      {145, "ED", "0000005", "0.15"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(text_at(run, r.y, 40, 160), r.name) << "row at " << r.y;
+    EXPECT_EQ(text_at(run, r.y, 160, 260), r.score) << "row at " << r.y;
+    EXPECT_EQ(text_at(run, r.y, 260, 320), r.level) << "row at " << r.y;
+  }
 }
 
 }  // namespace

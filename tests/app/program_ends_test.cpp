@@ -1,7 +1,8 @@
 // Every end of the whole program leaves the machine as it found it: INT 8 and
 // INT 9 hold the vectors of the start, the timer runs at divisor 65,535 in
-// mode 2, the mouse driver calls no routine of the program, and each exit
-// step ran once.
+// mode 2, the mouse driver calls no routine of the program, the sound card
+// that played the music is halted with its IRQ masked and its vector back,
+// and each exit step ran once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,8 +20,9 @@ namespace {
 
 using testing::TempDir;
 
-// When the table display's wait runs for the small bank and a score that does not qualify.
-constexpr const char* kDuringTheTable = "4000";
+// Within the table display's wait (about 4 s to 9 s) for the small bank and a score that does not qualify.
+constexpr const char* kDuringTheTable = "5000";
+constexpr std::uint8_t kCardVector = 0x0F;
 
 struct EndCase {
   const char* what;
@@ -36,9 +38,13 @@ struct EndRun {
     write_folder(c);
     start8 = machine.cpu().vector(0x08);
     start9 = machine.cpu().vector(0x09);
+    start_card = machine.cpu().vector(kCardVector);
     const FarPtr dos = machine.cpu().vector(0x21);
     dos_spy = testing::hook_vector(machine, 0x21, [this, dos](Registers& r) {
-      if (machine.run_time().ending() && r.ah() == 0x25) ++vectors_set_at_end[r.al()];
+      if (machine.run_time().ending() && r.ah() == 0x25) {
+        if (vectors_set_at_end.empty()) rate_at_first_exit_step = program.sound_output().SampleRate;
+        ++vectors_set_at_end[r.al()];
+      }
       machine.cpu().call_as_interrupt(dos, r);
     });
     const FarPtr mouse = machine.cpu().vector(0x33);
@@ -61,17 +67,20 @@ struct EndRun {
     std::vector<testing::Member> members = testing::picture_members();
     std::erase_if(members, [&](const testing::Member& m) { return c.missing_member && m.name == c.missing_member; });
     dir.write("trelk.-0", testing::bank_bytes(members));
-    dir.write("TRELK.CFG", testing::settings_bytes(c.score));
+    auto cfg = testing::settings_bytes(c.score);
+    cfg[0] = 2;  // the sound card, at 220h on IRQ 7
+    dir.write("TRELK.CFG", cfg);
     dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
   }
   TempDir dir;
   Machine machine;
   Program program{machine};
-  FarPtr start8, start9;
+  FarPtr start8, start9, start_card;
   RoutineHandle dos_spy, mouse_spy;
   std::map<std::uint8_t, int> vectors_set_at_end;
   std::map<std::uint16_t, int> mouse_services_at_end;
   int last_exit_steps = 0;
+  std::uint16_t rate_at_first_exit_step = 0;  // the timer's exit step sets a vector first
   std::uint8_t code = 0;
 };
 
@@ -83,6 +92,7 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
       {"emergency exit", 255, table + " down LeftAlt\n" + table + " tap Q\n"},
       {"fatal error", 255, "", 10, 512, "TERMINAL.PCX"},
       {"heap overflow", 203, "", 5000, 48},
+      {"Ctrl-Break during the entry", 255, "8000 type an\n8500 down LeftCtrl\n8550 tap Pause\n", 5000},
   };
   for (const EndCase& c : cases) {
     EndRun run(c);
@@ -92,6 +102,16 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
     EXPECT_EQ(m.cpu().vector(0x09), run.start9) << c.what;
     EXPECT_EQ(m.pit().mode(0), 2) << c.what;
     EXPECT_EQ(m.pit().divisor(0), 0xFFFFu) << c.what;
+    EXPECT_NE(run.program.main_sequence().MusicModule, 0) << c.what << ": the music had started";
+    EXPECT_EQ(run.program.player().Module == 0, c.code == 0 || c.code == 10)
+        << c.what << ": the sequence's own ends release the module";
+    EXPECT_EQ(run.rate_at_first_exit_step == 0, c.code == 0 || c.code == 10)
+        << c.what << ": the sequence's own ends stop the music before the exit steps";
+    EXPECT_EQ(run.program.sound_output().SampleRate, 0) << c.what;
+    EXPECT_FALSE(m.sound_card()->playing()) << c.what;
+    EXPECT_TRUE(m.dma().masked()) << c.what;
+    EXPECT_NE(m.in8(0x21) & 0x80, 0) << c.what << ": IRQ 7 masked";
+    EXPECT_EQ(m.cpu().vector(kCardVector), run.start_card) << c.what;
     EXPECT_EQ(run.last_exit_steps, 1) << c.what << ": the chain ran to its end once";
     EXPECT_EQ(run.vectors_set_at_end, (std::map<std::uint8_t, int>{{0x08, 1}, {0x09, 1}})) << c.what;
     EXPECT_EQ(run.mouse_services_at_end, (std::map<std::uint16_t, int>{{0x0C, 1}})) << c.what;

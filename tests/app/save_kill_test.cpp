@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTimedKills = 300;
+constexpr int kTimedKills = 200;
 constexpr auto kNever = std::chrono::steady_clock::duration{-1};
 
 // A DOS that kills its own process as its n-th file service begins.

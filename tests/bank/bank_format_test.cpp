@@ -49,23 +49,23 @@ TEST(BankFormat, DosNames) {
 
 TEST(BankFormat, ScanSplitsMembersAndKeepsDuplicates) {
   Bytes bank;
-  Append(bank, MakeBankEntry("A.PCX", 3, 10), 3);
-  Append(bank, MakeBankEntry("EMPTY", 0, 0), 0);
-  Append(bank, MakeBankEntry("A.PCX", 1, 1), 1);
+  Append(bank, MakeBankEntry("A.PCX", 5, 10), 5);
+  Append(bank, MakeBankEntry("EMPTY", 4, 0), 4);
+  Append(bank, MakeBankEntry("A.PCX", 4, 1), 4);
   const BankScan scan = ScanBank(bank);
   EXPECT_TRUE(scan.defect.empty()) << scan.defect;
   ASSERT_EQ(scan.members.size(), 3u);
-  EXPECT_EQ(scan.members[1].offset, 26u + 3u);
-  EXPECT_EQ(scan.members[1].packed.size(), 0u);
-  EXPECT_EQ(scan.members[2].offset, 2 * 26u + 3u);
-  EXPECT_EQ(scan.members[2].packed.data(), bank.data() + 3 * 26 + 3);
+  EXPECT_EQ(scan.members[1].offset, 26u + 5u);
+  EXPECT_EQ(scan.members[1].packed.size(), 4u);
+  EXPECT_EQ(scan.members[2].offset, 2 * 26u + 9u);
+  EXPECT_EQ(scan.members[2].packed.data(), bank.data() + 3 * 26 + 9);
   EXPECT_TRUE(ScanBank({}).members.empty());
   EXPECT_TRUE(ScanBank({}).defect.empty());
 }
 
 TEST(BankFormat, ScanStopsAtTheFirstDefect) {
   Bytes good;
-  Append(good, MakeBankEntry("FIRST", 2, 5), 2);
+  Append(good, MakeBankEntry("FIRST", 4, 5), 4);
   struct Row {
     const char* name;
     Bytes tail;
@@ -85,12 +85,15 @@ TEST(BankFormat, ScanStopsAtTheFirstDefect) {
   Append(negative_bytes, negative, 0);
   Bytes negative_unpacked_bytes;
   Append(negative_unpacked_bytes, negative_unpacked, 0);
+  Bytes short_bytes;  // under the header and the end code, as a run of empty entries
+  Append(short_bytes, MakeBankEntry("SHORT", 3, 0), 3);
   const Row rows[] = {
-      {"cut entry", Bytes(25, 0), "entry at offset 28 is cut short (25 of 26 bytes)"},
-      {"long name", long_name_bytes, "entry at offset 28: name length 13 is over 12"},
-      {"negative packed", negative_bytes, "entry at offset 28 (NEG): negative size"},
-      {"negative unpacked", negative_unpacked_bytes, "entry at offset 28 (NEG): negative size"},
-      {"past the end", past_end, "entry at offset 28 (PAST): packed data runs past the end of the bank"},
+      {"cut entry", Bytes(25, 0), "entry at offset 30 is cut short (25 of 26 bytes)"},
+      {"long name", long_name_bytes, "entry at offset 30: name length 13 is over 12"},
+      {"negative packed", negative_bytes, "entry at offset 30 (NEG): negative size"},
+      {"negative unpacked", negative_unpacked_bytes, "entry at offset 30 (NEG): negative size"},
+      {"past the end", past_end, "entry at offset 30 (PAST): packed data runs past the end of the bank"},
+      {"shorter than any stream", short_bytes, "entry at offset 30 (SHORT): packed size 3 is shorter than any stream"},
   };
   for (const Row& row : rows) {
     Bytes bank = good;

@@ -79,6 +79,26 @@ TEST(StormInterop, ItReadsCopiesAtTheWindowLimit) {
   }
 }
 
+// Pictures of large flat areas and repeated rows, where deep trees hide the long and near
+// matches: a band of one colour per four rows with a noisy pixel in fifty, and a star field.
+TEST(StormInterop, OurStreamsAreNeverLargerOnFlatPictures) {
+  std::uint32_t seed = 2024;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+  Bytes bands;
+  Bytes stars;
+  for (unsigned y = 0; y < 200; ++y) {
+    for (unsigned x = 0; x < 320; ++x) {
+      bands.push_back(static_cast<std::uint8_t>(next() % 50 == 0 ? next() : 32 + y / 4 % 64));
+      stars.push_back(static_cast<std::uint8_t>(next() % 100 == 0 ? 16 + next() % 16 : 0));
+    }
+  }
+  for (const Bytes* picture : {&bands, &stars}) {
+    const Bytes theirs = StormImplode(*picture);
+    const Bytes ours = Implode(*picture, {LiteralMode::kBinary, static_cast<Dictionary>(theirs[1])});
+    EXPECT_LE(ours.size(), theirs.size()) << (picture == &bands ? "bands" : "stars");
+  }
+}
+
 }  // namespace
 }  // namespace trelk::bank
 

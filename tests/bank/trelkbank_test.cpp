@@ -42,8 +42,10 @@ class TrelkbankTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs the tool in the scratch folder; returns its exit code, keeps its error output.
-  int Tool(const std::string& args) {
-    const std::string command = "cd '" + root_.string() + "' && '" TRELK_BIN_DIR "/trelkbank' " + args +
+  // With `piped`, the tool's standard input is a pipe that gives that file.
+  int Tool(const std::string& args, const std::string& piped = "") {
+    const std::string pipe = piped.empty() ? "" : "cat '" + piped + "' | ";
+    const std::string command = "cd '" + root_.string() + "' && " + pipe + "'" TRELK_BIN_DIR "/trelkbank' " + args +
                                 " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     const Bytes err = ReadBytes(root_ / "stderr.txt");
@@ -172,6 +174,114 @@ TEST_F(TrelkbankTest, InputThatCannotBeReadIsBadData) {
     EXPECT_EQ(Tool(args), 1) << args;
     EXPECT_NE(stderr_.find("in/dir: cannot read: Is a directory"), std::string::npos) << args << ": " << stderr_;
   }
+}
+
+// A bank of one member whose entry declares `declared` bytes for `data`.
+Bytes OneMemberBank(const std::string& name, const Bytes& data, std::int32_t declared) {
+  const Bytes packed = Implode(data, {});
+  const auto entry = SerializeBankEntry(MakeBankEntry(name, static_cast<std::int32_t>(packed.size()), declared));
+  Bytes bank(entry.begin(), entry.end());
+  bank.insert(bank.end(), packed.begin(), packed.end());
+  return bank;
+}
+
+TEST_F(TrelkbankTest, UnpackingStopsAtTheDeclaredSize) {
+  WriteBytes(root_ / "big.-0", OneMemberBank("BIG.DAT", Bytes(100000, 'z'), 10));
+  EXPECT_EQ(Tool("extract big.-0 -C out"), 1);
+  EXPECT_NE(stderr_.find("BIG.DAT: unpacks past the 10 bytes its entry says"), std::string::npos) << stderr_;
+  EXPECT_FALSE(fs::exists(root_ / "out" / "BIG.DAT"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "out"), fs::directory_iterator{}), 0) << "nothing beside";
+  EXPECT_EQ(Tool("check big.-0"), 1);
+  EXPECT_NE(stderr_.find("unpacks past the 10 bytes"), std::string::npos) << stderr_;
+}
+
+TEST_F(TrelkbankTest, BanksAreReadAsStreams) {
+  FillFolder(root_ / "in");
+  ASSERT_EQ(Tool("create trelk.-0 in/readme.txt in/empty"), 0) << stderr_;
+  // A pipe cannot be read twice or sized: each command reads it once, front to back.
+  EXPECT_EQ(Tool("list /dev/stdin", "trelk.-0"), 0) << stderr_;
+  EXPECT_NE(stdout_.find("README.TXT"), std::string::npos) << stdout_;
+  EXPECT_EQ(Tool("check /dev/stdin", "trelk.-0"), 0) << stderr_;
+  // Extract reads the bank twice (names first); a pipe says so and writes nothing.
+  EXPECT_EQ(Tool("extract /dev/stdin -C piped", "trelk.-0"), 1);
+  EXPECT_NE(stderr_.find("cannot be read a second time"), std::string::npos) << stderr_;
+  EXPECT_FALSE(fs::exists(root_ / "piped"));
+  // Endless zeros are entries of empty names whose data could be no stream.
+  for (const std::string command : {"list", "check", "extract"}) {
+    EXPECT_EQ(Tool(command + " /dev/zero"), 1) << command;
+    EXPECT_NE(stderr_.find("/dev/zero: entry at offset 0 (): packed size 0 is shorter than any stream"),
+              std::string::npos)
+        << command << ": " << stderr_;
+  }
+}
+
+TEST_F(TrelkbankTest, OutputsAreNeverWrittenThroughLinks) {
+  FillFolder(root_ / "in");
+  ASSERT_EQ(Tool("create good.-0 in/readme.txt"), 0) << stderr_;
+  ASSERT_EQ(Tool("implode in/readme.txt packed"), 0) << stderr_;
+  const Bytes outside{'k', 'e', 'e', 'p'};
+  struct Row {
+    std::string command;
+    std::string output;  // relative to the scratch folder
+  };
+  const Row rows[] = {
+      {"extract good.-0 -C out", "out/README.TXT"},
+      {"create made.-0 in/readme.txt", "made.-0"},
+      {"implode in/readme.txt made.pk", "made.pk"},
+      {"explode packed made.txt", "made.txt"},
+  };
+  for (const Row& row : rows) {
+    fs::create_directories(root_ / "out");
+    WriteBytes(root_ / "outside", outside);
+    fs::remove(root_ / row.output);
+    fs::create_symlink(root_ / "outside", root_ / row.output);
+    EXPECT_EQ(Tool(row.command), 1) << row.command;
+    EXPECT_NE(stderr_.find(row.output + ": is a symbolic link, not replaced"), std::string::npos)
+        << row.command << ": " << stderr_;
+    EXPECT_EQ(ReadBytes(root_ / "outside"), outside) << row.command;
+
+    // A link where the old scratch name was is never followed either.
+    fs::remove(root_ / row.output);
+    fs::create_symlink(root_ / "outside", root_ / (row.output + ".part"));
+    EXPECT_EQ(Tool(row.command), 0) << row.command << ": " << stderr_;
+    EXPECT_EQ(ReadBytes(root_ / "outside"), outside) << row.command;
+    EXPECT_FALSE(fs::is_symlink(root_ / row.output)) << row.command;
+    fs::remove(root_ / (row.output + ".part"));
+  }
+}
+
+TEST_F(TrelkbankTest, OutputsThatAreNotRegularFilesAreWrittenStraight) {
+  WriteBytes(root_ / "in" / "text", testing::Text(3000, 2));
+  ASSERT_EQ(Tool("implode in/text packed"), 0) << stderr_;
+  EXPECT_EQ(Tool("explode packed /dev/null"), 0) << stderr_;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(Tool("explode packed -"), 0) << stderr_;
+  EXPECT_EQ(Bytes(stdout_.begin(), stdout_.end()), ReadBytes(root_ / "in" / "text"));
+
+  fs::permissions(root_ / "packed", fs::perms(0604));
+  ASSERT_EQ(Tool("implode in/text packed --dict 1024"), 0) << stderr_;
+  EXPECT_EQ(fs::status(root_ / "packed").permissions() & fs::perms::all, fs::perms(0604)) << "kept on replacing";
+}
+
+TEST_F(TrelkbankTest, CreateChoosesEachMembersLiteralMode) {
+  WriteBytes(root_ / "in" / "text.txt", testing::Text(20000, 6));
+  WriteBytes(root_ / "in" / "noise.bin", testing::RandomBytes(3000, 4));
+  WriteBytes(root_ / "in" / "pic.pcx", testing::Picture(320, 200));
+  struct Row {
+    std::string options;
+    std::uint8_t text, noise, picture;  // the literal mode byte of each member's stream
+  };
+  for (const Row& row : {Row{"", 1, 0, 0}, Row{"--binary", 0, 0, 0}, Row{"--ascii", 1, 1, 1}}) {
+    ASSERT_EQ(Tool("create bank.-0 in/text.txt in/noise.bin in/pic.pcx " + row.options), 0) << stderr_;
+    const Bytes bank = ReadBytes(root_ / "bank.-0");
+    const BankScan scan = ScanBank(bank);
+    ASSERT_EQ(scan.members.size(), 3u) << row.options;
+    EXPECT_EQ(scan.members[0].packed[0], row.text) << row.options;
+    EXPECT_EQ(scan.members[1].packed[0], row.noise) << row.options;
+    EXPECT_EQ(scan.members[2].packed[0], row.picture) << row.options;
+    EXPECT_EQ(Tool("check bank.-0"), 0) << stderr_;
+  }
+  EXPECT_EQ(Tool("create bank.-0 in/text.txt --ascii --binary"), 2);
 }
 
 TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {

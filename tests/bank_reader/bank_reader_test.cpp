@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <numeric>
 
@@ -167,6 +172,42 @@ TEST_F(BankFixture, NeverWritesThroughALinkAtTheTemporaryName) {
   reader.BankOpen("A.DAT");
   EXPECT_EQ(read_all(), counting(10));
   EXPECT_EQ(dir.read("victim"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(BankFixture, ABankInstalledAsALinkIsRead) {
+  fs::create_directory(dir / "shared");
+  dir.write("shared/data", testing::bank_bytes({{"A.DAT", counting(10)}}));
+  fs::create_symlink(dir / "shared/data", dir / "trelk.-0");
+  reader.BankOpen("A.DAT");
+  EXPECT_EQ(read_all(), counting(10));
+}
+
+TEST_F(BankFixture, AFolderThatTakesNoFileSendsTheTemporaryFileToTheScratchDrive) {
+  write_bank({{"A.DAT", counting(3000)}, {"B.DAT", counting(10)}});
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  reader.BankOpen("A.DAT");
+  EXPECT_EQ(read_all(), counting(3000));
+  EXPECT_EQ(reader.temp_file_name(), "T:GAMEOVER.$$$");
+  EXPECT_FALSE(dir.exists("GAMEOVER.$$$"));
+  reader.BankClose();
+  EXPECT_EQ(machine.dos().open(reader.temp_file_name(), OpenMode::kRead).error, dos_error::kFileNotFound);
+  reader.BankOpen("B.DAT");
+  EXPECT_EQ(read_all(), counting(10));
+  fs::permissions(dir.path(), fs::perms::owner_all);
+}
+
+TEST_F(BankFixture, ATemporaryFileThatCannotBeWrittenWholeIsFatal) {
+  write_bank({{"A.DAT", counting(50'000)}});
+  // A file size limit stands in for a full disk: writes past it fail.
+  const auto open_on_a_full_disk = [this] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{20'000, 20'000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::fprintf(stderr, "%s\n", fatal_line("A.DAT").c_str());
+    std::_Exit(dir.exists("GAMEOVER.$$$") ? 1 : 0);
+  };
+  EXPECT_EXIT(open_on_a_full_disk(), ::testing::ExitedWithCode(0),
+      "Aborted: \\(255\\) The temporary file GAMEOVER.\\$\\$\\$ could not be written whole\\.");
 }
 
 TEST_F(BankFixture, ReadsIntoMachineMemory) {

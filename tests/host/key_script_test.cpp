@@ -49,7 +49,9 @@ TEST(KeyScript, EveryKeyNameIsKnown) {
                          "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt", "Up", "Down", "Left",
                          "Right", "Insert", "Delete", "Home", "End", "PageUp", "PageDown", "F1", "F9", "F10",
                          "F11", "F12", "Pause", "Minus", "Equals", "LeftBracket", "RightBracket", "Semicolon",
-                         "Quote", "Backquote", "Backslash", "Comma", "Period", "Slash"};
+                         "Quote", "Backquote", "Backslash", "Comma", "Period", "Slash", "CapsLock",
+                         "NumLock", "ScrollLock", "Kp0", "Kp5", "Kp9", "KpPeriod", "KpPlus", "KpMinus",
+                         "KpStar", "KpSlash", "KpEnter"};
   for (const char* name : names) EXPECT_TRUE(key_from_name(name)) << name;
 }
 
@@ -60,23 +62,23 @@ TEST(KeyScript, MalformedLineIsReportedWithItsNumber) {
     const char* message;
   };
   const Case cases[] = {
-      {"100 press A", 1, "unknown event 'press' (expected down, up, tap or type)"},
+      {"100 press A", 1, "unknown event 'press' (expected down, up, tap, type, button, stick or mouse)"},
       {"10 tap A\n# fine\n20 tap Foo", 3, "unknown key 'Foo'"},
       {"abc tap A", 1, "expected a time in milliseconds, found 'abc'"},
       {"-5 tap A", 1, "expected a time in milliseconds, found '-5'"},
       {"1.5 tap A", 1, "expected a time in milliseconds, found '1.5'"},
       {"99999999999999999999 tap A", 1, "time 99999999999999999999 ms is too late"},
       {"2000000000 tap A", 1, "time 2000000000 ms is too late"},
-      {"100", 1, "expected down, up, tap or type after the time"},
+      {"100", 1, "expected down, up, tap, type, button, stick or mouse after the time"},
       {"100 down", 1, "down needs a key"},
       {"100 tap A B", 1, "unexpected 'B' after the key"},
       {"100 tap F13", 1, "unknown key 'F13'"},
-      {"100 tap CapsLock", 1, "unknown key 'CapsLock'"},
+      {"100 tap Kp10", 1, "unknown key 'Kp10'"},
       {"100 type", 1, "type needs a text"},
       {"100 type   # nothing but a comment", 1, "type needs a text"},
       {"\n\n100 type caf\xC3\xA9", 3, "cannot type the byte C3h"},
       {"100 type a\tb", 1, "cannot type the byte 09h"},
-      {"100 TAP A", 1, "unknown event 'TAP' (expected down, up, tap or type)"},
+      {"100 TAP A", 1, "unknown event 'TAP' (expected down, up, tap, type, button, stick or mouse)"},
   };
   for (const Case& c : cases) {
     const KeyScript script = parse_key_script(c.script);
@@ -114,27 +116,86 @@ TEST(KeyScript, TypeCoversThePrintableCharacters) {
   }
 }
 
-TEST(KeyScript, KeyboardBytesFollowTheEventsInTime) {
+TEST(KeyScript, KeysCarryWhatTheKeyboardSendsForThem) {
   struct Case {
     const char* script;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // the make bytes of presses and the break bytes of releases
   };
   const Case cases[] = {
       {"10 tap A", {0x1E, 0x9E}},
       {"10 down Home\n20 up Home", {0xE0, 0x47, 0xE0, 0xC7}},
+      {"10 tap KpEnter", {0xE0, 0x1C, 0xE0, 0x9C}},
       {"10 tap Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
       {"10 down RightCtrl\n20 tap Pause\n30 up RightCtrl\n40 tap Pause",
        {0xE0, 0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0xE0, 0x9D, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes;
-    for (const TimedByte& sent : keyboard_bytes(parse_key_script(c.script).events)) bytes.push_back(sent.byte);
+    for (const TimedKey& key : keyboard_keys(parse_key_script(c.script).events)) {
+      const auto& sent = key.down ? key.codes.make : key.codes.brk;
+      bytes.insert(bytes.end(), sent.begin(), sent.end());
+    }
     EXPECT_EQ(bytes, c.bytes) << c.script;
   }
-  const auto timed = keyboard_bytes(parse_key_script("250 tap Up").events);
-  ASSERT_EQ(timed.size(), 4u);
-  EXPECT_EQ(timed[1], (TimedByte{ticks_from_ms(250), 0x48}));
-  EXPECT_EQ(timed[2], (TimedByte{ticks_from_ms(290), 0xE0}));
+  const auto keys = keyboard_keys(parse_key_script("250 tap Up\n300 tap Pause").events);
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[1].at, ticks_from_ms(290));
+  EXPECT_TRUE(keys[0].codes.repeats);
+  EXPECT_FALSE(keys[2].codes.repeats) << "Pause does not repeat";
+}
+
+TEST(KeyScript, ParsesGamePortAndMouseLines) {
+  using Kind = ControlEvent::Kind;
+  const KeyScript script = parse_key_script(
+      "# controls\n"
+      "500 button 4 up\n"
+      "100 button 1 down\n"
+      "200 stick -100 100\n"
+      "300 mouse 5 -32768\n"
+      "400 tap A\n");
+  ASSERT_FALSE(script.error) << script.error->message;
+  EXPECT_EQ(script.controls, (std::vector<ControlEvent>{{100, 3, Kind::kButton, 1, 0, true},
+                                                        {200, 4, Kind::kStick, -100, 100, false},
+                                                        {300, 5, Kind::kMouse, 5, -32768, false},
+                                                        {500, 2, Kind::kButton, 4, 0, false}}));
+  EXPECT_EQ(script.events.size(), 2u);
+
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case bad[] = {
+      {"10 button 0 down", "expected button N down or button N up, N 1 to 4"},
+      {"10 button 5 up", "expected button N down or button N up, N 1 to 4"},
+      {"10 button 1", "expected button N down or button N up, N 1 to 4"},
+      {"10 button 1 tap", "expected button N down or button N up, N 1 to 4"},
+      {"10 stick 101 0", "expected stick X Y, each -100 to 100"},
+      {"10 stick 0", "expected stick X Y, each -100 to 100"},
+      {"10 stick 0 0 0", "expected stick X Y, each -100 to 100"},
+      {"10 stick +5 0", "expected stick X Y, each -100 to 100"},
+      {"10 mouse 1 32768", "expected mouse DX DY, each -32768 to 32767 mickeys"},
+      {"10 mouse x 1", "expected mouse DX DY, each -32768 to 32767 mickeys"},
+  };
+  for (const Case& c : bad) {
+    const KeyScript parsed = parse_key_script(c.line);
+    ASSERT_TRUE(parsed.error) << c.line;
+    EXPECT_EQ(parsed.error->message, c.message) << c.line;
+    EXPECT_TRUE(parsed.controls.empty()) << c.line;
+  }
+}
+
+TEST(KeyScript, ControlLineWithoutItsDeviceIsAnErrorAtItsLine) {
+  const KeyScript script = parse_key_script("10 tap A\n300 mouse 1 1\n20 stick 1 1\n30 button 2 down\n");
+  ASSERT_FALSE(script.error);
+  EXPECT_EQ(missing_device(script.controls, true, true), std::nullopt);
+  const auto no_port = missing_device(script.controls, false, true);
+  ASSERT_TRUE(no_port);
+  EXPECT_EQ(no_port->line, 3);
+  EXPECT_EQ(no_port->message, "no game port for a button or stick line (--joystick fits one)");
+  const auto no_mouse = missing_device(script.controls, true, false);
+  ASSERT_TRUE(no_mouse);
+  EXPECT_EQ(no_mouse->line, 2);
+  EXPECT_EQ(missing_device(script.controls, false, false)->line, 2) << "the first line in the file";
 }
 
 }  // namespace

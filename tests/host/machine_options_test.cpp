@@ -18,6 +18,7 @@ TEST(MachineOptions, DefaultsAreATsengCardASoundCardAtTwoTwentySevenAndAMouse) {
   EXPECT_EQ(m.sound_card->port, 0x220);
   EXPECT_EQ(m.sound_card->irq, 7);
   EXPECT_FALSE(m.joystick);
+  EXPECT_FALSE(parsed.options.joystick) << "the host decides";
   EXPECT_TRUE(m.mouse);
   EXPECT_EQ(m.heap_kb, 512u);
   EXPECT_EQ(m.video_bus_bytes_per_second, Vga::kDefaultBusBytesPerSecond);
@@ -40,6 +41,9 @@ TEST(MachineOptions, EachOptionSetsItsPart) {
   EXPECT_EQ(parsed.options.record_dir, std::filesystem::path("out"));
   EXPECT_EQ(parsed.options.program_args, (Args{"CHEAT", "-RUN"}));
 
+  const ParsedOptions no_port = parse_host_options({"--no-joystick"});
+  EXPECT_EQ(no_port.options.joystick, false);
+  EXPECT_FALSE(no_port.options.machine.joystick);
   EXPECT_FALSE(parse_host_options({"--no-sb"}).options.machine.sound_card);
   EXPECT_EQ(parse_host_options({"--svga=none"}).options.machine.svga, SvgaCard::kNone);
   EXPECT_EQ(parse_host_options({"--sb=0x260,2"}).options.machine.sound_card->port, 0x260);

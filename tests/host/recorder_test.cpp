@@ -158,5 +158,22 @@ TEST(Recorder, FolderThatCannotBeMadeIsAnError) {
   EXPECT_THROW(Recorder(headless, dir / "file" / "rec"), std::runtime_error);
 }
 
+TEST(Recorder, NeverWritesThroughALinkInItsFolder) {
+  for (const char* name : {"frames.tsv", "dsp.u8", "audio.wav", "frame000001.txt", "frame000002.png"}) {
+    TempDir dir;
+    dir.write("outside", {1, 2});
+    std::filesystem::create_directories(dir / "rec");
+    std::filesystem::create_symlink(dir / "outside", dir / "rec" / name);
+    try {
+      run_done_when_program(dir / "rec");
+      ADD_FAILURE() << name << ": written";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(std::string(name) + ": is a symbolic link"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(dir.read("outside"), (std::vector<std::uint8_t>{1, 2})) << name;
+  }
+}
+
 }  // namespace
 }  // namespace trelk

@@ -61,6 +61,17 @@ TEST(RunTime, HaltInsideAnExitStepEndsAtOnce) {
   EXPECT_EQ(log, (std::vector<int>{3, 2}));
 }
 
+TEST(RunTime, OnlyTheHeapOverflowStopSpeaksOnStandardError) {
+  for (const std::uint8_t code : {std::uint8_t{203}, std::uint8_t{255}, std::uint8_t{0}}) {
+    std::string errors;
+    MachineConfig config;
+    config.standard_error = [&errors](std::string_view t) { errors += t; };
+    Machine machine(std::move(config));
+    EXPECT_EQ(end_code(machine.run_time(), code), code);
+    EXPECT_EQ(errors, code == 203 ? "Runtime error 203.\n" : "") << int(code);
+  }
+}
+
 TEST(RunTime, CommandLine) {
   MachineConfig config;
   config.args = {"C:\\GAMEOVER.EXE", "CHEAT", "900"};

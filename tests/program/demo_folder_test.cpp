@@ -2,9 +2,11 @@
 // program relies on, and the program runs on it the whole entry path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +83,19 @@ TEST(DemoFolder, TheToolTakesNoOptionForItsFolder) {
     EXPECT_NE(result.standard_error.find("usage: trelkdemo DIR"), std::string::npos) << result.standard_error;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no folder named after an option";
+}
+
+TEST(DemoFolder, HeadlessDemoTypesANameThatTheTableShows) {
+  TempDir dir;
+  testing::ChildProcess demo("bash", TRELK_SOURCE_DIR, {"tools/demo.sh", TRELK_BIN_DIR, (dir / "demo").string()},
+                             {"DISPLAY=", "WAYLAND_DISPLAY="}, {.standard_output = dir / "out.txt"});
+  ASSERT_EQ(demo.wait(), 0);
+  const auto out = dir.read("out.txt");
+  const std::string said(out.begin(), out.end());
+  EXPECT_NE(said.find("exit code: 0"), std::string::npos) << said;
+  const auto rows = dir.read("demo/TRELK.TOP");
+  const std::string table(rows.begin(), rows.end());
+  EXPECT_NE(table.find(std::string("\x04") + "demo"), std::string::npos) << "the name typed";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // an exit code, and the files it leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/picture_files.h"
 #include "support/run_program.h"
@@ -84,6 +86,31 @@ TEST(GameOver, MissingTableIsCreated) {
   auto expected = testing::table_bytes({{"trelk", 1, 0x23}});
   expected.resize(100, 0);
   EXPECT_EQ(dir.read("TRELK.TOP"), expected);
+}
+
+TEST(GameOver, TheHeapOverflowStopSaysSo) {
+  TempDir dir;
+  testing::write_picture_bank(dir);
+  const auto result = testing::run_gameover(dir.path(), {"--memory=1", "-RUN"});
+  EXPECT_EQ(result.exit_code, 203);
+  EXPECT_EQ(result.standard_error, "Runtime error 203.\n");
+}
+
+TEST(GameOver, AGameFolderThatTakesNoNewFileStillShowsTheTableAndSaysTheSaveFailed) {
+  TempDir dir;
+  TempDir host_temp;
+  testing::write_picture_bank(dir);
+  const auto old_cfg = testing::settings_bytes(10);
+  dir.write("TRELK.CFG", old_cfg);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto result = testing::run_gameover(dir.path(), {"CHEAT", "5000", "-RUN"}, {{"TMPDIR", host_temp.path()}});
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.standard_error.find("not saved: no new file can be made in the game folder"), std::string::npos)
+      << result.standard_error;
+  EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1) << result.standard_error;
+  EXPECT_EQ(dir.read("TRELK.CFG"), old_cfg);
+  EXPECT_TRUE(std::filesystem::is_empty(host_temp.path())) << "the private folder goes at the end";
 }
 
 TEST(GameOver, UnknownHostOptionIsAUsageError) {

@@ -120,6 +120,11 @@ TEST(WholeProgram, PathsThroughTheTable) {
                                                             "9000 tap Enter", {}, 0, saved("ann")},
       {"seven letters keep six", {}, "8000 type abcdefg\n10000 tap Enter", {}, 0, saved("abcdef")},
       {"digits refused, _ and * taken", {}, "8000 type a1_2*\n10000 tap Enter", {}, 0, saved("a_*")},
+      {"Enter and Backspace on an empty name only redraw", {},
+       "7000 tap Enter\n7500 tap Backspace\n" + std::string(kTypeAnn), {}, 0, saved("ann")},
+      {"arrow and function keys change nothing", {}, "8000 type a\n8300 tap Left\n8400 tap F1\n8500 tap Up\n"
+                                                     "8600 type n\n9000 tap Enter", {}, 0, saved("an")},
+      {"a key at 44 s is still taken", {}, "8000 type a\n52000 type b", {}, 0, saved("ab")},
       {"both files missing", {.top = std::nullopt, .with_cfg = false}, kTypeAnn, {}, 0,
        {{"TRELK.CFG", std::nullopt}, {"TRELK.TOP", std::nullopt}}},
       {"only the table missing", {.top = std::nullopt}, kTypeAnn, {}, 0,
@@ -182,6 +187,11 @@ TEST(WholeProgram, BankAndMemoryFailuresSaveNothing) {
   for (const char* member : {"GOVER.PCX", "STARS.PCX", "TOP5.BBK", "TRELK1.JFT"}) {
     cases.push_back({member, {.missing_member = member}, kTypeAnn, {}, 255, kUnchanged, "Aborted: ("});
   }
+  const Bytes with_card = with_byte(kCfg, 0, 2);
+  cases.push_back({"HISCORE.4MD with the card", {.cfg = with_card, .missing_member = "HISCORE.4MD"}, kTypeAnn, {},
+                   255, {{"TRELK.CFG", with_card}, {"TRELK.TOP", kTop}}, "Aborted: ("});
+  cases.push_back({"HISCORE.4MD without music, which never reads it", {.missing_member = "HISCORE.4MD"}, kTypeAnn,
+                   {}, 0, saved("ann")});
   cases.push_back({"TERMINAL.PCX, read after the save", {.missing_member = "TERMINAL.PCX"}, kTypeAnn, {}, 255,
                    saved("ann"), "Aborted: ("});
   run_cases(cases);

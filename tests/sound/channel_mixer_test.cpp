@@ -44,14 +44,19 @@ TEST(MixAdd, AddsTheSignedHighByteAndWrapsInEightBits) {
   EXPECT_EQ(block, (Bytes{0x70, 0x7E, 0x01, 0x8F, 0x42}));
 }
 
-// Whatever a voice holds, nothing past the span is read: a loop that would
-// leave it ends the sound.
-TEST(MixFirst, LoopOutsideTheSpanFallsSilent) {
-  MixVoice voice{.position = 0, .fraction = 0, .step = 0x0100, .end = 2, .loop_start = 0xFFF0, .loop_length = 0x40, .factor = 63};
-  Bytes block(4, 0xEE);
-  MixFirst(Bytes(kRamp.begin(), kRamp.begin() + 2), voice, block);
-  EXPECT_EQ(block, (Bytes{0x80, 0x83, 0x80, 0x80}));
-  EXPECT_EQ(voice.end, 0);
+// Whatever a voice holds, nothing past the span is read: an end past it is
+// the span's end, and a loop that would leave it ends the sound.
+TEST(MixFirst, NothingPastTheSpanIsRead) {
+  const MixVoice cases[] = {
+      {.position = 0, .fraction = 0, .step = 0x0100, .end = 2, .loop_start = 0xFFF0, .loop_length = 0x40, .factor = 63},
+      {.position = 0, .fraction = 0, .step = 0x0100, .end = 0xFFFF, .loop_start = 0, .loop_length = 0, .factor = 63},
+  };
+  for (MixVoice voice : cases) {
+    Bytes block(4, 0xEE);
+    MixFirst(Bytes(kRamp.begin(), kRamp.begin() + 2), voice, block);
+    EXPECT_EQ(block, (Bytes{0x80, 0x83, 0x80, 0x80})) << voice.end;
+    EXPECT_EQ(voice.end, 0);
+  }
 }
 
 }  // namespace

@@ -296,6 +296,17 @@ TEST(PlaySample, TheWholeBlockOnceAtTheNoteAndVolume) {
   EXPECT_EQ(rig.player.Channels[0].Period, 856);
 }
 
+// A block whose header claims more than memory holds above it plays nothing
+// and reads nothing past the top of memory.
+TEST(PlaySample, ABlockRunningPastTheTopOfMemoryIsSilent) {
+  SoundRig rig;
+  rig.start(16393, 8);
+  rig.machine.memory().write16({0xFFEF, ParagraphMemory::kHeaderSize}, 0xFFFF);
+  rig.player.PlaySample(0, 64, 0, 0xFFF0);
+  EXPECT_EQ(rig.player.Channels[0].End, 0xFFEF);
+  EXPECT_EQ(rig.pass(), silence(8));
+}
+
 // Pattern 63 is more than the loader keeps: it plays as empty rows.
 TEST(RowStep, APatternBeyondTheBlockPlaysEmpty) {
   modfile::Module module = module_of({one_shot(tune())}, {{cell(1, 214), cell(0, 0, 0xD, 0)}});

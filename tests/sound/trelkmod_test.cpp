@@ -99,6 +99,7 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       {{"info", "short.mod"}, 1, "trelkmod: short.mod: too short for a module header (500 bytes)\n"},
       {{"unpack", "missing.4md", "out.mod"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"render", "missing.4md", "out.wav"}, 1, "trelkmod: missing.4md: cannot be read\n"},
+      {{"effect", "1", "out.wav", "--card", "missing.4md", "1"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"--help"}, 0, ""},
       {{"render", "--help"}, 0, ""},
       {{}, 2, nullptr},
@@ -108,13 +109,22 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       {{"render", "in.4md", "out.wav", "--rate", "44100"}, 2, nullptr},
       {{"render", "in.4md", "--blocks", "out.wav"}, 2, nullptr},
       {{"render", "in.4md", "out.wav", "--blocks", "3", "--seconds", "1"}, 2, nullptr},
+      {{"render", "in.4md", "out.wav", "--rate", "--halve"}, 2, "--rate: takes 16393 or 8196, not --halve\n"},
+      {{"render", "in.4md", "out.wav", "--blocks", "180001"}, 2, "--blocks: takes N from 1 to 180000, not 180001\n"},
+      {{"render", "in.4md", "out.wav", "--seconds", "nan"}, 2, "--seconds: takes S above 0, at most 3600, not nan\n"},
       {{"info", "--strict", "x.4md"}, 2, nullptr},
+      {{"effect", "16", "out.wav"}, 2, nullptr},
+      {{"effect", "1", "out.wav", "--note", "24"}, 2, nullptr},
+      {{"effect", "1", "out.wav", "--card", "in.4md", "32"}, 2, nullptr},
+      {{"effect", "1", "out.wav", "--card", "in.4md"}, 2, nullptr},
   };
   for (const Case& c : cases) {
     const auto result = run_binary("trelkmod", dir.path(), c.args);
     const std::string what = c.args.empty() ? "no arguments" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
     EXPECT_EQ(result.exit_code, c.exit_code) << what;
-    if (c.says != nullptr) {
+    if (c.says != nullptr && c.exit_code == 2) {
+      EXPECT_TRUE(result.standard_error.starts_with(c.says)) << what << ": " << result.standard_error;
+    } else if (c.says != nullptr) {
       EXPECT_EQ(result.standard_error, c.says) << what;
     } else {
       EXPECT_NE(result.standard_error, "") << what;

@@ -1,6 +1,9 @@
 #include "support/picture_files.h"
 
 #include <algorithm>
+#include <array>
+
+#include "sound/module_file.h"
 
 namespace trelk::testing {
 
@@ -15,6 +18,18 @@ std::vector<std::uint8_t> picture(std::uint16_t width, std::uint16_t height, std
   std::vector<std::uint8_t> pixels(std::size_t{width} * height);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(seed + i % 7);
   return pcx_file(width, height, pcx_code(pixels, width), sample_palette(seed));
+}
+
+// One note of a flat sample at the start of a one-pattern song.
+std::vector<std::uint8_t> one_note_song() {
+  modfile::Module module;
+  module.samples.assign(31, modfile::Sample{});
+  module.samples[0].data.assign(2000, 40);
+  std::array<std::uint8_t, 1024> pattern{};
+  const auto cell = modfile::EncodeCell(1, 428, 0, 0);
+  std::copy(cell.begin(), cell.end(), pattern.begin());
+  module.patterns.push_back(pattern);
+  return modfile::Serialize(module, modfile::Form::kPacked);
 }
 
 }  // namespace
@@ -92,6 +107,7 @@ std::vector<Member> picture_members() {
       {"TERMINAL.PCX", picture(16, 16, 3)},
       {"TOP5.BBK", image_records(sprites)},
       {"TRELK1.JFT", image_records(frames)},
+      {"HISCORE.4MD", one_note_song()},
   };
 }
 

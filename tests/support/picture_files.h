@@ -1,7 +1,7 @@
 #pragma once
 // The graphics files of the bank built byte by byte for tests: PCX pictures,
 // sprite banks and frame sets (records of width, height and pixels), and a
-// small bank with every member the program loads.
+// small bank with every member the program loads, the music too.
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +31,8 @@ std::vector<std::uint8_t> pcx_code(const std::vector<std::uint8_t>& pixels, std:
 // Palette `i` of 256: entry n is (n, n + i, 255 - n) in 8 bits.
 std::vector<std::uint8_t> sample_palette(std::uint8_t i);
 
-// GOVER.PCX, STARS.PCX, TERMINAL.PCX (small pictures), TOP5.BBK (39 sprites)
-// and TRELK1.JFT (128 frames).
+// GOVER.PCX, STARS.PCX, TERMINAL.PCX (small pictures), TOP5.BBK (39 sprites),
+// TRELK1.JFT (128 frames) and HISCORE.4MD (one note).
 std::vector<Member> picture_members();
 // trelk.-0 with those members in `dir`.
 void write_picture_bank(const TempDir& dir);

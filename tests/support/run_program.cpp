@@ -1,46 +1,54 @@
 #include "support/run_program.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "support/child_process.h"
+
 namespace trelk::testing {
 
+namespace {
+
+// A fresh empty file of the host's temporary directory, outside the folder,
+// which may be one that takes no file; its name.
+std::filesystem::path capture_file(const char* pattern) {
+  std::string name = (std::filesystem::temp_directory_path() / pattern).string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  ::close(fd);
+  return name;
+}
+
+std::string take_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  std::filesystem::remove(path);
+  return text;
+}
+
+}  // namespace
+
 ProcessResult run_binary(const std::string& binary, const std::filesystem::path& dir,
-                         const std::vector<std::string>& args) {
-  const std::string path = std::string(TRELK_BIN_DIR) + "/" + binary;
-  const std::filesystem::path err_file = dir / ".stderr";
-  const std::filesystem::path out_file = dir / ".stdout";
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(err, 2);
-    ::dup2(out, 1);
-    ::dup2(null_in, 0);
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+                         const std::vector<std::string>& args, const Environment& environment) {
+  const std::filesystem::path err_file = capture_file("trelk-stderr-XXXXXX");
+  const std::filesystem::path out_file = capture_file("trelk-stdout-XXXXXX");
+  // The host's settings file of the test's own folder: a file of the person
+  // who runs the tests never comes in.
+  std::vector<std::string> settings{"XDG_CONFIG_HOME=" + (dir / ".config").string()};
+  for (const auto& [name, value] : environment) settings.push_back(name + "=" + value);
   ProcessResult result;
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err_in(err_file);
-  result.standard_error.assign(std::istreambuf_iterator<char>(err_in), {});
-  std::ifstream out_in(out_file);
-  result.standard_output.assign(std::istreambuf_iterator<char>(out_in), {});
-  std::filesystem::remove(err_file);
-  std::filesystem::remove(out_file);
+  {
+    ChildProcess child(build_binary(binary), dir, args, settings,
+                       {.standard_error = err_file, .standard_output = out_file});
+    result.exit_code = child.wait();
+  }
+  result.standard_error = take_file(err_file);
+  result.standard_output = take_file(out_file);
   return result;
 }
 

@@ -53,15 +53,10 @@ std::uint16_t SoundRig::load(bool halve) {
 
 void SoundRig::start(std::uint16_t rate_hz, std::uint16_t block_length) {
   sound.MasterVolume = 255;
-  player.BuildStepTable(rate_hz);
+  player.SetOutputRate(rate_hz);
   player.BlockLength = block_length;
-  player.RingLength = static_cast<std::uint16_t>(3 * block_length);
-  player.MixRing = machine.run_time().get_mem(player.RingLength);
-  player.NextBlock = player.MixRing.offset;
-  player.RingEnd = static_cast<std::uint16_t>(player.MixRing.offset + player.RingLength);
-  player.SongSpeed = 255;
-  player.ResetChannels();
-  player.HaltPlayer();
+  player.RingLength = static_cast<std::uint16_t>(ModulePlayer::kRingBlocks * block_length);
+  player.TakeRing(machine.run_time().get_mem(player.RingLength));
 }
 
 void SoundRig::play(std::uint16_t rate_hz, std::uint16_t block_length) {

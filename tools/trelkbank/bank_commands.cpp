@@ -1,19 +1,20 @@
 #include "bank_commands.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <limits>
+#include <new>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
 
 #include "bank/bank_format.h"
+#include "bank/bank_stream.h"
 #include "bank/explode.h"
+#include "input_file.h"
+#include "support/output_file.h"
 
 namespace trelk::tools {
 namespace {
@@ -28,66 +29,61 @@ struct Failure {
 };
 
 constexpr auto kMaxMemberSize = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+// A member counts as text when at least this share of its bytes are printable ASCII or
+// line ends and tabs: only then can the ASCII literal code win.
+constexpr double kTextShare = 0.9;
 
 std::string Quoted(const fs::path& path) { return path.string(); }
 
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure{kExitBadData, Quoted(path) + ": cannot open: " + std::strerror(errno)};
-  try {
-    Bytes bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) throw Failure{kExitBadData, Quoted(path) + ": read error"};
-    return bytes;
-  } catch (const std::ios_base::failure& error) {  // a directory, or a failing device
-    throw Failure{kExitBadData, Quoted(path) + ": cannot read: " + error.code().message()};
-  }
+Bytes ReadFile(const fs::path& path) { return InputFile(path).ReadAll(kMaxMemberSize); }
+
+void WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  OutputFile out(path);
+  out.write(bytes);
+  out.commit();
 }
 
-// Writes through a temporary file beside the target, so a failure never leaves half a file.
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  fs::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw Failure{kExitBadData, Quoted(path) + ": cannot create: " + std::strerror(errno)};
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw Failure{kExitBadData, Quoted(path) + ": write error"};
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    throw Failure{kExitBadData, Quoted(path) + ": cannot replace the file"};
-  }
+bank::BankStream StreamOf(InputFile& input) {
+  return bank::BankStream([&input](std::uint8_t* buffer, std::size_t capacity) { return input.Read(buffer, capacity); });
 }
 
-// The member's data, checked against its entry.
-Bytes Unpack(const bank::BankMember& member) {
-  Bytes out;
-  const bank::ExplodeResult result = bank::Explode(member.packed, out);
-  const std::string name{member.entry.Name()};
-  if (result != bank::ExplodeResult::kDone) throw Failure{kExitBadData, name + ": " + std::string{bank::Describe(result)}};
-  if (out.size() != static_cast<std::size_t>(member.entry.unpacked_size)) {
-    throw Failure{kExitBadData, name + ": unpacks to " + std::to_string(out.size()) + " bytes, entry says " +
-                                    std::to_string(member.entry.unpacked_size)};
+// Why a member's data does not match its entry, or nothing when it does.
+std::optional<std::string> Damage(const bank::BankEntry& entry, const bank::BoundedExplode& unpacked,
+                                  std::uint64_t size) {
+  const std::string name{entry.Name()};
+  const std::string declared = std::to_string(entry.unpacked_size);
+  if (unpacked.overran) return name + ": unpacks past the " + declared + " bytes its entry says";
+  if (unpacked.result != bank::ExplodeResult::kDone) return name + ": " + std::string{bank::Describe(unpacked.result)};
+  if (size != static_cast<std::uint64_t>(entry.unpacked_size)) {
+    return name + ": unpacks to " + std::to_string(size) + " bytes, entry says " + declared;
   }
-  return out;
+  return std::nullopt;
 }
 
-bank::BankScan ScanWholeBank(const fs::path& path, const Bytes& bytes) {
-  bank::BankScan scan = bank::ScanBank(bytes);
-  if (!scan.defect.empty()) throw Failure{kExitBadData, Quoted(path) + ": " + scan.defect};
-  return scan;
+struct Listed {
+  bank::BankEntry entry;
+  std::size_t index = 0;  // among all members of the bank
+};
+
+// Every member's entry, with the data passed over: a defect anywhere fails.
+std::vector<Listed> ListMembers(InputFile& input) {
+  bank::BankStream stream = StreamOf(input);
+  std::vector<Listed> members;
+  while (const auto entry = stream.Next()) {
+    stream.Skip();
+    members.push_back({*entry, members.size()});
+  }
+  return members;
 }
 
 // The first member of each name, as the bank reader sees them.
-std::vector<const bank::BankMember*> FirstOfEachName(const bank::BankScan& scan) {
-  std::vector<const bank::BankMember*> members;
-  std::set<std::string_view> seen;
-  for (const auto& member : scan.members) {
-    if (seen.insert(member.entry.Name()).second) members.push_back(&member);
+std::vector<Listed> FirstOfEachName(const std::vector<Listed>& members) {
+  std::vector<Listed> first;
+  std::set<std::string> seen;
+  for (const auto& member : members) {
+    if (seen.insert(std::string{member.entry.Name()}).second) first.push_back(member);
   }
-  return members;
+  return first;
 }
 
 std::string MemberName(const fs::path& file) {
@@ -99,11 +95,27 @@ std::string MemberName(const fs::path& file) {
   return name;
 }
 
-void AppendMember(Bytes& bank_bytes, const std::string& name, const Bytes& data, const Bytes& packed) {
+bool TextLike(const Bytes& data) {
+  const auto text = std::count_if(data.begin(), data.end(), [](std::uint8_t c) {
+    return (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\r' || c == '\t';
+  });
+  return !data.empty() && static_cast<double>(text) >= kTextShare * static_cast<double>(data.size());
+}
+
+Bytes PackMember(const Bytes& data, const CreateOptions& options) {
+  const auto pack = [&](bank::LiteralMode mode) { return bank::Implode(data, {mode, options.dictionary}); };
+  if (options.mode) return pack(*options.mode);
+  Bytes binary = pack(bank::LiteralMode::kBinary);
+  if (!TextLike(data)) return binary;
+  Bytes ascii = pack(bank::LiteralMode::kAscii);
+  return ascii.size() < binary.size() ? ascii : binary;
+}
+
+void AppendMember(OutputFile& out, const std::string& name, const Bytes& data, const Bytes& packed) {
   const auto entry = bank::SerializeBankEntry(bank::MakeBankEntry(
       name, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(data.size())));
-  bank_bytes.insert(bank_bytes.end(), entry.begin(), entry.end());
-  bank_bytes.insert(bank_bytes.end(), packed.begin(), packed.end());
+  out.write(entry);
+  out.write(packed);
 }
 
 Bytes CheckedSize(Bytes bytes, const fs::path& path) {
@@ -116,13 +128,16 @@ int Report(const Failure& failure, const Console& console) {
   return failure.code;
 }
 
+// Whatever goes wrong ends the command with a message, never with an uncaught exception.
 template <typename Command>
 int Guarded(const Console& console, Command command) {
   try {
     return command();
   } catch (const Failure& failure) {
     return Report(failure, console);
-  } catch (const fs::filesystem_error& error) {
+  } catch (const std::bad_alloc&) {
+    return Report({kExitBadData, "out of memory"}, console);
+  } catch (const std::exception& error) {
     return Report({kExitBadData, error.what()}, console);
   }
 }
@@ -134,9 +149,36 @@ std::string Ratio(std::int32_t packed, std::int32_t unpacked) {
   return text.str();
 }
 
+// The members `names` asks for (all when it is empty), checked before anything is written.
+std::vector<Listed> ChosenMembers(InputFile& input, const fs::path& bank_path, const std::vector<std::string>& names) {
+  std::vector<Listed> chosen = FirstOfEachName(ListMembers(input));
+  if (!names.empty()) {
+    std::vector<Listed> wanted;
+    for (const auto& name : names) {
+      const std::string upper = bank::UpperDosName(name);
+      const auto found =
+          std::find_if(chosen.begin(), chosen.end(), [&](const Listed& m) { return m.entry.Name() == upper; });
+      if (found == chosen.end()) throw Failure{kExitBadData, Quoted(bank_path) + ": no member " + upper};
+      wanted.push_back(*found);
+    }
+    std::sort(wanted.begin(), wanted.end(), [](const Listed& a, const Listed& b) { return a.index < b.index; });
+    wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                             [](const Listed& a, const Listed& b) { return a.index == b.index; }),
+                 wanted.end());
+    chosen = wanted;
+  }
+  for (const auto& member : chosen) {
+    const std::string name{member.entry.Name()};
+    if (!bank::IsDosName(name)) {
+      throw Failure{kExitBadData, Quoted(bank_path) + ": member name \"" + name + "\" is not a DOS 8.3 name"};
+    }
+  }
+  return chosen;
+}
+
 }  // namespace
 
-int CreateBank(const fs::path& bank_path, const std::vector<fs::path>& files, const bank::ImplodeOptions& options,
+int CreateBank(const fs::path& bank_path, const std::vector<fs::path>& files, const CreateOptions& options,
                const Console& console) {
   return Guarded(console, [&] {
     std::vector<std::string> names;
@@ -147,30 +189,32 @@ int CreateBank(const fs::path& bank_path, const std::vector<fs::path>& files, co
         throw Failure{kExitUsage, Quoted(file) + ": member name " + names.back() + " is given twice"};
       }
     }
-    Bytes bank_bytes;
+    OutputFile out(bank_path);
     for (std::size_t i = 0; i < files.size(); ++i) {
-      const Bytes data = CheckedSize(ReadFile(files[i]), files[i]);
-      const Bytes packed = CheckedSize(bank::Implode(data, options), files[i]);
-      AppendMember(bank_bytes, names[i], data, packed);
+      const Bytes data = ReadFile(files[i]);
+      AppendMember(out, names[i], data, CheckedSize(PackMember(data, options), files[i]));
     }
-    WriteFile(bank_path, bank_bytes);
+    out.commit();
     return kExitDone;
   });
 }
 
 int ListBank(const fs::path& bank_path, const Console& console) {
   return Guarded(console, [&] {
-    const Bytes bytes = ReadFile(bank_path);
-    const bank::BankScan scan = bank::ScanBank(bytes);
+    InputFile input(bank_path);
+    bank::BankStream stream = StreamOf(input);
     console.out << std::left << std::setw(14) << "NAME" << std::right << std::setw(12) << "PACKED" << std::setw(12)
                 << "UNPACKED" << std::setw(8) << "RATIO" << '\n';
-    for (const auto& member : scan.members) {
-      const auto& entry = member.entry;
-      console.out << std::left << std::setw(14) << entry.Name() << std::right << std::setw(12) << entry.packed_size
-                  << std::setw(12) << entry.unpacked_size << std::setw(8)
-                  << Ratio(entry.packed_size, entry.unpacked_size) << '\n';
+    try {
+      while (const auto entry = stream.Next()) {
+        stream.Skip();
+        console.out << std::left << std::setw(14) << entry->Name() << std::right << std::setw(12)
+                    << entry->packed_size << std::setw(12) << entry->unpacked_size << std::setw(8)
+                    << Ratio(entry->packed_size, entry->unpacked_size) << '\n';
+      }
+    } catch (const bank::BankDefect& defect) {
+      throw Failure{kExitBadData, Quoted(bank_path) + ": " + defect.what()};
     }
-    if (!scan.defect.empty()) throw Failure{kExitBadData, Quoted(bank_path) + ": " + scan.defect};
     return kExitDone;
   });
 }
@@ -178,32 +222,35 @@ int ListBank(const fs::path& bank_path, const Console& console) {
 int ExtractBank(const fs::path& bank_path, const std::vector<std::string>& names, const fs::path& dir,
                 const Console& console) {
   return Guarded(console, [&] {
-    const Bytes bytes = ReadFile(bank_path);
-    const bank::BankScan scan = ScanWholeBank(bank_path, bytes);
-    std::vector<const bank::BankMember*> chosen = FirstOfEachName(scan);
-    if (!names.empty()) {
-      std::vector<const bank::BankMember*> wanted;
-      for (const auto& name : names) {
-        const std::string upper = bank::UpperDosName(name);
-        const auto found = std::find_if(chosen.begin(), chosen.end(),
-                                        [&](const bank::BankMember* m) { return m->entry.Name() == upper; });
-        if (found == chosen.end()) throw Failure{kExitBadData, Quoted(bank_path) + ": no member " + upper};
-        wanted.push_back(*found);
-      }
-      chosen = wanted;
+    InputFile input(bank_path);
+    std::vector<Listed> chosen;
+    try {
+      chosen = ChosenMembers(input, bank_path, names);
+    } catch (const bank::BankDefect& defect) {
+      throw Failure{kExitBadData, Quoted(bank_path) + ": " + defect.what()};
     }
-    // Names come from the bank, so they are checked before anything is written.
-    for (const auto* member : chosen) {
-      const std::string name{member->entry.Name()};
-      if (!bank::IsDosName(name)) {
-        throw Failure{kExitBadData, Quoted(bank_path) + ": member name \"" + name + "\" is not a DOS 8.3 name"};
-      }
-    }
+    input.Rewind();
     fs::create_directories(dir);
-    for (const auto* member : chosen) {
-      const fs::path target = dir / std::string{member->entry.Name()};
-      if (fs::is_symlink(target)) throw Failure{kExitBadData, Quoted(target) + ": is a symbolic link, not replaced"};
-      WriteFile(target, Unpack(*member));
+    bank::BankStream stream = StreamOf(input);
+    std::size_t index = 0;
+    for (const auto& member : chosen) {
+      while (index < member.index) {
+        if (!stream.Next()) break;
+        ++index;
+      }
+      const auto entry = stream.Next();
+      ++index;
+      if (!entry || entry->Name() != member.entry.Name()) {
+        throw Failure{kExitBadData, Quoted(bank_path) + ": the bank changed while it was read"};
+      }
+      OutputFile out(dir / std::string{entry->Name()});
+      std::uint64_t size = 0;
+      const auto unpacked = stream.Unpack([&](const std::uint8_t* buffer, std::size_t count) {
+        out.write({buffer, count});
+        size += count;
+      });
+      if (const auto damage = Damage(*entry, unpacked, size)) throw Failure{kExitBadData, *damage};
+      out.commit();
     }
     return kExitDone;
   });
@@ -211,19 +258,25 @@ int ExtractBank(const fs::path& bank_path, const std::vector<std::string>& names
 
 int CheckBank(const fs::path& bank_path, const Console& console) {
   return Guarded(console, [&] {
-    const Bytes bytes = ReadFile(bank_path);
-    const bank::BankScan scan = ScanWholeBank(bank_path, bytes);
+    InputFile input(bank_path);
+    bank::BankStream stream = StreamOf(input);
+    std::size_t members = 0;
     int damaged = 0;
-    for (const auto& member : scan.members) {
-      try {
-        Unpack(member);
-      } catch (const Failure& failure) {
-        Report({kExitBadData, Quoted(bank_path) + ": " + failure.message}, console);
-        ++damaged;
+    try {
+      while (const auto entry = stream.Next()) {
+        std::uint64_t size = 0;
+        const auto unpacked = stream.Unpack([&](const std::uint8_t*, std::size_t count) { size += count; });
+        ++members;
+        if (const auto damage = Damage(*entry, unpacked, size)) {
+          Report({kExitBadData, Quoted(bank_path) + ": " + *damage}, console);
+          ++damaged;
+        }
       }
+    } catch (const bank::BankDefect& defect) {
+      throw Failure{kExitBadData, Quoted(bank_path) + ": " + defect.what()};
     }
     if (damaged > 0) return kExitBadData;
-    console.out << Quoted(bank_path) << ": " << scan.members.size() << " members, all sound\n";
+    console.out << Quoted(bank_path) << ": " << members << " members, all sound\n";
     return kExitDone;
   });
 }
@@ -231,19 +284,22 @@ int CheckBank(const fs::path& bank_path, const Console& console) {
 int ImplodeFile(const fs::path& in, const fs::path& out, const bank::ImplodeOptions& options,
                 const Console& console) {
   return Guarded(console, [&] {
-    WriteFile(out, bank::Implode(CheckedSize(ReadFile(in), in), options));
+    WriteFile(out, bank::Implode(ReadFile(in), options));
     return kExitDone;
   });
 }
 
 int ExplodeFile(const fs::path& in, const fs::path& out, const Console& console) {
   return Guarded(console, [&] {
-    Bytes data;
-    const bank::ExplodeResult result = bank::Explode(ReadFile(in), data);
+    InputFile input(in);
+    OutputFile output(out);
+    const bank::ExplodeResult result = bank::Explode(
+        [&](std::uint8_t* buffer, std::size_t capacity) { return input.Read(buffer, capacity); },
+        [&](const std::uint8_t* buffer, std::size_t count) { output.write({buffer, count}); });
     if (result != bank::ExplodeResult::kDone) {
       throw Failure{kExitBadData, Quoted(in) + ": " + std::string{bank::Describe(result)}};
     }
-    WriteFile(out, data);
+    output.commit();
     return kExitDone;
   });
 }

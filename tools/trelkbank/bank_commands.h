@@ -1,9 +1,12 @@
 // The commands of trelkbank. Each returns the exit code: 0 done, 1 bad data (or a file that
-// cannot be read or written), 2 bad usage. Messages go to `err`, listings to `out`.
+// cannot be read or written, or any other failure), 2 bad usage. Messages go to `err`,
+// listings to `out`. Banks are read as streams; every output is written as OutputFile
+// writes (beside and moved over; a link at its name refused).
 #pragma once
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,16 @@ struct Console {
   std::ostream& err;
 };
 
+// The literal mode forced for every member, or, when not given, chosen per member: a
+// text-like member is packed both ways and keeps the smaller stream.
+struct CreateOptions {
+  bank::Dictionary dictionary = bank::Dictionary::k4096;
+  std::optional<bank::LiteralMode> mode;
+};
+
 // Packs each file into a member named after the file without its directory, upper-cased.
 int CreateBank(const std::filesystem::path& bank, const std::vector<std::filesystem::path>& files,
-               const bank::ImplodeOptions& options, const Console& console);
+               const CreateOptions& options, const Console& console);
 int ListBank(const std::filesystem::path& bank, const Console& console);
 // Unpacks the named members (all when `names` is empty) into `dir`, which is created if missing.
 int ExtractBank(const std::filesystem::path& bank, const std::vector<std::string>& names,

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,11 @@ using trelk::tools::Console;
 using trelk::tools::kExitUsage;
 
 constexpr std::string_view kUsage =
-    "usage: trelkbank create BANK FILE... [--dict 1024|2048|4096] [--ascii]\n"
+    "usage: trelkbank create BANK FILE... [--dict 1024|2048|4096] [--ascii|--binary]\n"
     "       trelkbank list BANK\n"
     "       trelkbank extract BANK [NAME...] [-C DIR]\n"
     "       trelkbank check BANK\n"
-    "       trelkbank implode IN OUT [--dict 1024|2048|4096] [--ascii]\n"
+    "       trelkbank implode IN OUT [--dict 1024|2048|4096] [--ascii|--binary]\n"
     "       trelkbank explode IN OUT\n"
     "(trelkbank --help, or trelkbank COMMAND --help, says more)\n";
 
@@ -31,23 +32,29 @@ struct Arguments {
   std::string dir = ".";
   std::string dictionary = "4096";
   bool ascii = false;
+  bool binary = false;
 };
 
-trelk::bank::ImplodeOptions packing(const Arguments& a) {
+trelk::bank::Dictionary dictionary(const Arguments& a) {
   static const std::map<std::string, trelk::bank::Dictionary> kDictionaries{
       {"1024", trelk::bank::Dictionary::k1024},
       {"2048", trelk::bank::Dictionary::k2048},
       {"4096", trelk::bank::Dictionary::k4096}};
-  trelk::bank::ImplodeOptions options;
-  options.dictionary = kDictionaries.at(a.dictionary);
-  if (a.ascii) options.mode = trelk::bank::LiteralMode::kAscii;
-  return options;
+  return kDictionaries.at(a.dictionary);
+}
+
+// The mode forced by --ascii or --binary; without either, create chooses per member.
+std::optional<trelk::bank::LiteralMode> literal_mode(const Arguments& a) {
+  if (a.ascii) return trelk::bank::LiteralMode::kAscii;
+  if (a.binary) return trelk::bank::LiteralMode::kBinary;
+  return std::nullopt;
 }
 
 void add_packing_options(CLI::App& command, Arguments& a) {
   command.add_option("--dict", a.dictionary, "the dictionary size (default 4096)")
       ->check(CLI::IsMember({"1024", "2048", "4096"}));
-  command.add_flag("--ascii", a.ascii, "codes the literals for text");
+  auto* ascii = command.add_flag("--ascii", a.ascii, "codes the literals for text");
+  command.add_flag("--binary", a.binary, "codes the literals as bytes")->excludes(ascii);
 }
 
 // The commands, each with its arguments; `run` is set to the one given.
@@ -79,11 +86,17 @@ void add_commands(CLI::App& app, Arguments& a) {
 
 int run(const std::string& command, const Arguments& a, const Console& console) {
   using namespace trelk::tools;
-  if (command == "create") return CreateBank(a.bank, {a.files.begin(), a.files.end()}, packing(a), console);
+  if (command == "create") {
+    return CreateBank(a.bank, {a.files.begin(), a.files.end()}, {dictionary(a), literal_mode(a)}, console);
+  }
   if (command == "list") return ListBank(a.bank, console);
   if (command == "check") return CheckBank(a.bank, console);
   if (command == "extract") return ExtractBank(a.bank, a.files, a.dir, console);
-  if (command == "implode") return ImplodeFile(a.in, a.out, packing(a), console);
+  if (command == "implode") {
+    const trelk::bank::ImplodeOptions options{literal_mode(a).value_or(trelk::bank::LiteralMode::kBinary),
+                                              dictionary(a)};
+    return ImplodeFile(a.in, a.out, options, console);
+  }
   return ExplodeFile(a.in, a.out, console);
 }
 

@@ -6,13 +6,13 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "demo_files.h"
 #include "glyph_art.h"
 #include "music.h"
 #include "pictures.h"
+#include "support/output_file.h"
 
 namespace {
 
@@ -21,10 +21,17 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+// Never through a link already in the folder; a link at the file's own name is refused.
 bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  try {
+    trelk::OutputFile out(path);
+    out.write(bytes);
+    out.commit();
+    return true;
+  } catch (const trelk::OutputFileError& error) {
+    std::cerr << "trelkdemo: " << error.what() << '\n';
+    return false;
+  }
 }
 
 }  // namespace

@@ -5,19 +5,18 @@
 //   trelkmod unpack IN.4md OUT.mod
 //   trelkmod info FILE
 //   trelkmod render IN.4md OUT.wav|OUT.u8 [--rate 16393|8196] [--blocks N | --seconds S] [--halve]
+//   trelkmod effect N OUT.wav [--note K] [--card MODULE.4md SAMPLE]
 // Exit codes: 0 done, 1 bad or damaged input (or warnings with --strict), 2 usage.
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iostream>
-#include <iterator>
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "command.h"
+#include "effect_render.h"
+#include "host/wav_file.h"
 #include "module_report.h"
 #include "offline_render.h"
 #include "sound/module_file.h"
@@ -26,34 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using trelk::modfile::Form;
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-// What a subcommand does once its arguments are parsed; its exit code.
-using Action = std::function<int()>;
-
-int fail(const std::string& message) {
-  std::cerr << "trelkmod: " << message << '\n';
-  return kFailed;
-}
-
-std::optional<Bytes> read_file(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path)) {
-    error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  return Bytes{std::istreambuf_iterator<char>(in), {}};
-}
-
-bool write_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
+using namespace trelkmod;
 
 std::string lower_extension(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -64,7 +36,7 @@ std::string lower_extension(const std::string& path) {
 Form form_of(const std::string& path) { return lower_extension(path) == ".4md" ? Form::kPacked : Form::kTracker; }
 
 std::optional<trelk::modfile::Module> read_module(const std::string& path, Form form, std::string& error) {
-  const auto bytes = read_file(path, error);
+  const auto bytes = ReadFile(path, error);
   if (!bytes) return std::nullopt;
   auto module = trelk::modfile::Parse(*bytes, form, error);
   if (!module) error = path + ": " + error;
@@ -79,7 +51,16 @@ void settle_order(trelk::modfile::Module& module) {
   std::fill(module.order.begin() + module.song_length, module.order.end(), 0);
 }
 
-Action add_pack(CLI::App& app) {
+template <typename T>
+std::optional<T> number_of(const std::string& text) {
+  T value{};
+  const char* const end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || at != end) return std::nullopt;
+  return value;
+}
+
+Command add_pack(CLI::App& app) {
   auto* sub = app.add_subcommand("pack", "a 4-channel tracker module (15 or 31 samples) to the packed 4-bit form");
   auto in = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
@@ -87,49 +68,49 @@ Action add_pack(CLI::App& app) {
   sub->add_option("IN", *in, "the tracker module")->required();
   sub->add_option("OUT", *out, "the packed module to write")->required();
   sub->add_flag("--strict", *strict, "make any warning an error (exit 1)");
-  return [in, out, strict] {
+  return {sub, [in, out, strict] {
     std::string error;
     auto module = read_module(*in, Form::kTracker, error);
-    if (!module) return fail(error);
+    if (!module) return Fail(error);
     const auto warnings = trelkmod::CheckModule(*module);
     trelkmod::PrintWarnings(std::cerr, warnings);
-    if (*strict && !warnings.empty()) return fail(*in + ": warnings with --strict");
+    if (*strict && !warnings.empty()) return Fail(*in + ": warnings with --strict");
     settle_order(*module);
-    if (!write_file(*out, trelk::modfile::Serialize(*module, Form::kPacked))) return fail(*out + ": cannot be written");
+    if (const auto error = WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kPacked)})) return Fail(*error);
     return kDone;
-  };
+  }};
 }
 
-Action add_unpack(CLI::App& app) {
+Command add_unpack(CLI::App& app) {
   auto* sub = app.add_subcommand("unpack", "a packed module back to an 8-bit tracker module");
   auto in = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
   sub->add_option("IN", *in, "the packed module")->required();
   sub->add_option("OUT", *out, "the tracker module to write")->required();
-  return [in, out] {
+  return {sub, [in, out] {
     std::string error;
     const auto module = read_module(*in, Form::kPacked, error);
-    if (!module) return fail(error);
-    if (!write_file(*out, trelk::modfile::Serialize(*module, Form::kTracker))) return fail(*out + ": cannot be written");
+    if (!module) return Fail(error);
+    if (const auto error = WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kTracker)})) return Fail(*error);
     return kDone;
-  };
+  }};
 }
 
-Action add_info(CLI::App& app) {
+Command add_info(CLI::App& app) {
   auto* sub = app.add_subcommand("info", "title, samples, song, effects and warnings (.4md: packed, else 8-bit)");
   auto file = std::make_shared<std::string>();
   sub->add_option("FILE", *file, "the module")->required();
-  return [file] {
+  return {sub, [file] {
     std::string error;
     const Form form = form_of(*file);
     const auto module = read_module(*file, form, error);
-    if (!module) return fail(error);
+    if (!module) return Fail(error);
     trelkmod::PrintInfo(std::cout, *module, form);
     return kDone;
-  };
+  }};
 }
 
-Action add_render(CLI::App& app) {
+Command add_render(CLI::App& app) {
   auto* sub = app.add_subcommand("render", "the bytes the sound card would play, as OUT.wav or raw OUT.u8");
   auto in = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
@@ -137,26 +118,74 @@ Action add_render(CLI::App& app) {
   sub->add_option("IN", *in, "the packed module")->required();
   sub->add_option("OUT", *out, "OUT.wav (8-bit mono) or OUT.u8 (raw bytes)")
       ->required()
-      ->check(CLI::Validator(
-          [](std::string& path) {
-            const std::string ext = lower_extension(path);
-            return ext == ".wav" || ext == ".u8" ? std::string{} : "OUT must end in .wav or .u8";
-          },
-          "OUT.wav|OUT.u8"));
-  sub->add_option("--rate", request->rate_hz, "output rate in Hz")->check(CLI::IsMember({16393, 8196}));
-  auto* blocks = sub->add_option("--blocks", request->blocks, "this many mixing passes")->check(CLI::PositiveNumber);
-  sub->add_option("--seconds", request->seconds, "this many seconds")->check(CLI::PositiveNumber)->excludes(blocks);
+      ->check(Takes("OUT.wav or OUT.u8", [](const std::string& path) {
+        const std::string ext = lower_extension(path);
+        return ext == ".wav" || ext == ".u8";
+      }));
+  sub->add_option("--rate", request->rate_hz, "output rate in Hz")->check(Takes("16393 or 8196", [](const std::string& v) {
+    return v == "16393" || v == "8196";
+  }));
+  auto* blocks = sub->add_option("--blocks", request->blocks, "this many mixing passes")
+                     ->check(Takes("N from 1 to " + std::to_string(kMostBlocks), [](const std::string& v) {
+                       const auto n = number_of<std::uint32_t>(v);
+                       return n && *n >= 1 && *n <= kMostBlocks;
+                     }));
+  sub->add_option("--seconds", request->seconds, "this many seconds")
+      ->check(Takes("S above 0, at most " + std::to_string(static_cast<int>(kMostSeconds)), [](const std::string& v) {
+        const auto s = number_of<double>(v);
+        return s && *s > 0 && *s <= kMostSeconds;
+      }))
+      ->excludes(blocks);
   sub->add_flag("--halve", request->halve, "halve every sample as the loader can");
-  return [in, out, request] {
+  return {sub, [in, out, request] {
     std::string error;
-    const auto file = read_file(*in, error);
-    if (!file) return fail(error);
+    const auto file = ReadFile(*in, error);
+    if (!file) return Fail(error);
     const auto rendered = trelkmod::RenderModule(*file, *request, error);
-    if (!rendered) return fail(*in + ": " + error);
-    const Bytes bytes = lower_extension(*out) == ".wav" ? trelkmod::WavFile(rendered->bytes, rendered->rate_hz) : rendered->bytes;
-    if (!write_file(*out, bytes)) return fail(*out + ": cannot be written");
+    if (!rendered) return Fail(*in + ": " + error);
+    const Bytes header = lower_extension(*out) == ".wav"
+                             ? WavHeader(static_cast<std::uint32_t>(rendered->bytes.size()), rendered->rate_hz)
+                             : Bytes{};
+    if (const auto error = WriteFile(*out, {header, rendered->bytes})) return Fail(*error);
     return kDone;
-  };
+  }};
+}
+
+Command add_effect(CLI::App& app) {
+  auto* sub = app.add_subcommand("effect", "sound effect N as the speaker plays it, or the card with --card");
+  auto request = std::make_shared<EffectRequest>();
+  auto out = std::make_shared<std::string>();
+  auto card = std::make_shared<std::pair<std::string, std::string>>();
+  sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(CLI::Range(1, 15));
+  sub->add_option("OUT", *out, "OUT.wav, 16-bit mono at 44,100 Hz")->required();
+  sub->add_option("--note", request->note, "the note, -12 to 23 (on the speaker the pitch of effects 3 and 9)")
+      ->check(CLI::Range(-12, 23));
+  auto* card_option = sub->add_option("--card", *card, "the card plays sample SAMPLE (1 to 31) of MODULE.4md");
+  return {sub, [request, out, card, card_option] {
+    if (*card_option) {
+      const auto sample = number_of<int>(card->second);
+      if (!sample || *sample < 1 || *sample > 31) {
+        std::cerr << "trelkmod: --card SAMPLE must be 1 to 31\n";
+        return kUsage;
+      }
+      std::string error;
+      auto module = ReadFile(card->first, error);
+      if (!module) return Fail(error);
+      request->module = std::move(*module);
+      request->sample = static_cast<std::uint8_t>(*sample);
+    }
+    std::string error;
+    const auto sound = RenderEffect(*request, error);
+    if (!sound) return Fail((request->module ? card->first + ": " : std::string{}) + error);
+    try {
+      trelk::WavFile wav(*out, sound->rate_hz);
+      wav.append(sound->samples);
+      if (!wav.close()) return Fail(*out + ": cannot be written");
+    } catch (const std::runtime_error&) {
+      return Fail(*out + ": cannot be written");
+    }
+    return kDone;
+  }};
 }
 
 }  // namespace
@@ -164,8 +193,7 @@ Action add_render(CLI::App& app) {
 int main(int argc, char** argv) {
   CLI::App app("trelkmod: the music modules of the game-over program", "trelkmod");
   app.require_subcommand(1);
-  const std::vector<std::pair<std::string, Action>> actions = {
-      {"pack", add_pack(app)}, {"unpack", add_unpack(app)}, {"info", add_info(app)}, {"render", add_render(app)}};
+  const Command commands[] = {add_pack(app), add_unpack(app), add_info(app), add_render(app), add_effect(app)};
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -174,8 +202,8 @@ int main(int argc, char** argv) {
     app.exit(e);
     return kUsage;
   }
-  for (const auto& [name, action] : actions) {
-    if (app.got_subcommand(name)) return action();
+  for (const Command& command : commands) {
+    if (command.subcommand->parsed()) return command.run();
   }
   return kUsage;
 }

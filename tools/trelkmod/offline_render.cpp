@@ -1,14 +1,11 @@
 #include "offline_render.h"
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
-#include "bank/bank_format.h"
+#include "bank_folder.h"
 #include "bank/bank_reader.h"
-#include "bank/implode.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "sound/module_loader.h"
@@ -27,38 +24,9 @@ using namespace trelk;
 constexpr const char* kMember = "RENDER.4MD";
 constexpr const char* kModuleName = "render.mod";
 constexpr std::uint32_t kMicrosecond = 1000000;
-constexpr double kTicksPerSecond = 50.0;
 constexpr double kLongestSeconds = 600.0;
 constexpr std::uint8_t kHighRateDevice = 2;
 constexpr std::uint8_t kLowRateDevice = 3;
-
-// A folder of its own holding a bank of the one member, gone afterwards.
-class BankFolder {
- public:
-  explicit BankFolder(std::span<const std::uint8_t> member) {
-    std::string pattern = (fs::temp_directory_path() / "trelkmod-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    const auto packed = bank::Implode(member, {});
-    const auto entry = bank::SerializeBankEntry(bank::MakeBankEntry(
-        kMember, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(member.size())));
-    std::ofstream out(path_ / BankReader::kBankName, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
-    out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-    if (!out) path_.clear();
-  }
-  ~BankFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  BankFolder(const BankFolder&) = delete;
-  BankFolder& operator=(const BankFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 MachineConfig quiet_machine(const fs::path& dir) {
   MachineConfig config;
@@ -88,16 +56,8 @@ struct Units {
 void start_output(Units& units, std::uint16_t rate_hz) {
   ModulePlayer& player = units.player;
   units.sound.MasterVolume = 255;
-  player.BuildStepTable(rate_hz);
-  player.BlockLength = static_cast<std::uint16_t>(std::lround(rate_hz / kTicksPerSecond));
-  player.RingLength = static_cast<std::uint16_t>(3 * player.BlockLength);
-  player.MixRing = units.machine.run_time().get_mem(player.RingLength);
-  std::ranges::fill(units.machine.memory().write_span(player.MixRing, player.RingLength), 0x80);
-  player.NextBlock = player.MixRing.offset;
-  player.RingEnd = static_cast<std::uint16_t>(player.MixRing.offset + player.RingLength);
-  player.SongSpeed = 255;
-  player.ResetChannels();
-  player.HaltPlayer();
+  player.SetOutputRate(rate_hz);
+  player.TakeRing(units.machine.run_time().get_mem(player.RingLength));
   player.MixPass();
   player.MixPass();
 }
@@ -141,7 +101,7 @@ std::uint16_t CardRate(std::uint8_t sound_device) {
 
 std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const RenderRequest& request, std::string& error) {
   const std::uint8_t device = request.rate_hz == CardRate(kLowRateDevice) ? kLowRateDevice : kHighRateDevice;
-  BankFolder folder(file);
+  BankFolder folder(kMember, file);
   if (folder.path().empty()) {
     error = "cannot make a folder for the bank";
     return std::nullopt;
@@ -165,12 +125,11 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
   return out;
 }
 
-std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz) {
-  constexpr std::size_t kHeader = 44;
-  std::vector<std::uint8_t> wav(kHeader + bytes.size());
-  const auto size = static_cast<std::uint32_t>(bytes.size());
+std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate_hz) {
+  constexpr std::uint32_t kHeader = 44;
+  std::vector<std::uint8_t> wav(kHeader);
   std::copy_n("RIFF", 4, wav.begin());
-  store_u32le(wav, 4, size + kHeader - 8);
+  store_u32le(wav, 4, data_bytes + kHeader - 8);
   std::copy_n("WAVEfmt ", 8, wav.begin() + 8);
   store_u32le(wav, 16, 16);       // format chunk size
   store_u16le(wav, 20, 1);        // PCM
@@ -180,8 +139,7 @@ std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint
   store_u16le(wav, 32, 1);        // bytes per frame
   store_u16le(wav, 34, 8);        // bits per sample
   std::copy_n("data", 4, wav.begin() + 36);
-  store_u32le(wav, 40, size);
-  std::copy(bytes.begin(), bytes.end(), wav.begin() + kHeader);
+  store_u32le(wav, 40, data_bytes);
   return wav;
 }
 

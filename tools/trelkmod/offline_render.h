@@ -12,6 +12,10 @@
 
 namespace trelkmod {
 
+// The longest render asked for by a count: an hour.
+inline constexpr double kMostSeconds = 3600.0;
+inline constexpr std::uint32_t kMostBlocks = 180'000;
+
 struct RenderRequest {
   std::uint16_t rate_hz = 16393;          // 16393 or 8196
   std::optional<std::uint32_t> blocks;    // exactly this many passes
@@ -32,7 +36,8 @@ std::uint16_t CardRate(std::uint8_t sound_device);
 // Nothing when the module cannot be loaded, with the reason in `error`.
 std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const RenderRequest& request, std::string& error);
 
-// An 8-bit unsigned mono WAV file of the bytes.
-std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz);
+// The header of an 8-bit unsigned mono WAV file whose data, `data_bytes`
+// long, follow it.
+std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate_hz);
 
 }  // namespace trelkmod

@@ -1,0 +1,55 @@
+#pragma once
+// A file that a tool or the host writes on the host's disk. A regular file
+// (or a name not there yet) is written beside under a fresh name, never
+// through a link, and moved over the output when it is whole, so a failure
+// leaves the old file; it keeps the old file's permission bits. An output that
+// is not a regular file (a device, a FIFO) and "-" (standard output) are
+// written straight and never replaced. A symbolic link at the output's name
+// is refused.
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace trelk {
+
+class OutputFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class OutputFile {
+ public:
+  // Throws OutputFileError, with a message that names the path.
+  explicit OutputFile(const std::filesystem::path& path);
+  // Without commit the scratch file goes and the output stays as it was.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Seeks work on a regular file; a failed write sets the stream's badbit.
+  std::ostream& stream() { return stream_; }
+  void write(std::span<const std::uint8_t> bytes);
+  // Makes the output the new file, whole. Throws OutputFileError when
+  // something could not be written; the output then stays as it was.
+  void commit();
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  class Buffer;
+  void fail(const std::string& what) const;
+  void discard();
+
+  std::filesystem::path path_;
+  std::filesystem::path scratch_;  // empty when written straight
+  int fd_ = -1;
+  bool own_fd_ = true;
+  std::unique_ptr<Buffer> buffer_;
+  std::ostream stream_;
+  bool done_ = false;
+};
+
+}  // namespace trelk

@@ -1,0 +1,140 @@
+// The music in the whole program: what the sound card was given in a recorded
+// run, against the module tool's rendering of the same module, and the runs
+// that play nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "sound/module_file.h"
+#include "support/picture_files.h"
+#include "support/run_program.h"
+#include "support/score_files.h"
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+using testing::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+// A loud little song: a looping saw on all four channels, a new note every
+// row at speed 3, so that a block out of place or missing shows.
+Bytes song() {
+  modfile::Module module;
+  module.samples.assign(31, modfile::Sample{});
+  for (int i = 0; i < 64; ++i) module.samples[0].data.push_back(static_cast<std::int8_t>(i * 4 - 128));
+  module.samples[0].loop_start = 0;
+  module.samples[0].loop_length = 32;
+  const std::uint16_t periods[] = {428, 381, 339, 320, 285, 254, 226, 214};
+  std::array<std::uint8_t, 1024> pattern{};
+  for (int row = 0; row < 64; ++row) {
+    for (int channel = 0; channel < 4; ++channel) {
+      const bool speed = row == 0 && channel == 0;
+      const auto cell = modfile::EncodeCell(1, periods[(row + 2 * channel) % 8], speed ? 0xF : 0, speed ? 3 : 0);
+      std::ranges::copy(cell, pattern.begin() + row * 16 + channel * 4);
+    }
+  }
+  module.patterns.push_back(pattern);
+  return modfile::Serialize(module, modfile::Form::kPacked);
+}
+
+void write_folder(const TempDir& dir, std::uint8_t device, const Bytes& music, std::int32_t score = 20) {
+  auto members = testing::picture_members();
+  std::ranges::replace_if(members, [](const testing::Member& m) { return m.name == "HISCORE.4MD"; },
+                          testing::Member{"HISCORE.4MD", music});
+  dir.write("trelk.-0", testing::bank_bytes(members));
+  auto cfg = testing::settings_bytes(score);
+  cfg[0] = device;
+  dir.write("TRELK.CFG", cfg);
+  dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+}
+
+// The largest distance from the middle among the bytes.
+int loudness(const Bytes& bytes, std::size_t from, std::size_t to) {
+  int loudest = 0;
+  for (std::size_t i = from; i < to && i < bytes.size(); ++i) loudest = std::max(loudest, std::abs(bytes[i] - 0x80));
+  return loudest;
+}
+
+// Each fade moves the music only while FadeMusic is set: the sequence clears
+// it after the game-over picture, so the entry's fade and the table's fade in
+// keep the volume, and sets it for the final fade, the full time's or the
+// early end's.
+TEST(Music, CardPlaysTwoBlocksOfSilenceThenTheSongAtFullVolumeUntilTheFinalFade) {
+  struct Case {
+    const char* what;
+    std::uint8_t device;
+    std::uint16_t rate, block;
+    std::int32_t score;
+    std::string script;
+    int code;
+  };
+  const Case cases[] = {
+      {"device 2, not qualifying", 2, 16393, 328, 20, "", 0},
+      {"device 3, not qualifying", 3, 8196, 164, 20, "", 0},
+      {"a name entered", 2, 16393, 328, 950, "8000 type ann\n9000 tap Enter\n", 0},
+      {"the table cut short", 2, 16393, 328, 950, "8000 type ann\n9000 tap Enter\n13000 tap Esc\n", 10},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_folder(dir, c.device, song(), c.score);
+    dir.write("keys.txt", Bytes(c.script.begin(), c.script.end()));
+    const auto result = testing::run_gameover(dir.path(), {"--keys", "keys.txt", "--record", "rec", "-RUN"});
+    ASSERT_EQ(result.exit_code, c.code) << c.what << ": " << result.standard_error;
+    EXPECT_EQ(result.standard_error, "") << c.what;
+    const Bytes played = dir.read("rec/dsp.u8");
+    ASSERT_GT(played.size(), 5u * c.rate) << c.what << ": the game-over picture, the fades and the table";
+    EXPECT_TRUE(std::all_of(played.begin(), played.begin() + 2 * c.block, [](std::uint8_t b) { return b == 0x80; }));
+    const Bytes music(played.begin() + 2 * c.block, played.end());
+
+    dir.write("song.4md", song());
+    const auto rendered = testing::run_binary(
+        "trelkmod", dir.path(),
+        {"render", "song.4md", "song.u8", "--rate", std::to_string(c.rate), "--blocks",
+         std::to_string(music.size() / c.block + 1)});
+    ASSERT_EQ(rendered.exit_code, 0) << rendered.standard_error;
+    const Bytes expected = dir.read("song.u8");
+    ASSERT_GE(expected.size(), music.size()) << c.what << ": the card is halted inside its last block";
+    const auto same = std::ranges::mismatch(music, expected).in1 - music.begin();
+    EXPECT_LT(same, static_cast<std::ptrdiff_t>(music.size())) << c.what;
+    EXPECT_GT(same, static_cast<std::ptrdiff_t>(music.size()) - c.rate) << c.what << ": only the final fade differs";
+    // The volume falls in steps of 10 from 255 to 5 within the fade's first 25 frames.
+    const std::size_t tail = music.size() - c.rate / 10;
+    EXPECT_GT(loudness(expected, tail, music.size()), 40) << c.what;
+    EXPECT_LT(loudness(music, tail, music.size()) * 8, loudness(expected, tail, music.size()))
+        << c.what << ": the music fell with the colours";
+  }
+}
+
+TEST(Music, RunsWithoutTheCardEndNormallyAndPlayNothing) {
+  struct Case {
+    const char* what;
+    std::uint8_t device;
+    std::vector<std::string> host_options;
+    std::string message;
+  };
+  const std::string no_card = "No music: no sound card answered at port 220h, the port TRELK.CFG names.\n";
+  const Case cases[] = {
+      {"no card fitted", 2, {"--no-sb"}, no_card},
+      {"the card at another port", 2, {"--sb=240,7"}, no_card},
+      {"the speaker", 0, {}, ""},
+      {"device 1", 1, {}, ""},
+      {"no sound", 4, {}, ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_folder(dir, c.device, song());
+    std::vector<std::string> args = c.host_options;
+    args.insert(args.end(), {"--record", "rec", "-RUN"});
+    const auto result = testing::run_gameover(dir.path(), args);
+    EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.standard_error;
+    EXPECT_EQ(result.standard_error, c.message) << c.what;
+    EXPECT_TRUE(dir.read("rec/dsp.u8").empty()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace trelk

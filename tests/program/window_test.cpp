@@ -1,0 +1,182 @@
+// The program in its SDL2 window on a virtual display of the test's own, with
+// the dummy audio driver, against a headless recording of the same demo
+// folder: a name typed into the window reaches the table and the window shows
+// the table as recorded; a key script types into a second window, which is
+// closed during the entry, and the run ends with 255 and saves nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/recording.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/virtual_display.h"
+
+namespace trelk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RgbPicture;
+using testing::TempDir;
+using testing::VirtualDisplay;
+using testing::WindowPicture;
+
+// The demo's prompt shows about 4 s in; the letters come one by one after it.
+constexpr const char* kScript = "6000 type p\n6300 type a\n6600 type t\n7600 tap Enter\n";
+constexpr const char* kFirstTwo = "6000 type p\n6300 type a\n";
+constexpr std::int64_t kBeforeP = 6000;
+constexpr std::int64_t kBeforeT = 6600;
+
+// With nearest scaling the middle of the window's area of a recorded pixel
+// shows that pixel; its colour may differ in the last bits.
+bool shows(const WindowPicture& window, const RgbPicture& recorded) {
+  if (window.rgb.empty()) return false;
+  std::size_t differ = 0;
+  for (int y = 0; y < recorded.height; ++y) {
+    for (int x = 0; x < recorded.width; ++x) {
+      const int wx = (2 * x + 1) * window.width / (2 * recorded.width);
+      const int wy = (2 * y + 1) * window.height / (2 * recorded.height);
+      const std::uint8_t* got = &window.rgb[(static_cast<std::size_t>(wy) * window.width + wx) * 3];
+      const std::uint8_t* want = recorded.at(x, y);
+      differ += std::abs(got[0] - want[0]) > 8 || std::abs(got[1] - want[1]) > 8 || std::abs(got[2] - want[2]) > 8;
+    }
+  }
+  return differ < 16;
+}
+
+bool wait_until_shown(VirtualDisplay& display, unsigned long window, const RgbPicture& recorded) {
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < until) {
+    if (shows(display.picture(window), recorded)) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// The picture shown last before `ms`.
+RgbPicture shown_before(const std::filesystem::path& rec, std::int64_t ms) {
+  const auto frames = testing::recorded_frames(rec);
+  const auto after = std::ranges::find_if(frames, [&](const testing::RecordedFrame& f) { return f.ms >= ms; });
+  return after == frames.begin() ? RgbPicture{} : testing::read_png(rec / std::prev(after)->file);
+}
+
+// The picture that stays longest: the table's five seconds.
+RgbPicture shown_longest(const std::filesystem::path& rec) {
+  const auto frames = testing::recorded_frames(rec);
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+    if (frames[i + 1].ms - frames[i].ms > frames[longest + 1].ms - frames[longest].ms) longest = i;
+  }
+  return frames.size() < 2 ? RgbPicture{} : testing::read_png(rec / frames[longest].file);
+}
+
+struct Reference {
+  RgbPicture prompt;     // while the entry waits for the first key
+  RgbPicture first_two;  // "PA" under the prompt
+  RgbPicture table;
+  std::vector<std::uint8_t> saved_table;
+};
+
+std::string errors(const TempDir& dir) {
+  if (!dir.exists(".stderr")) return {};
+  const auto bytes = dir.read(".stderr");
+  return {bytes.begin(), bytes.end()};
+}
+
+void make_demo(const TempDir& dir) {
+  ASSERT_EQ(testing::run_binary("trelkdemo", dir.path(), {"."}).exit_code, 0);
+}
+
+void write_script(const TempDir& dir, const std::string& script) {
+  dir.write("keys.txt", std::vector<std::uint8_t>(script.begin(), script.end()));
+}
+
+Reference record_headless() {
+  TempDir demo;
+  make_demo(demo);
+  write_script(demo, kScript);
+  const auto result = testing::run_gameover(demo.path(), {"--keys", "keys.txt", "--record", "rec", "-RUN"});
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  return {shown_before(demo / "rec", kBeforeP), shown_before(demo / "rec", kBeforeT), shown_longest(demo / "rec"),
+          demo.read("TRELK.TOP")};
+}
+
+struct WindowRun {
+  WindowRun(VirtualDisplay& display, const TempDir& dir, std::vector<std::string> args)
+      : program(testing::build_binary("gameover"), dir.path(), with_launch(std::move(args)),
+                // The display's client libraries keep a few blocks to the end,
+                // which the leak checker would count against the program.
+                {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                {.standard_error = dir / ".stderr"}),
+        window(display.find_window("TRELK", 60s)) {}
+  static std::vector<std::string> with_launch(std::vector<std::string> args) {
+    args.insert(args.end(), {"--scaling=nearest", "-RUN"});
+    return args;
+  }
+  testing::ChildProcess program;
+  std::optional<unsigned long> window;
+};
+
+int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args) {
+  testing::ChildProcess tool("xdotool", "/", args, {"DISPLAY=" + display.name()});
+  return tool.wait_for(30s).value_or(-1);
+}
+
+std::unique_ptr<VirtualDisplay> start_display(std::string& why_not) {
+  try {
+    return std::make_unique<VirtualDisplay>();
+  } catch (const std::runtime_error& e) {
+    why_not = e.what();
+    return nullptr;
+  }
+}
+
+// One display for both runs, so that a fixed display number serves the test.
+TEST(Window, TypedNameEntersTheTableAsRecordedAndClosingDuringTheEntrySavesNothing) {
+  std::string why_not;
+  const auto display = start_display(why_not);
+  if (!display) GTEST_SKIP() << "no virtual display for the window test: " << why_not;
+  const Reference reference = record_headless();
+  ASSERT_FALSE(reference.prompt.rgb.empty());
+  ASSERT_FALSE(reference.first_two.rgb.empty());
+  ASSERT_FALSE(reference.table.rgb.empty());
+
+  {
+    TempDir dir;
+    make_demo(dir);
+    WindowRun run(*display, dir, {});
+    ASSERT_TRUE(run.window) << "no window on " << display->name() << "\n" << errors(dir);
+    ASSERT_TRUE(wait_until_shown(*display, *run.window, reference.prompt)) << "the prompt never showed";
+    const std::string id = std::to_string(*run.window);
+    ASSERT_EQ(xdotool(*display, {"windowfocus", "--sync", id}), 0);
+    ASSERT_EQ(xdotool(*display, {"type", "--delay", "150", "pat"}), 0);
+    ASSERT_EQ(xdotool(*display, {"key", "Return"}), 0);
+    EXPECT_TRUE(wait_until_shown(*display, *run.window, reference.table)) << "the table never showed";
+    EXPECT_EQ(run.program.wait_for(60s), 0) << errors(dir);
+    EXPECT_EQ(dir.read("TRELK.TOP"), reference.saved_table);
+  }
+  {
+    TempDir dir;
+    make_demo(dir);
+    write_script(dir, kFirstTwo);
+    const auto cfg = dir.read("TRELK.CFG");
+    const auto top = dir.read("TRELK.TOP");
+    WindowRun run(*display, dir, {"--keys", "keys.txt"});
+    ASSERT_TRUE(run.window) << "no window on " << display->name() << "\n" << errors(dir);
+    ASSERT_TRUE(wait_until_shown(*display, *run.window, reference.first_two)) << "the key script typed nothing";
+    display->ask_to_close(*run.window);
+    EXPECT_EQ(run.program.wait_for(30s), 255) << errors(dir);
+    EXPECT_EQ(dir.read("TRELK.CFG"), cfg);
+    EXPECT_EQ(dir.read("TRELK.TOP"), top);
+  }
+}
+
+}  // namespace
+}  // namespace trelk

@@ -1,0 +1,50 @@
+#pragma once
+// A virtual X display of the test's own, and what a test does with the
+// windows on it: find one by title, take its picture, ask it to close as a
+// window manager would. TRELK_TEST_DISPLAY names the display number to take;
+// without it the server picks the first free one itself.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+struct _XDisplay;
+
+namespace trelk::testing {
+
+struct WindowPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // rows from the top; empty once the window is gone
+};
+
+class VirtualDisplay {
+ public:
+  // Starts the server; throws std::runtime_error, saying why, when it does not come up.
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":N", for DISPLAY.
+  const std::string& name() const { return name_; }
+
+  // The first top-level window of that title, once it is mapped.
+  std::optional<unsigned long> find_window(const std::string& title, std::chrono::milliseconds limit);
+  WindowPicture picture(unsigned long window);
+  // WM_DELETE_WINDOW, the close button's message.
+  void ask_to_close(unsigned long window);
+  // Ends the server now, and with it every connection to it; nothing else of
+  // the display may be used afterwards.
+  void kill();
+
+ private:
+  std::optional<ChildProcess> server_;
+  std::string name_;
+  _XDisplay* x_ = nullptr;
+};
+
+}  // namespace trelk::testing

@@ -1,0 +1,101 @@
+#include "support/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace trelk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+const std::vector<std::uint8_t> kOld{1, 2, 3};
+const std::vector<std::uint8_t> kNew{7, 8};
+
+std::size_t files_in(const TempDir& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}));
+}
+
+void write_whole(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  OutputFile out(path);
+  out.write(bytes);
+  out.commit();
+}
+
+TEST(OutputFile, ReplacesARegularFileWholeAndKeepsItsPermissionBits) {
+  TempDir dir;
+  dir.write("out", kOld);
+  fs::permissions(dir / "out", fs::perms(0640));
+  {
+    OutputFile out(dir / "out");
+    out.write(kNew);
+    EXPECT_EQ(dir.read("out"), kOld) << "the old file stays until the commit";
+    EXPECT_EQ(files_in(dir), 2u) << "the new one is written beside";
+    out.commit();
+  }
+  EXPECT_EQ(dir.read("out"), kNew);
+  EXPECT_EQ(fs::status(dir / "out").permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(files_in(dir), 1u);
+
+  write_whole(dir / "fresh", kNew);
+  EXPECT_EQ(dir.read("fresh"), kNew);
+}
+
+TEST(OutputFile, WithoutACommitTheOldFileStaysAndNothingIsLeftBeside) {
+  TempDir dir;
+  dir.write("out", kOld);
+  {
+    OutputFile out(dir / "out");
+    out.write(kNew);
+  }
+  EXPECT_EQ(dir.read("out"), kOld);
+  EXPECT_EQ(files_in(dir), 1u);
+}
+
+TEST(OutputFile, RefusesALinkAtItsNameAndNeverWritesThroughOne) {
+  TempDir dir;
+  dir.write("target", kOld);
+  fs::create_symlink(dir / "target", dir / "out");
+  try {
+    OutputFile out(dir / "out");
+    ADD_FAILURE() << "a link was accepted";
+  } catch (const OutputFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("out: is a symbolic link, not replaced"), std::string::npos)
+        << error.what();
+  }
+  // Links at every name a scratch file has had elsewhere are never followed.
+  fs::create_symlink(dir / "target", dir / "real.part");
+  write_whole(dir / "real", kNew);
+  EXPECT_EQ(dir.read("target"), kOld);
+  EXPECT_TRUE(fs::is_symlink(dir / "out"));
+}
+
+TEST(OutputFile, WritesStraightToADeviceAndToStandardOutput) {
+  write_whole("/dev/null", kNew);
+  struct stat info {};
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is never replaced";
+
+  ::testing::internal::CaptureStdout();
+  write_whole("-", {std::uint8_t{'h'}, std::uint8_t{'i'}});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "hi");
+}
+
+TEST(OutputFile, SeeksBackOverWhatItWrote) {
+  TempDir dir;
+  OutputFile out(dir / "out");
+  out.write(kOld);
+  out.stream().seekp(1);
+  out.write(std::vector<std::uint8_t>{9});
+  out.commit();
+  EXPECT_EQ(dir.read("out"), (std::vector<std::uint8_t>{1, 9, 3}));
+}
+
+}  // namespace
+}  // namespace trelk

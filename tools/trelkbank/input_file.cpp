@@ -1,0 +1,50 @@
+#include "input_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace trelk::tools {
+
+namespace {
+constexpr std::size_t kPiece = 1 << 16;
+}  // namespace
+
+InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) fail(std::string("cannot open: ") + std::strerror(errno));
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+void InputFile::fail(const std::string& what) const { throw std::runtime_error(path_.string() + ": " + what); }
+
+std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, capacity);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) fail(std::string("cannot read: ") + std::strerror(errno));
+  }
+}
+
+void InputFile::Rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) fail("cannot be read a second time (a pipe?): extract reads a bank twice");
+}
+
+std::vector<std::uint8_t> InputFile::ReadAll(std::size_t limit) {
+  std::vector<std::uint8_t> bytes;
+  for (;;) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + kPiece);
+    const std::size_t got = Read(bytes.data() + at, kPiece);
+    bytes.resize(at + got);
+    if (got == 0) return bytes;
+    if (bytes.size() > limit) fail("larger than " + std::to_string(limit) + " bytes");
+  }
+}
+
+}  // namespace trelk::tools

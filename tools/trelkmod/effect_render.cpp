@@ -1,0 +1,152 @@
+#include "effect_render.h"
+
+#include <filesystem>
+
+#include "bank_folder.h"
+#include "bank/bank_reader.h"
+#include "host/audio_resampler.h"
+#include "host/recorder.h"
+#include "input/timer_unit.h"
+#include "platform/host_link.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+#include "sound/module_loader.h"
+#include "sound/module_player.h"
+#include "sound/sb_dsp.h"
+#include "sound/sound_effects.h"
+#include "sound/sound_output.h"
+#include "support/fatal_error.h"
+#include "support/paragraph_memory.h"
+
+namespace trelkmod {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace trelk;
+
+constexpr const char* kMember = "EFFECT.4MD";
+constexpr const char* kModuleName = "effect.mod";
+constexpr std::uint8_t kSpeakerDevice = 0;
+constexpr std::uint8_t kCardDevice = 2;
+constexpr std::uint8_t kVolume = 64;
+// The timer unit's tick, which steps the tones.
+constexpr Ticks kTimerTick = Ticks{TimerUnit::kPitInputHz / TimerUnit::kTickRate} * kTicksPerPitCount;
+// After the effect: the ring's two blocks still to be played, and a little silence.
+constexpr Ticks kTail = ticks_from_ms(150);
+constexpr Ticks kLongest = ticks_from_ms(60'000);
+
+// Takes everything a listener hears.
+class Listener final : public HostLink {
+ public:
+  void clock_jumped(Ticks) override {}
+  bool takes_sound() const override { return true; }
+  void play_samples(std::span<const std::int16_t> samples) override {
+    heard.insert(heard.end(), samples.begin(), samples.end());
+  }
+  std::vector<std::int16_t> heard;
+};
+
+MachineConfig machine_config(const fs::path& dir, bool card) {
+  MachineConfig config;
+  config.directory = dir;
+  config.args = {"C:\\TRELKMOD.EXE"};
+  if (!card) config.sound_card.reset();
+  config.mouse = false;
+  return config;
+}
+
+struct Units {
+  Units(const fs::path& dir, bool card) : machine(machine_config(dir, card)) {
+    settings.SoundDevice = card ? kCardDevice : kSpeakerDevice;
+    settings.SbPort = SbDsp::kDefaultPort;
+    settings.SbIrq = SbDsp::kDefaultIrq;
+    machine.set_host(&listener);
+  }
+
+  Listener listener;
+  SettingsRecord settings;
+  Machine machine;
+  FatalErrors fatal{machine};
+  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
+  BankReader bank{machine, fatal};
+  SoundState sound;
+  SbDsp dsp{machine, settings};
+  ModuleLoader loader{machine, settings, bank, paragraphs};
+  ModulePlayer player{machine, settings, sound, loader};
+  SoundOutput output{machine, settings, dsp, player, sound};
+  SoundEffects effects{machine, settings,
+                       [this](std::uint8_t channel, std::uint8_t volume, std::int8_t note, std::uint16_t sample) {
+                         player.PlaySample(channel, volume, note, sample);
+                       }};
+};
+
+// The module's sample `number` in the effect's entry and the card started; false with the reason.
+bool start_card(Units& units, const EffectRequest& request, std::string& error) {
+  units.bank.BankInit();
+  units.dsp.SbInit();
+  units.output.SoundInit();
+  std::uint16_t header = 0;
+  units.loader.LoadModule(kModuleName, header, false);
+  const std::uint16_t segment = units.machine.memory().read16(
+      FarPtr{header, ModuleHeader::word_field(ModuleHeader::kSampleData, request.sample - 1)});
+  if (segment == 0) {
+    error = "sample " + std::to_string(request.sample) + " has no data";
+    return false;
+  }
+  units.effects.EffectSampleTable[request.effect] = segment;
+  units.output.SoundStart();
+  return true;
+}
+
+bool sounding(const Units& units, bool card) {
+  if (!card) return units.effects.tones_playing();
+  const ChannelState& channel = units.player.Channels[SoundEffects::kSequenceChannel];
+  return channel.End != 0 && channel.Position < channel.End;
+}
+
+// Timer ticks until the effect is over, then the tail.
+void play(Units& units, const EffectRequest& request, bool card) {
+  Machine& machine = units.machine;
+  units.effects.StartEffect(SoundEffects::kSequenceChannel, kVolume, request.note, request.effect);
+  const Ticks start = machine.now();
+  Ticks next = start;
+  while (sounding(units, card) && next - start < kLongest) {
+    next += kTimerTick;
+    machine.idle_until(next);
+    units.effects.EffectToneTick();
+  }
+  machine.idle_until(machine.now() + kTail);
+  units.output.SoundStop();
+  machine.present();
+}
+
+}  // namespace
+
+std::optional<EffectSound> RenderEffect(const EffectRequest& request, std::string& error) {
+  const bool card = request.module.has_value();
+  std::optional<BankFolder> folder;
+  if (card) {
+    folder.emplace(kMember, *request.module);
+    if (folder->path().empty()) {
+      error = "cannot make a folder for the bank";
+      return std::nullopt;
+    }
+  }
+  Units units(card ? folder->path() : fs::path("."), card);
+  try {
+    if (card && !start_card(units, request, error)) return std::nullopt;
+    play(units, request, card);
+  } catch (const ProgramExit& exit) {
+    error = exit.code == RunTime::kHeapOverflow ? "the module does not fit in the machine's memory"
+                                                : "the module could not be loaded";
+    return std::nullopt;
+  }
+  EffectSound sound{{}, Recorder::kAudioRateHz};
+  AudioResampler resampler(SoundMixer::kRateHz, Recorder::kAudioRateHz);
+  resampler.convert(units.listener.heard, sound.samples);
+  resampler.finish(sound.samples);
+  return sound;
+}
+
+}  // namespace trelkmod

@@ -1,0 +1,83 @@
+#include "host_settings.h"
+
+#include <algorithm>
+
+#include "host/host_config_file.h"
+
+namespace trelk::setup {
+
+namespace {
+
+constexpr const char* kNoPlace = "the host's settings file has no place: neither XDG_CONFIG_HOME nor HOME is set";
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string help_of(const std::string& name) {
+  for (const HostOptionEntry& entry : host_option_table()) {
+    if (entry.name == name) return std::string(entry.help);
+  }
+  return {};
+}
+
+// What a line does: a flag that is off does what its twin says (mouse and
+// no-mouse), or nothing.
+std::string meaning_of(const HostConfigLine& line) {
+  if (line.value != "off") return help_of(line.name);
+  const std::string twin = line.name.starts_with("no-") ? line.name.substr(3) : "no-" + line.name;
+  const std::string twin_help = help_of(twin);
+  return twin_help.empty() ? "off (the default)" : twin_help;
+}
+
+std::string line_error(const std::filesystem::path& path, const HostConfigError& error) {
+  return path.string() + ":" + std::to_string(error.line) + ": " + error.message;
+}
+
+}  // namespace
+
+HostCommandResult set_host_settings(const std::optional<std::filesystem::path>& path,
+                                    const std::vector<std::string>& assignments) {
+  if (!path) return {1, "", kNoPlace};
+  const HostConfigText file = read_host_config(*path);
+  if (file.error) return {1, "", path->string() + ": " + *file.error};
+  std::string text = file.text.value_or("");
+  for (const std::string& assignment : assignments) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string::npos) return {2, "", "\"" + assignment + "\" is not NAME=VALUE"};
+    const std::string name = trimmed(assignment.substr(0, eq));
+    const std::string value = trimmed(assignment.substr(eq + 1));
+    if (!value.empty()) {
+      if (auto bad = check_host_setting(name, value)) return {2, "", *bad};
+    }
+    text = with_host_setting(text, name, value);
+  }
+  if (const HostConfig config = parse_host_config(text); config.error) {
+    return {1, "", line_error(*path, *config.error) + " (nothing was written)"};
+  }
+  if (auto failure = write_host_config(*path, text)) return {1, "", *failure};
+  return {};
+}
+
+HostCommandResult show_host_settings(const std::optional<std::filesystem::path>& path) {
+  if (!path) return {1, "", kNoPlace};
+  const HostConfigText file = read_host_config(*path);
+  if (file.error) return {1, "", path->string() + ": " + *file.error};
+  if (!file.text) return {0, path->string() + ": no file; gameover runs with its defaults\n", ""};
+  const HostConfig config = parse_host_config(*file.text);
+  HostCommandResult result{0, path->string() + "\n", ""};
+  for (const HostConfigLine& line : config.lines) {
+    std::string setting = "  " + line.name + " = " + line.value;
+    setting.resize(std::max<std::size_t>(setting.size() + 1, 28), ' ');
+    result.output += setting + meaning_of(line) + "\n";
+  }
+  if (config.error) {
+    result.exit_code = 1;
+    result.message = line_error(*path, *config.error) + "; gameover stops there (--no-config ignores the file)";
+  }
+  return result;
+}
+
+}  // namespace trelk::setup
