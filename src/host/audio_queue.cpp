@@ -4,12 +4,13 @@
 
 namespace trelk {
 
-AudioQueuePlan plan_audio_queue(std::size_t queued, std::size_t incoming) {
+AudioQueuePlan plan_audio_queue(std::size_t queued, std::size_t incoming, std::size_t ahead) {
   AudioQueuePlan plan;
   if (incoming == 0) return plan;
   if (queued == 0) plan.silence = kAudioLeadSamples;
-  const std::size_t filled = std::min(kAudioMaxQueuedSamples, queued + plan.silence);
-  plan.keep = std::min(incoming, kAudioMaxQueuedSamples - filled);
+  const std::size_t bound = kAudioMaxQueuedSamples + ahead;
+  const std::size_t filled = std::min(bound, queued + plan.silence);
+  plan.keep = std::min(incoming, bound - filled);
   return plan;
 }
 
