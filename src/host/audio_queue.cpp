@@ -4,6 +4,11 @@
 
 namespace trelk {
 
+double audio_speed(std::size_t queued) {
+  const double off = (static_cast<double>(queued) - kAudioTargetSamples) / kAudioTargetSamples;
+  return 1 + std::clamp(off, -1.0, 1.0) * kAudioSpeedRange;
+}
+
 AudioQueuePlan plan_audio_queue(std::size_t queued, std::size_t incoming, std::size_t ahead) {
   AudioQueuePlan plan;
   if (incoming == 0) return plan;

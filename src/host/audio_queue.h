@@ -21,6 +21,14 @@ struct AudioQueuePlan {
 inline constexpr std::size_t kAudioLeadSamples = 1'200;       // 25 ms at 48,000 Hz
 inline constexpr std::size_t kAudioMaxQueuedSamples = 2'400;  // 50 ms
 
+// The machine's clock and the device's drift apart a little, and the bound
+// drops a little at every peak of the queue: the sound is converted a little
+// faster or slower (by kAudioSpeedRange at most, far below what an ear tells)
+// to bring the queue back to kAudioTargetSamples before a batch.
+inline constexpr std::size_t kAudioTargetSamples = 1'200;  // 25 ms
+inline constexpr double kAudioSpeedRange = 0.005;
+double audio_speed(std::size_t queued);
+
 // `queued`: samples in the device's queue now; `incoming`: the batch's size;
 // `ahead`: the samples that the device plays before the wall clock reaches
 // the machine's.

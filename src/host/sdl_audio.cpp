@@ -87,9 +87,10 @@ void SdlAudio::play(std::span<const std::int16_t> samples, std::chrono::nanoseco
     gain_.apply(samples, scaled_);
     samples = scaled_;
   }
+  const std::size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
+  if (queued > 0) resampler_->set_speed(audio_speed(queued));
   converted_.clear();
   resampler_->convert(samples, converted_);
-  const std::size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
   const auto ahead_samples = static_cast<std::size_t>(std::chrono::duration<double>(ahead).count() * rate_hz_);
   const AudioQueuePlan plan = plan_audio_queue(queued, converted_.size(), ahead_samples);
   if (plan.silence > 0) {

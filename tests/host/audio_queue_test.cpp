@@ -50,5 +50,13 @@ TEST(AudioQueue, RoomForWhatPlaysWhileTheMachineWaitsForTheWallClock) {
   }
 }
 
+TEST(AudioQueue, SpeedBringsTheQueueBackToItsTargetWithinTheRange) {
+  EXPECT_DOUBLE_EQ(audio_speed(kAudioTargetSamples), 1.0);
+  EXPECT_GT(audio_speed(kAudioTargetSamples + 300), 1.0) << "too full: faster, fewer samples";
+  EXPECT_LT(audio_speed(kAudioTargetSamples - 300), 1.0) << "too empty: slower, more samples";
+  EXPECT_DOUBLE_EQ(audio_speed(0), 1.0 - kAudioSpeedRange);
+  EXPECT_DOUBLE_EQ(audio_speed(kAudioMaxQueuedSamples * 10), 1.0 + kAudioSpeedRange);
+}
+
 }  // namespace
 }  // namespace trelk
