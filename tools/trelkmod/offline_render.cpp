@@ -1,5 +1,6 @@
 #include "offline_render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -135,7 +136,7 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
 
 std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint32_t rate_hz) {
   constexpr std::size_t kHeader = 44;
-  std::vector<std::uint8_t> wav(kHeader);
+  std::vector<std::uint8_t> wav(kHeader + bytes.size());
   const auto size = static_cast<std::uint32_t>(bytes.size());
   std::copy_n("RIFF", 4, wav.begin());
   store_u32le(wav, 4, size + kHeader - 8);
@@ -149,7 +150,7 @@ std::vector<std::uint8_t> WavFile(std::span<const std::uint8_t> bytes, std::uint
   store_u16le(wav, 34, 8);        // bits per sample
   std::copy_n("data", 4, wav.begin() + 36);
   store_u32le(wav, 40, size);
-  wav.insert(wav.end(), bytes.begin(), bytes.end());
+  std::ranges::copy(bytes, wav.begin() + kHeader);
   return wav;
 }
 
