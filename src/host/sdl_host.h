@@ -62,6 +62,7 @@ class SdlHost : public HostLink {
   RealtimePacer pacer_;
   Screenshots screenshots_;
   std::ostream& notes_;
+  Machine& machine_;
   ScreenImage image_;
   Frame frame_;
   Frame shown_;                                 // what the window shows

@@ -143,14 +143,15 @@ TEST(WholeProgram, KeysThatEndTheRun) {
   const std::map<std::string, std::optional<Bytes>> low_unchanged = {{"TRELK.CFG", low}, {"TRELK.TOP", kTop}};
   const std::map<std::string, std::optional<Bytes>> saved_ann = {{"TRELK.CFG", cfg},
                                                                   {"TRELK.TOP", table_with({"ann", 950, 0x23})}};
-  // Not qualifying, the table shows from about 2.3 s to 7.3 s.
+  // Not qualifying, the handler is back from about 2.3 s and the table's wait
+  // runs from about 4 s to 9 s.
   run_cases({
-      {"Esc ends the table early", {.cfg = low}, "4000 tap Esc", {}, 10, low_unchanged},
-      {"Space ends the table early", {.cfg = low}, "4000 tap Space", {}, 10, low_unchanged},
-      {"the key with scan code 27 ends it early", {.cfg = low}, "4000 tap RightBracket", {}, 10, low_unchanged},
-      {"fire 1 ends it early", {.cfg = low}, "4000 tap LeftCtrl", {}, 10, low_unchanged},
-      {"fire 2 ends it early", {.cfg = low}, "4000 tap Tab", {}, 10, low_unchanged},
-      {"another key does not", {.cfg = low}, "4000 tap A\n4100 tap Enter\n4200 tap LeftBracket", {}, 0,
+      {"Esc ends the table early", {.cfg = low}, "5000 tap Esc", {}, 10, low_unchanged},
+      {"Space ends the table early", {.cfg = low}, "5000 tap Space", {}, 10, low_unchanged},
+      {"the key with scan code 27 ends it early", {.cfg = low}, "5000 tap RightBracket", {}, 10, low_unchanged},
+      {"fire 1 ends it early", {.cfg = low}, "5000 tap LeftCtrl", {}, 10, low_unchanged},
+      {"fire 2 ends it early", {.cfg = low}, "5000 tap Tab", {}, 10, low_unchanged},
+      {"another key does not", {.cfg = low}, "5000 tap A\n5100 tap Enter\n5200 tap LeftBracket", {}, 0,
        low_unchanged},
       {"Alt+Q during the table", {.cfg = low}, "4000 down LeftAlt\n4050 tap Q\n4200 up LeftAlt", {}, 255,
        low_unchanged, "Emergency exit by users request."},
@@ -216,14 +217,6 @@ TEST(WholeProgram, EveryCardAndSoundSettingTakesTheEntryPath) {
   run_cases(cases);
 }
 
-// The picture shown last before `ms`.
-testing::RgbPicture shown_before(const std::filesystem::path& rec, std::int64_t ms) {
-  const auto frames = testing::recorded_frames(rec);
-  const auto after = std::ranges::find_if(frames, [&](const testing::RecordedFrame& f) { return f.ms >= ms; });
-  if (after == frames.begin()) return {};
-  return testing::read_png(rec / std::prev(after)->file);
-}
-
 TEST(WholeProgram, StarsComeBackUnderTheNameAfterBackspaceOnEveryCard) {
   for (const auto& [paging, card] : {std::pair{0, "--svga=tseng"}, {1, "--svga=trident"}, {2, "--svga=none"}}) {
     TempDir dir;
@@ -232,10 +225,10 @@ TEST(WholeProgram, StarsComeBackUnderTheNameAfterBackspaceOnEveryCard) {
     const std::string script = "8000 type a\n8500 type b\n9000 tap Backspace\n9500 tap Enter\n";
     dir.write("keys.txt", Bytes(script.begin(), script.end()));
     ASSERT_EQ(testing::run_gameover(dir.path(), {card, "--keys", "keys.txt", "--record", "rec", "-RUN"}).exit_code, 0);
-    const auto stars = shown_before(dir / "rec", 8000);
-    const auto a = shown_before(dir / "rec", 8500);
-    const auto ab = shown_before(dir / "rec", 9000);
-    const auto a_again = shown_before(dir / "rec", 9500);
+    const auto stars = testing::shown_before(dir / "rec", 8000);
+    const auto a = testing::shown_before(dir / "rec", 8500);
+    const auto ab = testing::shown_before(dir / "rec", 9000);
+    const auto a_again = testing::shown_before(dir / "rec", 9500);
     ASSERT_FALSE(a.rgb.empty()) << card;
     EXPECT_NE(a.rgb, stars.rgb) << card << ": the A is drawn";
     EXPECT_NE(ab.rgb, a.rgb) << card << ": the B is drawn";

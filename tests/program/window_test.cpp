@@ -60,13 +60,6 @@ bool wait_until_shown(VirtualDisplay& display, unsigned long window, const RgbPi
   return false;
 }
 
-// The picture shown last before `ms`.
-RgbPicture shown_before(const std::filesystem::path& rec, std::int64_t ms) {
-  const auto frames = testing::recorded_frames(rec);
-  const auto after = std::ranges::find_if(frames, [&](const testing::RecordedFrame& f) { return f.ms >= ms; });
-  return after == frames.begin() ? RgbPicture{} : testing::read_png(rec / std::prev(after)->file);
-}
-
 // The picture that stays longest: the table's five seconds.
 RgbPicture shown_longest(const std::filesystem::path& rec) {
   const auto frames = testing::recorded_frames(rec);
@@ -104,7 +97,8 @@ Reference record_headless() {
   write_script(demo, kScript);
   const auto result = testing::run_gameover(demo.path(), {"--keys", "keys.txt", "--record", "rec", "-RUN"});
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-  return {shown_before(demo / "rec", kBeforeP), shown_before(demo / "rec", kBeforeT), shown_longest(demo / "rec"),
+  const auto rec = demo / "rec";
+  return {testing::shown_before(rec, kBeforeP), testing::shown_before(rec, kBeforeT), shown_longest(rec),
           demo.read("TRELK.TOP")};
 }
 

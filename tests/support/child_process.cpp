@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::filesystem::pa
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ != 0) return;
+  // A test that is killed or crashes leaves no server or window behind.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (::chdir(dir.c_str()) != 0) ::_exit(127);
   const int quiet = ::open("/dev/null", O_RDWR);
   ::dup2(quiet, 0);

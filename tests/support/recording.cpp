@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,12 @@ RgbPicture read_png(const std::filesystem::path& path) {
                      std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
   if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
   return picture;
+}
+
+RgbPicture shown_before(const std::filesystem::path& dir, std::int64_t ms) {
+  const auto frames = recorded_frames(dir);
+  const auto after = std::ranges::find_if(frames, [&](const RecordedFrame& f) { return f.ms >= ms; });
+  return after == frames.begin() ? RgbPicture{} : read_png(dir / std::prev(after)->file);
 }
 
 }  // namespace trelk::testing

@@ -26,4 +26,7 @@ struct RgbPicture {
 
 RgbPicture read_png(const std::filesystem::path& path);
 
+// The picture of DIR shown last before `ms`; empty when none was.
+RgbPicture shown_before(const std::filesystem::path& dir, std::int64_t ms);
+
 }  // namespace trelk::testing

@@ -67,7 +67,7 @@ VirtualDisplay::VirtualDisplay() {
   ::close(pipe_fds[1]);
   const std::string number = read_display_number(pipe_fds[0]);
   ::close(pipe_fds[0]);
-  if (number.empty()) throw std::runtime_error(std::string(kServer) + " did not start within 30 s (is it installed?)");
+  if (number.empty()) throw std::runtime_error(std::string(kServer) + " did not come up (is it installed?)");
   name_ = ":" + number;
   x_ = XOpenDisplay(name_.c_str());
   if (!x_) throw std::runtime_error("cannot connect to the virtual display " + name_);
