@@ -25,7 +25,7 @@ done
   fail "the installed gameover gives another version"
 "$prefix/bin/trelkdemo" "$prefix/demo" >/dev/null
 set +e
-(cd "$prefix/demo" && "$prefix/bin/gameover" --headless -RUN CHEAT 0 >/dev/null 2>&1)
+(cd "$prefix/demo" && "$prefix/bin/gameover" --headless CHEAT 0 -RUN >/dev/null 2>&1)
 code=$?
 set -e
 [ "$code" -eq 0 ] || fail "the installed gameover ended with $code on the demo"

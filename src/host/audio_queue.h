@@ -6,7 +6,9 @@
 // - an empty queue (the start, or the machine fell behind) first gets a lead of
 //   silence, so that the next batches arrive before they are due;
 // - a queue at its bound drops what does not fit: the sound skips instead of
-//   lagging ever further behind the picture.
+//   lagging ever further behind the picture. A machine that ran ahead of the
+//   wall clock (a burst of work between two frames) waits before its picture
+//   is shown, and the queue plays on meanwhile: the bound grows by that wait.
 #include <cstddef>
 
 namespace trelk {
@@ -16,10 +18,20 @@ struct AudioQueuePlan {
   std::size_t keep = 0;     // how many of the batch's samples to queue, from its start
 };
 
-inline constexpr std::size_t kAudioLeadSamples = 2'205;        // 50 ms at 44,100 Hz
-inline constexpr std::size_t kAudioMaxQueuedSamples = 8'820;   // 200 ms
+inline constexpr std::size_t kAudioLeadSamples = 1'200;       // 25 ms at 48,000 Hz
+inline constexpr std::size_t kAudioMaxQueuedSamples = 2'400;  // 50 ms
 
-// `queued`: samples in the device's queue now; `incoming`: the batch's size.
-AudioQueuePlan plan_audio_queue(std::size_t queued, std::size_t incoming);
+// The machine's clock and the device's drift apart a little, and the bound
+// drops a little at every peak of the queue: the sound is converted a little
+// faster or slower (by kAudioSpeedRange at most, far below what an ear tells)
+// to bring the queue back to kAudioTargetSamples before a batch.
+inline constexpr std::size_t kAudioTargetSamples = 1'200;  // 25 ms
+inline constexpr double kAudioSpeedRange = 0.005;
+double audio_speed(std::size_t queued);
+
+// `queued`: samples in the device's queue now; `incoming`: the batch's size;
+// `ahead`: the samples that the device plays before the wall clock reaches
+// the machine's.
+AudioQueuePlan plan_audio_queue(std::size_t queued, std::size_t incoming, std::size_t ahead = 0);
 
 }  // namespace trelk

@@ -11,7 +11,8 @@ constexpr int kConverter = SRC_SINC_FASTEST;
 constexpr std::size_t kOutputSlack = 64;
 }  // namespace
 
-AudioResampler::AudioResampler(double from_hz, double to_hz) : ratio_(to_hz / from_hz), to_hz_(to_hz) {
+AudioResampler::AudioResampler(double from_hz, double to_hz)
+    : base_ratio_(to_hz / from_hz), ratio_(base_ratio_), to_hz_(to_hz) {
   int error = 0;
   state_ = src_new(kConverter, 1, &error);
   if (state_ == nullptr) throw std::runtime_error(std::string("cannot convert the sound: ") + src_strerror(error));

@@ -22,6 +22,9 @@ class AudioResampler {
   void convert(std::span<const std::int16_t> in, std::vector<std::int16_t>& out);
   // The input has ended: appends what the converter kept back.
   void finish(std::vector<std::int16_t>& out);
+  // From the next batch on, `speed` times as much input makes the same
+  // output (1: the rates as made); the converter moves to it smoothly.
+  void set_speed(double speed) { ratio_ = base_ratio_ / speed; }
 
   double to_hz() const { return to_hz_; }
 
@@ -29,6 +32,7 @@ class AudioResampler {
   void run(bool end_of_input, std::vector<std::int16_t>& out);
 
   SRC_STATE* state_ = nullptr;
+  double base_ratio_;
   double ratio_;
   double to_hz_;
   std::vector<float> in_;

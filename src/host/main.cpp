@@ -102,6 +102,7 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
     trelk::HeadlessHost::report_text_screen(machine, std::cerr);
     return code;
   } catch (const trelk::WindowClosed&) {
+    trelk::run_exit_steps_without_host(machine);
     if (recorder) recorder->finish();
     return trelk::WindowClosed::kExitCode;
   }

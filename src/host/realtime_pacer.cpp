@@ -1,5 +1,6 @@
 #include "host/realtime_pacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace trelk {
@@ -16,6 +17,10 @@ RealtimePacer::Nanos RealtimePacer::from_ticks(Ticks t) {
   // Whole seconds first, so that the product cannot overflow.
   constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
   return Nanos((t / kTicksPerSecond) * kNanosPerSecond + (t % kTicksPerSecond) * kNanosPerSecond / kTicksPerSecond);
+}
+
+RealtimePacer::Nanos RealtimePacer::ahead(Ticks machine_now) const {
+  return std::max(Nanos{0}, start_ + from_ticks(machine_now) - wall_.now());
 }
 
 void RealtimePacer::pace(Ticks machine_now) {

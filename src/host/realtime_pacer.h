@@ -32,6 +32,8 @@ class RealtimePacer {
 
   // The machine's clock reads `machine_now`: wait until the wall clock does too.
   void pace(Ticks machine_now);
+  // How long the wall clock takes to reach `machine_now`; 0 when it has.
+  Nanos ahead(Ticks machine_now) const;
 
   static Nanos from_ticks(Ticks t);
 

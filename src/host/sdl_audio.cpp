@@ -13,8 +13,9 @@ namespace {
 
 // Asked for; the device may choose its own rate, which the resampler then serves.
 constexpr int kWantedRateHz = 48'000;
-// The device's own buffer: about 11 ms, well inside the queue's lead.
-constexpr Uint16 kDeviceBufferSamples = 512;
+// The device's own buffer: about 5 ms, well inside the queue's lead. A power
+// of two: SDL's audio thread fills it in such steps.
+constexpr Uint16 kDeviceBufferSamples = 256;
 
 // ALSA's own error lines (a machine without a sound card gets a screenful)
 // say no more than the one line we print; its library is SDL's to load, so it
@@ -43,10 +44,10 @@ SDL_AudioDeviceID open_device(SDL_AudioSpec& got, std::string& why) {
   wanted.samples = kDeviceBufferSamples;
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) {
-    why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  // Without a device the subsystem stays up until SDL ends: quitting it now
+  // would wait for its device watcher's next look, up to a tenth of a second
+  // before the first frame.
+  if (device == 0) why = SDL_GetError();
   return device;
 }
 
@@ -80,23 +81,25 @@ SdlAudio::~SdlAudio() {
   if (alsa_ != nullptr) dlclose(alsa_);
 }
 
-void SdlAudio::play(std::span<const std::int16_t> samples) {
+void SdlAudio::play(std::span<const std::int16_t> samples, std::chrono::nanoseconds ahead) {
   if (device_ == 0) return;
   if (!gain_.changes_nothing()) {
     gain_.apply(samples, scaled_);
     samples = scaled_;
   }
+  const std::size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
+  if (queued > 0) resampler_->set_speed(audio_speed(queued));
   converted_.clear();
   resampler_->convert(samples, converted_);
-  const std::size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
-  const AudioQueuePlan plan = plan_audio_queue(queued, converted_.size());
+  const auto ahead_samples = static_cast<std::size_t>(std::chrono::duration<double>(ahead).count() * rate_hz_);
+  const AudioQueuePlan plan = plan_audio_queue(queued, converted_.size(), ahead_samples);
   if (plan.silence > 0) {
     SDL_QueueAudio(device_, silence_.data(), static_cast<Uint32>(plan.silence * sizeof(std::int16_t)));
   }
   if (plan.keep > 0) {
     SDL_QueueAudio(device_, converted_.data(), static_cast<Uint32>(plan.keep * sizeof(std::int16_t)));
   }
-  if (plan.silence + plan.keep > 0) stats_.note_batch(queued, queued + plan.silence + plan.keep, device_buffer_, rate_hz_);
+  if (plan.silence + plan.keep > 0) stats_.note_batch(queued, queued + plan.silence + plan.keep, device_buffer_, rate_hz_, ahead_samples);
 }
 
 }  // namespace trelk

@@ -7,6 +7,7 @@
 // keeps what the machine played.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -30,7 +31,8 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool open() const { return device_ != 0; }
-  void play(std::span<const std::int16_t> samples);
+  // `ahead`: how long until the wall clock reaches the machine's.
+  void play(std::span<const std::int16_t> samples, std::chrono::nanoseconds ahead);
 
  private:
   void* alsa_;                    // ALSA's library, kept quiet while we hold it

@@ -50,6 +50,7 @@ SdlHost::SdlHost(const HostOptions& options, Machine& machine, std::ostream& not
       input_(machine, window_, options.joystick),
       screenshots_(options.screenshots),
       notes_(notes),
+      machine_(machine),
       last_pump_(machine.now()) {
   display_watch_.watch(window_.handle());
 }
@@ -77,7 +78,9 @@ void SdlHost::present_frame(Ticks now, Monitor& monitor) {
   window_.show(image_);
 }
 
-void SdlHost::play_samples(std::span<const std::int16_t> samples) { audio_.play(samples); }
+void SdlHost::play_samples(std::span<const std::int16_t> samples) {
+  audio_.play(samples, pacer_.ahead(machine_.now()));
+}
 
 void SdlHost::take_events() {
   const SdlInput::Requests requests = input_.pump();

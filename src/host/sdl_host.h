@@ -4,10 +4,10 @@
 // the mouse as its input. SDL's events are taken whenever the machine's clock
 // moves on (at most every kPumpInterval of machine time, as each look talks
 // to the display) and at every frame, so the window answers while the program
-// waits. A frame is drawn only when
-// the picture or the window changed. F12 writes the picture shown as a
-// screenshot and names the file on `notes`; Alt+Enter toggles fullscreen.
-// A lost connection to the display ends the run as a closed window does.
+// waits. A frame is drawn only when the picture or the window changed. F12
+// writes the picture shown as a screenshot and names the file on `notes`;
+// Alt+Enter toggles fullscreen. A lost connection to the display ends the run
+// as a closed window does.
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -27,7 +27,7 @@ namespace trelk {
 
 class SdlHost : public HostLink {
  public:
-  static constexpr Ticks kPumpInterval = ticks_from_ms(10);
+  static constexpr Ticks kPumpInterval = ticks_from_ms(20);
 
   // Throws std::runtime_error, saying why, when there is no display to open a
   // window on. Notes about the run (no sound device, and the sound's figures
@@ -62,6 +62,7 @@ class SdlHost : public HostLink {
   RealtimePacer pacer_;
   Screenshots screenshots_;
   std::ostream& notes_;
+  Machine& machine_;
   ScreenImage image_;
   Frame frame_;
   Frame shown_;                                 // what the window shows

@@ -21,6 +21,7 @@ class ModuleHost : public HostLink {
 
   void clock_jumped(Ticks now) override { host_->clock_jumped(now); }
   void present_frame(Ticks now, Monitor& monitor) override { host_->present_frame(now, monitor); }
+  bool takes_sound() const override { return host_->takes_sound(); }
   void play_samples(std::span<const std::int16_t> samples) override { host_->play_samples(samples); }
   void card_played(std::span<const std::uint8_t> bytes) override { host_->card_played(bytes); }
 

@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "app/sprite_text.h"
+#include "support/native_program.h"
 #include "support/picture_files.h"
 #include "support/score_files.h"
 #include "support/temp_dir.h"
@@ -78,6 +79,29 @@ TEST(MainSequence, EmptyTableShowsSevenZerosAndLevelZeroPointZero) {
     EXPECT_EQ(run.count(0, y, 260, 320, kGlyph), 2 * 5) << "0.0 at " << y;
     EXPECT_EQ(run.count(0, y + 12, 260 + 6, 260 + 6 + 5, kGlyph), 5) << "the point at " << y;
   }
+}
+
+// The screen comes back (INT 10h AX=1200h, BL=36h) on the game-over picture
+// with the card already playing the song.
+TEST(MainSequence, GameOverPictureAppearsWithTheMusicAlreadyPlaying) {
+  TempDir dir;
+  testing::write_picture_bank(dir);
+  auto cfg = testing::settings_bytes(10);
+  cfg[0] = 2;
+  dir.write("TRELK.CFG", cfg);
+  Machine machine(ProgramRun::config(dir, {"-RUN"}));
+  Program program(machine);
+  std::vector<bool> playing_at_unblank;
+  const FarPtr bios = machine.cpu().vector(0x10);
+  const RoutineHandle spy = testing::hook_vector(machine, 0x10, [&](Registers& r) {
+    if (r.ax == 0x1200 && r.bx == 0x0036) {
+      playing_at_unblank.push_back(machine.sound_card()->playing() && program.player().PlayerHalted == 0);
+    }
+    machine.cpu().call_as_interrupt(bios, r);
+  });
+  ASSERT_EQ(program.run(), 0);
+  ASSERT_FALSE(playing_at_unblank.empty());
+  EXPECT_TRUE(playing_at_unblank.front());
 }
 
 TEST(MainSequence, EntryPathWritesThePromptOnBothPages) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/program.h"
+#include "host/window_closed.h"
 #include "support/bank_builder.h"
 #include "support/native_program.h"
 #include "support/picture_files.h"
@@ -31,6 +33,19 @@ struct EndCase {
   std::int32_t score = 10;           // does not qualify against the sample rows
   std::uint32_t heap_kb = 512;
   const char* missing_member = nullptr;
+  std::optional<std::int64_t> window_closes_ms = {};
+};
+
+// A window that is closed at a machine time.
+class ClosingWindow final : public HostLink {
+ public:
+  explicit ClosingWindow(Ticks at) : at_(at) {}
+  void clock_jumped(Ticks now) override {
+    if (now >= at_) throw WindowClosed{};
+  }
+
+ private:
+  Ticks at_;
 };
 
 struct EndRun {
@@ -54,7 +69,16 @@ struct EndRun {
     });
     machine.run_time().set_exit_step([this] { ++last_exit_steps; });
     testing::feed_script(machine, c.keys);
-    code = program.run();
+    if (c.window_closes_ms) {
+      window.emplace(ticks_from_ms(*c.window_closes_ms));
+      machine.set_host(&*window);
+    }
+    try {
+      code = program.run();
+    } catch (const WindowClosed&) {
+      run_exit_steps_without_host(machine);
+      code = WindowClosed::kExitCode;
+    }
   }
   MachineConfig config(const EndCase& c) const {
     MachineConfig m;
@@ -77,6 +101,7 @@ struct EndRun {
   Program program{machine};
   FarPtr start8, start9, start_card;
   RoutineHandle dos_spy, mouse_spy;
+  std::optional<ClosingWindow> window;
   std::map<std::uint8_t, int> vectors_set_at_end;
   std::map<std::uint16_t, int> mouse_services_at_end;
   int last_exit_steps = 0;
@@ -93,6 +118,7 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
       {"fatal error", 255, "", 10, 512, "TERMINAL.PCX"},
       {"heap overflow", 203, "", 5000, 48},
       {"Ctrl-Break during the entry", 255, "8000 type an\n8500 down LeftCtrl\n8550 tap Pause\n", 5000},
+      {"the window closed during the table", 255, "", 10, 512, nullptr, 4000},
   };
   for (const EndCase& c : cases) {
     EndRun run(c);

@@ -15,7 +15,7 @@ TEST(AudioQueue, PlanForEachFillOfTheQueue) {
   };
   const Case cases[] = {
       {"first batch: a lead of silence, then all of it", 0, 630, {kLead, 630}},
-      {"running: all of it, no silence", 2000, 630, {0, 630}},
+      {"running: all of it, no silence", kLead, 630, {0, 630}},
       {"nothing to play: no silence either", 0, 0, {0, 0}},
       {"just below the bound: the part that fits", kMax - 100, 630, {0, 100}},
       {"at the bound: dropped", kMax, 630, {0, 0}},
@@ -28,6 +28,34 @@ TEST(AudioQueue, PlanForEachFillOfTheQueue) {
     EXPECT_EQ(plan.silence, c.plan.silence) << c.what;
     EXPECT_EQ(plan.keep, c.plan.keep) << c.what;
   }
+}
+
+// Before its picture is shown the machine waits for the wall clock, and the
+// device plays on: a burst of work between two frames keeps its sound.
+TEST(AudioQueue, RoomForWhatPlaysWhileTheMachineWaitsForTheWallClock) {
+  constexpr std::size_t kMax = kAudioMaxQueuedSamples;
+  struct Case {
+    const char* what;
+    std::size_t queued, incoming, ahead;
+    AudioQueuePlan plan;
+  };
+  const Case cases[] = {
+      {"a burst of 70 ms at 48 kHz, 65 ms of it ahead", kMax - 500, 3360, 3120, {0, 3360}},
+      {"ahead, but more than the wait and the bound", kMax, 3360, 1000, {0, 1000}},
+  };
+  for (const Case& c : cases) {
+    const AudioQueuePlan plan = plan_audio_queue(c.queued, c.incoming, c.ahead);
+    EXPECT_EQ(plan.silence, c.plan.silence) << c.what;
+    EXPECT_EQ(plan.keep, c.plan.keep) << c.what;
+  }
+}
+
+TEST(AudioQueue, SpeedBringsTheQueueBackToItsTargetWithinTheRange) {
+  EXPECT_DOUBLE_EQ(audio_speed(kAudioTargetSamples), 1.0);
+  EXPECT_GT(audio_speed(kAudioTargetSamples + 300), 1.0) << "too full: faster, fewer samples";
+  EXPECT_LT(audio_speed(kAudioTargetSamples - 300), 1.0) << "too empty: slower, more samples";
+  EXPECT_DOUBLE_EQ(audio_speed(0), 1.0 - kAudioSpeedRange);
+  EXPECT_DOUBLE_EQ(audio_speed(kAudioMaxQueuedSamples * 10), 1.0 + kAudioSpeedRange);
 }
 
 }  // namespace

@@ -27,9 +27,10 @@ int rising_crossings(const std::vector<std::int16_t>& s) {
 }
 
 // Converts a second of a tone in batches of a frame's worth, as the machine hands them over.
-std::vector<std::int16_t> convert_second(double tone_hz, double to_hz) {
+std::vector<std::int16_t> convert_second(double tone_hz, double to_hz, double speed = 1) {
   const auto in = sine(tone_hz, SoundMixer::kRateHz, static_cast<std::size_t>(SoundMixer::kRateHz), 10'000);
   AudioResampler resampler(SoundMixer::kRateHz, to_hz);
+  resampler.set_speed(speed);
   std::vector<std::int16_t> out;
   for (std::size_t at = 0; at < in.size(); at += 799) {
     resampler.convert(std::span(in).subspan(at, std::min<std::size_t>(799, in.size() - at)), out);
@@ -45,6 +46,14 @@ TEST(AudioResampler, KeepsPitchLengthAndLoudnessAtEachDeviceRate) {
     EXPECT_NEAR(rising_crossings(out), 1000, 1) << to_hz;
     const auto peak = *std::ranges::max_element(out);
     EXPECT_NEAR(peak, 10'000, 300) << to_hz;
+  }
+}
+
+TEST(AudioResampler, ASpeedAboveOneGivesFewerSamplesOfTheSameTone) {
+  for (const double speed : {1.005, 0.995}) {
+    const auto out = convert_second(1000, 48'000, speed);
+    EXPECT_NEAR(static_cast<double>(out.size()), 48'000 / speed, 2) << speed;
+    EXPECT_NEAR(rising_crossings(out), 1000, 1) << speed << ": a second of the tone still";
   }
 }
 

@@ -27,9 +27,15 @@ TEST(AudioStats, CountsEmptyQueuesAndTheLargestLagAfterTheWarmUp) {
   EXPECT_EQ(stats.underruns(), 1);
   EXPECT_DOUBLE_EQ(stats.largest_lag_ms(), (2400.0 + kFrame + kDeviceBuffer) * 1000 / kRate);
 
+  // A machine ahead of the wall clock shows its picture once `ahead` has played.
+  stats.note_batch(1000, 4000, kDeviceBuffer, kRate, 3000);
+  EXPECT_DOUBLE_EQ(stats.largest_lag_ms(), (2400.0 + kFrame + kDeviceBuffer) * 1000 / kRate);
+  stats.note_batch(1000, 6000, kDeviceBuffer, kRate, 2000);
+  EXPECT_DOUBLE_EQ(stats.largest_lag_ms(), (4000.0 + kDeviceBuffer) * 1000 / kRate);
+
   std::ostringstream out;
   stats.report(out);
-  EXPECT_EQ(out.str(), "gameover: sound: 1 underruns after the first 100 ms, largest lag behind the picture 75 ms\n");
+  EXPECT_EQ(out.str(), "gameover: sound: 1 underruns after the first 100 ms, largest lag behind the picture 94 ms\n");
 }
 
 }  // namespace

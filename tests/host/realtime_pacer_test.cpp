@@ -27,7 +27,9 @@ TEST(RealtimePacer, SleepsWhileTheMachineIsAhead) {
   FakeWall wall;
   RealtimePacer pacer(wall.clock());
   const Nanos start = wall.now;
+  EXPECT_EQ(pacer.ahead(kTicksPerSecond), std::chrono::seconds(1));
   pacer.pace(kTicksPerSecond);
+  EXPECT_EQ(pacer.ahead(kTicksPerSecond), Nanos{0});
   ASSERT_EQ(wall.sleeps.size(), 1u);
   EXPECT_EQ(wall.sleeps[0], start + std::chrono::seconds(1));
 
@@ -41,6 +43,7 @@ TEST(RealtimePacer, SleepsWhileTheMachineIsAhead) {
   wall.now += milliseconds(1050);  // the host was busy: the machine is behind
   pacer.pace(kTicksPerSecond * 2);
   EXPECT_EQ(wall.sleeps.size(), 2u) << "no sleep while behind";
+  EXPECT_EQ(pacer.ahead(kTicksPerSecond * 2), Nanos{0}) << "behind is not ahead";
   pacer.pace(kTicksPerSecond * 3);
   ASSERT_EQ(wall.sleeps.size(), 3u);
   EXPECT_EQ(wall.sleeps[2], start + std::chrono::seconds(3)) << "time comes from the start, not from deltas";
