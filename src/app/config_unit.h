@@ -2,7 +2,6 @@
 // The config unit: loads TRELK.CFG and TRELK.TOP at start-up and writes both
 // back after a name was entered.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "app/score_table.h"

@@ -18,9 +18,9 @@ void NameEntry::EnterName(FarPtr background) {
     if (!wait_for_key()) {
       if (player_name_.empty()) player_name_ = kDefaultName;
     } else {
-      key = keys.ReadKey();
+      key = keys.read_key();
       if (key == 0) {
-        keys.ReadKey();  // the scan code of an extended key: dropped with its 0
+        keys.read_key();  // the scan code of an extended key: dropped with its 0
         continue;
       }
     }
@@ -38,7 +38,7 @@ bool NameEntry::wait_for_key() {
       tick_counter_ = 0;
     }
     if (IdleSteps == kTimeoutSteps) return false;
-    if (keys.KeyPressed()) return true;
+    if (keys.key_pressed()) return true;
   }
 }
 

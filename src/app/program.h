@@ -46,13 +46,9 @@ class Program {
   SoundState& sound() { return sound_; }
   KeyboardUnit& keyboard() { return keyboard_; }
   JoystickUnit& joystick() { return joystick_; }
-  InputUnit& input() { return input_; }
-  TimerUnit& timer() { return timer_; }
   MouseUnit& mouse() { return mouse_; }
-  SbDsp& dsp() { return dsp_; }
   ModulePlayer& player() { return player_; }
   SoundOutput& sound_output() { return sound_output_; }
-  SoundEffects& effects() { return effects_; }
 
  private:
   void start_units();

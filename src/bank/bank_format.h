@@ -35,7 +35,7 @@ struct BankEntry {
   std::string_view Name() const;
 };
 
-// Reads the fields as they are stored; checking them is ScanBank's job.
+// Reads the fields as they are stored; BankStream::Next and the bank reader check them.
 BankEntry ParseBankEntry(std::span<const std::uint8_t, kBankEntrySize> bytes);
 std::array<std::uint8_t, kBankEntrySize> SerializeBankEntry(const BankEntry& entry);
 

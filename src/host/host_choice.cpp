@@ -1,6 +1,5 @@
 #include "host/host_choice.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>

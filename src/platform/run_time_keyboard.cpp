@@ -16,7 +16,7 @@ RunTimeKeyboard::RunTimeKeyboard(Machine& machine) : machine_(machine) {
   cpu.set_vector(BiosKeyboard::kBreakInterrupt, int1b_.address());
 }
 
-bool RunTimeKeyboard::KeyPressed() {
+bool RunTimeKeyboard::key_pressed() {
   if (pending_scan_) return true;
   Registers regs;
   regs.set_ah(kKeyWaiting);
@@ -25,7 +25,7 @@ bool RunTimeKeyboard::KeyPressed() {
 }
 
 // The break is acted on here, at a key read, never inside the interrupt.
-std::uint8_t RunTimeKeyboard::ReadKey() {
+std::uint8_t RunTimeKeyboard::read_key() {
   if (pending_scan_) {
     const std::uint8_t scan = *pending_scan_;
     pending_scan_.reset();

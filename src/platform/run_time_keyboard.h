@@ -1,9 +1,9 @@
 #pragma once
-// The run time's key reads, over the keyboard BIOS: KeyPressed tells whether a
-// key waits, ReadKey takes one as its character, and an extended key (character
-// 0) as a 0 first and its scan code at the next ReadKey. The run time hooks
+// The run time's key reads, over the keyboard BIOS: key_pressed tells whether a
+// key waits, read_key takes one as its character, and an extended key (character
+// 0) as a 0 first and its scan code at the next read_key. The run time hooks
 // INT 1Bh, which the BIOS calls on Ctrl-Break, and remembers the break; the
-// next ReadKey then ends the program with exit code 255.
+// next read_key then ends the program with exit code 255.
 #include <cstdint>
 #include <optional>
 
@@ -22,8 +22,8 @@ class RunTimeKeyboard {
   RunTimeKeyboard(const RunTimeKeyboard&) = delete;
   RunTimeKeyboard& operator=(const RunTimeKeyboard&) = delete;
 
-  bool KeyPressed();
-  std::uint8_t ReadKey();
+  bool key_pressed();
+  std::uint8_t read_key();
 
  private:
   Machine& machine_;

@@ -4,7 +4,7 @@ namespace trelk {
 
 namespace {
 // The reset pulse is held for a counted loop of 99 passes, about half a
-// microsecond each on the machines the program ran on.
+// microsecond each.
 constexpr int kResetLoopPasses = 99;
 constexpr Ticks kResetLoopPassCost = ticks_from_us(1) / 2;
 constexpr std::uint32_t kMicrosecondsPerSecond = 1'000'000;

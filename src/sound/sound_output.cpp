@@ -41,8 +41,8 @@ void SoundOutput::report(const std::string& line) {
   machine_.dos().write(Dos::kStandardError, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// The program went on as if the card had answered; here a card that is not
-// there leaves everything untouched, and the program runs on silent.
+// A card that is not there leaves everything untouched, and the program runs
+// on silent.
 bool SoundOutput::card_ready() {
   char port[8];
   std::snprintf(port, sizeof port, "%Xh", static_cast<unsigned>(dsp_.base_port()));

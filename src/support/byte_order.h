@@ -25,9 +25,5 @@ inline void store_u32le(std::span<std::uint8_t> b, std::size_t at, std::uint32_t
 inline std::uint16_t load_u16be(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
-inline void store_u16be(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
-  b[at] = static_cast<std::uint8_t>(v >> 8);
-  b[at + 1] = static_cast<std::uint8_t>(v);
-}
 
 }  // namespace trelk

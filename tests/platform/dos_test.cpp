@@ -132,7 +132,8 @@ TEST_F(DosFixture, TheScratchDriveIsAPrivateFolderThatGoesWithTheMachine) {
     EXPECT_EQ(own.dos().read(static_cast<std::uint16_t>(back.value), buf).value, 2u);
     EXPECT_FALSE(dir.exists("SCRATCH.$$$")) << "not in the current directory";
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-      if (fs::exists(entry.path() / "SCRATCH.$$$")) folder = entry.path();
+      std::error_code unreadable;  // another user's private folder
+      if (fs::exists(entry.path() / "SCRATCH.$$$", unreadable)) folder = entry.path();
     }
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << "private";

@@ -107,7 +107,8 @@ struct WindowRun {
       : program(testing::build_binary("gameover"), dir.path(), with_launch(std::move(args)),
                 // The display's client libraries keep a few blocks to the end,
                 // which the leak checker would count against the program.
-                {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                {"XDG_CONFIG_HOME=" + (dir / ".config").string(), "DISPLAY=" + display.name(),
+                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
                 {.standard_error = dir / ".stderr"}),
         window(display.find_window("TRELK", 60s)) {}
   static std::vector<std::string> with_launch(std::vector<std::string> args) {
@@ -134,6 +135,9 @@ std::unique_ptr<VirtualDisplay> start_display(std::string& why_not) {
 
 // One display for both runs, so that a fixed display number serves the test.
 TEST(Window, TypedNameEntersTheTableAsRecordedAndClosingDuringTheEntrySavesNothing) {
+#ifndef TRELK_HAVE_SDL
+  GTEST_SKIP() << "built without the window host";
+#endif
   std::string why_not;
   const auto display = start_display(why_not);
   if (!display) GTEST_SKIP() << "no virtual display for the window test: " << why_not;

@@ -98,6 +98,7 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       {{"pack", "cut.mod", "out.4md"}, 1, "trelkmod: cut.mod: the data of sample 1 ends 10 bytes early\n"},
       {{"info", "short.mod"}, 1, "trelkmod: short.mod: too short for a module header (500 bytes)\n"},
       {{"unpack", "missing.4md", "out.mod"}, 1, "trelkmod: missing.4md: cannot be read\n"},
+      {{"info", "/dev/zero"}, 1, "trelkmod: /dev/zero: larger than any module (over 4 MiB)\n"},
       {{"render", "missing.4md", "out.wav"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"effect", "1", "out.wav", "--card", "missing.4md", "1"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"--help"}, 0, ""},

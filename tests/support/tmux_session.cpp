@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/child_process.h"
+
 namespace trelk::testing {
 
 namespace {
@@ -31,7 +33,7 @@ TmuxSession::TmuxSession(const std::string& binary, const std::filesystem::path&
                          const std::vector<std::string>& args)
     : socket_(dir / ".tmux"), exit_file_(dir / ".exit") {
   std::filesystem::remove(exit_file_);  // an earlier session's
-  std::string command = quoted(std::string(TRELK_BIN_DIR) + "/" + binary);
+  std::string command = quoted(build_binary(binary));
   for (const std::string& arg : args) command += " " + quoted(arg);
   // The pane stays open after the program, so its last screen can be read.
   command += "; echo $? > " + quoted(exit_file_.string()) + "; sleep 60";

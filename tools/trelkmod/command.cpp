@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "support/output_file.h"
 
@@ -20,7 +19,18 @@ std::optional<Bytes> ReadFile(const std::string& path, std::string& error) {
     error = path + ": cannot be read";
     return std::nullopt;
   }
-  return Bytes{std::istreambuf_iterator<char>(in), {}};
+  Bytes bytes(kMostInputBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (bytes.size() > kMostInputBytes) {
+    error = path + ": larger than any module (over " + std::to_string(kMostInputBytes >> 20) + " MiB)";
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 std::optional<std::string> WriteFile(const std::string& path,

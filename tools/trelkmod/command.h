@@ -4,6 +4,7 @@
 // parsed, which returns the exit code.
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -27,7 +28,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Says "trelkmod: " and the message on standard error; kFailed.
 int Fail(const std::string& message);
-// The whole file, or nothing with "PATH: cannot be read" in `error`.
+// Above what a module can hold (31 samples of 64 KiB and the patterns), so that
+// a device or a huge file is refused instead of read without end.
+inline constexpr std::size_t kMostInputBytes = std::size_t{4} << 20;
+
+// The whole file, or nothing with "PATH: cannot be read" (or that it is too
+// large) in `error`.
 std::optional<Bytes> ReadFile(const std::string& path, std::string& error);
 // The parts one after the other; why the file could not be written, or
 // nothing. Never through a link: a link at the output's own name is refused.
