@@ -21,6 +21,11 @@ for program in "${programs[@]}"; do
   compgen -G "$prefix/share/man/man[1-9]/$program.[1-9]" >/dev/null || fail "no man page for $program"
 done
 
+# The window host is a module of its own, installed beside the program when the build has one.
+if compgen -G "$build/lib*/trelk/trelk-window.so" >/dev/null; then
+  compgen -G "$prefix/lib*/trelk/trelk-window.so" >/dev/null || fail "no window module"
+fi
+
 [ "$("$prefix/bin/gameover" --version)" = "gameover $(sed -n 's/^project(trelk VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")" ] ||
   fail "the installed gameover gives another version"
 "$prefix/bin/trelkdemo" "$prefix/demo" >/dev/null

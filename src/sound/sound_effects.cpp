@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pit.h"
 #include "sound/sound_device.h"
 
 namespace trelk {
@@ -89,10 +90,10 @@ void SoundEffects::sound_speaker(std::uint16_t hz) {
   const std::uint8_t control = machine_.in8(kSpeakerControlPort);
   if ((control & kSpeakerBits) == 0) {
     machine_.out8(kSpeakerControlPort, control | kSpeakerBits);
-    machine_.out8(kPitControlPort, kChannel2SquareWave);
+    machine_.out8(Pit::kControlPort, kChannel2SquareWave);
   }
-  machine_.out8(kPitChannel2Port, static_cast<std::uint8_t>(divisor));
-  machine_.out8(kPitChannel2Port, static_cast<std::uint8_t>(divisor >> 8));
+  machine_.out8(Pit::kChannel2Port, static_cast<std::uint8_t>(divisor));
+  machine_.out8(Pit::kChannel2Port, static_cast<std::uint8_t>(divisor >> 8));
 }
 
 void SoundEffects::speaker_off() {

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "platform/pic.h"
 #include "sound/sound_device.h"
 
 namespace trelk {
@@ -100,14 +101,14 @@ FarPtr SoundOutput::place_ring(std::uint16_t ring_length) {
 
 void SoundOutput::set_irq_masked(bool masked) {
   const auto bit = static_cast<std::uint8_t>(1u << dsp_.irq());
-  const std::uint8_t mask = machine_.in8(kPicMaskPort);
-  machine_.out8(kPicMaskPort, static_cast<std::uint8_t>(masked ? mask | bit : mask & ~bit));
+  const std::uint8_t mask = machine_.in8(Pic::kMaskPort);
+  machine_.out8(Pic::kMaskPort, static_cast<std::uint8_t>(masked ? mask | bit : mask & ~bit));
 }
 
 void SoundOutput::SoundIrqHandler() {
   machine_.in8(dsp_.read_status_port());
   machine_.sti();
-  machine_.out8(kPicCommandPort, kEndOfInterrupt);
+  machine_.out8(Pic::kCommandPort, Pic::kNonSpecificEoi);
   dsp_.StartBlock(player_.BlockLength);
   player_.MixPass();
 }

@@ -16,9 +16,6 @@ namespace trelk {
 
 class SoundOutput {
  public:
-  static constexpr std::uint16_t kPicCommandPort = 0x20;
-  static constexpr std::uint16_t kPicMaskPort = 0x21;
-  static constexpr std::uint8_t kEndOfInterrupt = 0x20;
   static constexpr std::uint8_t kFirstIrqVector = 0x08;
   static constexpr std::uint8_t kMaxIrq = 7;  // the first 8259 only
   static constexpr std::uint32_t kProbeBytes = 32'768;

@@ -9,6 +9,7 @@
 
 #include "bank/bank_reader.h"
 #include "platform/machine.h"
+#include "platform/pic.h"
 #include "platform/program_exit.h"
 #include "sound/module_loader.h"
 #include "sound/module_player.h"
@@ -49,7 +50,7 @@ struct OutputRig {
   }
 
   FarPtr vector(std::uint8_t n) { return machine.cpu().vector(n); }
-  std::uint8_t mask() { return machine.in8(SoundOutput::kPicMaskPort); }
+  std::uint8_t mask() { return machine.in8(Pic::kMaskPort); }
   // What the card played by `ms` from now.
   std::vector<std::uint8_t> play_for(std::int64_t ms) {
     machine.idle_until(machine.now() + ticks_from_ms(ms));
