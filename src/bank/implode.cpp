@@ -15,9 +15,10 @@ namespace {
 constexpr std::size_t kBlock = 65536;    // positions weighed together by one parse
 constexpr unsigned kTreeLength = 128;    // bytes the trees compare
 constexpr unsigned kEveryLength = 16;    // longer copies are weighed at the last length of each cost
-constexpr unsigned kNiceLength = 128;    // no copy starts inside a match this long
+constexpr unsigned kNiceLength = 96;     // no copy starts inside a match this long
 constexpr unsigned kMaxTreeSteps = 128;  // nodes visited per position: flat pictures make deep trees
 constexpr std::size_t kTreeRing = 8192;  // > largest window, so no live node is overwritten
+constexpr std::size_t kPrefetchAhead = 8;  // positions: the next tables' entries are fetched early
 
 static_assert(kImplodeMaxCopy <= kMaxCopy);
 static_assert(kImplodeMaxInput < 0xFFFFFFFF);  // positions are 32-bit, with one value for "none"
@@ -44,6 +45,27 @@ constexpr std::array<LengthField, kMaxCopy + 1> MakeLengthFields() {
 }
 
 constexpr auto kLengthFields = MakeLengthFields();
+
+// Each length's cost and length as they stand in a parse step (see Encoder::Step).
+constexpr std::array<std::uint64_t, kMaxCopy + 1> MakeLengthSteps() {
+  std::array<std::uint64_t, kMaxCopy + 1> steps{};
+  for (unsigned length = kMinCopy; length <= kMaxCopy; ++length) {
+    steps[length] = (std::uint64_t{kLengthFields[length].cost} << 32) | (length << 16);
+  }
+  return steps;
+}
+
+constexpr auto kLengthSteps = MakeLengthSteps();
+
+// The parse leaves out copies from a position the next one reaches as cheaply: that holds
+// only while a copy a byte shorter never costs more, from length 3 up.
+constexpr bool LengthCostsGrow() {
+  for (unsigned length = 4; length <= kMaxCopy; ++length) {
+    if (kLengthFields[length - 1].cost > kLengthFields[length].cost) return false;
+  }
+  return true;
+}
+static_assert(LengthCostsGrow());
 
 class BitWriter {
  public:
@@ -102,17 +124,22 @@ class MatchFinder {
     if (left < kMinCopy) return 0;
     const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kTreeLength, left));
     const std::uint8_t* here = input_.data() + pos;
-    const unsigned pair_key = here[0] | (unsigned{here[1]} << 8);
+    const unsigned pair_key = PairKey(here);
     const std::uint32_t same_pair = pairs_[pair_key];
     pairs_[pair_key] = pos;
     std::size_t count = 0;
     unsigned best = 1;
     if (found != nullptr && same_pair != kNone && pos - same_pair <= kMaxLength2Distance) {
-      best = MatchLength(input_.data() + same_pair, here, 2, limit);
+      best = 2;  // a longer match with it is in the tree too
       found[count++] = {best, pos - same_pair};
     }
     if (left < 3) return count;
-    const std::uint32_t hash = ((pair_key | (std::uint32_t{here[2]} << 16)) * 2654435761u) >> (32 - kHashBits);
+    const std::uint32_t hash = TreeHash(here);
+    if (left >= 3 + kPrefetchAhead) {
+      const std::uint8_t* ahead = here + kPrefetchAhead;
+      __builtin_prefetch(&roots_[TreeHash(ahead)]);
+      __builtin_prefetch(&pairs_[PairKey(ahead)]);
+    }
     std::uint32_t candidate = roots_[hash];
     roots_[hash] = pos;
     std::uint32_t* below = &children_[2 * (pos % kTreeRing)];      // slot for the next smaller string
@@ -130,9 +157,10 @@ class MatchFinder {
       const std::uint8_t* there = input_.data() + candidate;
       const unsigned known = trusted ? std::min(below_length, above_length) : 0;
       const unsigned length = MatchLength(there, here, known, limit);
-      if (found != nullptr && length > best) {
-        best = length;
-        found[count++] = {length, pos - candidate};
+      if (found != nullptr) {  // without a branch: which candidates match longer is not predictable
+        found[count] = {length, pos - candidate};
+        count += length > best;
+        best = std::max(best, length);
       }
       if (length == limit) {  // equal as far as the tree looks: `pos` takes its place
         *below = pair[0];
@@ -162,6 +190,11 @@ class MatchFinder {
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   static constexpr unsigned kHashBits = 16;
+
+  static unsigned PairKey(const std::uint8_t* at) { return at[0] | (unsigned{at[1]} << 8); }
+  static std::uint32_t TreeHash(const std::uint8_t* at) {
+    return ((PairKey(at) | (std::uint32_t{at[2]} << 16)) * 2654435761u) >> (32 - kHashBits);
+  }
 
   // Length of the match, knowing that its first `known` bytes agree; never past `limit`.
   static unsigned MatchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned known, unsigned limit) {
@@ -238,7 +271,9 @@ class Encoder {
   // one edge per reachable length, each at the nearest distance that gives it (the
   // distance code never gets shorter farther back); past kEveryLength only the longest
   // length of each cost, since a long copy that ends a little short is reached as well
-  // from the next position. Copies stop at the block's end.
+  // from the next position. A position reached no more cheaply than the next one, or
+  // inside a copy of kNiceLength or more, has its literal edge only. Copies stop at the
+  // block's end.
   void ParseBlock(std::size_t start, std::size_t end) {
     const std::size_t size = end - start;
     steps_.assign(size + 1, kUnreached);
@@ -248,7 +283,10 @@ class Encoder {
       const std::size_t pos = start + i;
       const std::uint32_t here = StepCost(steps_[i]);
       Relax(i + 1, here + LiteralCost(input_[pos]), 1, 0);
-      if (pos < skip_until) {
+      // Where the next position is reached as cheaply, every copy from here of length 4 or
+      // more has one from there, a byte shorter, at no more cost (the length costs grow
+      // with the length from 3, and the distance stays), so the search is left out.
+      if (pos < skip_until || StepCost(steps_[i + 1]) <= here) {
         finder_.Insert(static_cast<std::uint32_t>(pos), nullptr);
         continue;
       }
@@ -259,13 +297,17 @@ class Encoder {
       if (found_[0].distance <= kMaxLength2Distance) {
         Relax(i + 2, here + kLengthFields[2].cost + DistanceCost(2, found_[0].distance), 2, found_[0].distance);
       }
+      Step* const from = steps_.data() + i;
       unsigned length = 3;
       for (std::size_t m = 0; m < count; ++m) {
         const Match match = found_[m];
-        const std::uint32_t base = here + DistanceCost(3, match.distance);
+        const Step base = MakeStep(here + DistanceCost(3, match.distance), 0, match.distance);
+        for (const unsigned every = std::min(match.length, kEveryLength); length <= every; ++length) {
+          from[length] = std::min(from[length], base + kLengthSteps[length]);
+        }
         for (; length <= match.length; ++length) {
-          if (length > kEveryLength) length = std::min<unsigned>(kLengthFields[length].last, match.length);
-          Relax(i + length, base + kLengthFields[length].cost, length, match.distance);
+          length = std::min<unsigned>(kLengthFields[length].last, match.length);
+          from[length] = std::min(from[length], base + kLengthSteps[length]);
         }
       }
     }
@@ -273,6 +315,7 @@ class Encoder {
 
   // Copies stop at the block's end; keeps the matches up to the first that reaches it.
   std::size_t ClampMatches(std::size_t count, std::size_t room) {
+    if (room > kImplodeMaxCopy) return count;
     for (std::size_t m = 0; m < count; ++m) {
       if (found_[m].length >= room) {
         found_[m].length = static_cast<unsigned>(room);

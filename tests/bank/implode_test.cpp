@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bank/explode.h"
+#include "bank/packed_codes.h"
 #include "sample_data.h"
 #include "token_reader.h"
 
@@ -88,6 +89,59 @@ TEST(Implode, ReachesBackAWholeWindow) {
     bool reached = false;
     for (const auto& token : tokens.tokens) reached = reached || token.distance == setting.window;
     EXPECT_TRUE(reached) << setting.name;
+  }
+}
+
+// Bits of the shortest stream of `input` in binary mode with a 1 KiB window, found the
+// plain way: from the end back, every copy of every length at every distance. The
+// lengths of the matches at all distances are kept as the position steps back.
+std::size_t ShortestStreamBytes(const std::vector<std::uint8_t>& input) {
+  constexpr unsigned kLowBits = 4;
+  constexpr std::size_t kWindow = std::size_t{64} << kLowBits;
+  const auto copy_bits = [](unsigned length, std::size_t distance) {
+    const unsigned symbol = LengthSymbol(length);
+    const unsigned low_bits = length == 2 ? kLength2LowBits : kLowBits;
+    return 1 + kLengthCodes[symbol].length + kLengthExtraBits[symbol] +
+           kDistanceCodes[(distance - 1) >> low_bits].length + low_bits;
+  };
+  const std::size_t size = input.size();
+  std::vector<std::size_t> best(size + 1, 0);
+  std::vector<unsigned> match(kWindow + 1, 0);  // at each distance, from the position on
+  for (std::size_t at = size; at-- > 0;) {
+    best[at] = 9 + best[at + 1];
+    unsigned longest = 1;
+    for (std::size_t distance = 1; distance <= std::min(at, kWindow); ++distance) {
+      match[distance] = input[at] == input[at - distance] ? std::min(match[distance] + 1, kImplodeMaxCopy) : 0;
+      const unsigned reach = std::min<unsigned>(match[distance], static_cast<unsigned>(size - at));
+      // The nearest distance gives each length: distance codes never shorten farther back.
+      for (unsigned length = longest + 1; length <= reach; ++length) {
+        if (length == 2 && distance > kMaxLength2Distance) continue;
+        best[at] = std::min(best[at], copy_bits(length, distance) + best[at + length]);
+      }
+      longest = std::max(longest, reach);
+    }
+  }
+  const std::size_t end_bits = 1 + kLengthCodes[15].length + kLengthExtraBits[15];
+  return (16 + best[0] + end_bits + 7) / 8;
+}
+
+// The parse leaves some copies out to save time; the stream stays within a hair of the
+// shortest there is.
+TEST(Implode, StaysWithinAHairOfTheShortestStream) {
+  const std::vector<std::uint8_t> picture = testing::Picture(320, 200);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> input;
+  } rows[] = {
+      {"text", testing::Text(6000, 7)},
+      {"picture", std::vector<std::uint8_t>(picture.begin() + 20000, picture.begin() + 26000)},
+      {"random", testing::RandomBytes(3000, 3)},
+  };
+  for (const auto& row : rows) {
+    const std::size_t shortest = ShortestStreamBytes(row.input);
+    const std::size_t ours = Implode(row.input, {LiteralMode::kBinary, Dictionary::k1024}).size();
+    EXPECT_GE(ours, shortest) << row.name;
+    EXPECT_LE(ours, shortest + shortest / 500) << row.name;
   }
 }
 
