@@ -197,6 +197,19 @@ TEST(ReadModule, PackedByteGivesTwoSamplesHalvedOnRequest) {
   }
 }
 
+// A sample longer than a block can hold keeps what fits, and the rest of its
+// data is passed over so that the next sample is read from its own place.
+TEST(ReadModule, ASampleTooLongForABlockIsCutAndTheNextReadInPlace) {
+  modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(65534, 0x10)), sample_of(nibbles({7, -8}))});
+  SoundRig rig(module);
+  rig.load();
+  Read r = read(rig);
+  EXPECT_EQ(r.word(ModuleHeader::kSampleLength, 0), ModuleLoader::kMaxSampleBytes);
+  EXPECT_GE(r.block_bytes(r.sample(0)), ModuleLoader::kMaxSampleBytes);
+  EXPECT_EQ(r.memory.read8(r.sample(0).plus(ModuleLoader::kMaxSampleBytes - 1)), 0x10);
+  EXPECT_EQ(r.memory.read16(r.sample(1)), 0x8070);
+}
+
 // A file cut short leaves silence where it ends, never what the heap held.
 TEST(ReadModule, WhatAShortFileDoesNotFillIsZero) {
   modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(64, 0x70))}, {{cell(1, 428)}});
