@@ -3,20 +3,14 @@
 #include <filesystem>
 
 #include "bank_folder.h"
-#include "bank/bank_reader.h"
 #include "host/audio_resampler.h"
 #include "host/recorder.h"
 #include "input/timer_unit.h"
 #include "platform/host_link.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
-#include "sound/module_loader.h"
-#include "sound/module_player.h"
+#include "player_units.h"
 #include "sound/sb_dsp.h"
 #include "sound/sound_effects.h"
 #include "sound/sound_output.h"
-#include "support/fatal_error.h"
-#include "support/paragraph_memory.h"
 
 namespace trelkmod {
 
@@ -47,33 +41,17 @@ class Listener final : public HostLink {
   std::vector<std::int16_t> heard;
 };
 
-MachineConfig machine_config(const fs::path& dir, bool card) {
-  MachineConfig config;
-  config.directory = dir;
-  config.args = {"C:\\TRELKMOD.EXE"};
-  if (!card) config.sound_card.reset();
-  config.mouse = false;
-  return config;
-}
-
-struct Units {
-  Units(const fs::path& dir, bool card) : machine(machine_config(dir, card)) {
-    settings.SoundDevice = card ? kCardDevice : kSpeakerDevice;
+// The player's units with the card's units and the effects unit; the
+// listener hears the machine, so it must outlive the units.
+struct Units : PlayerUnits {
+  Units(const fs::path& dir, bool card, Listener& listener)
+      : PlayerUnits(dir, card ? kCardDevice : kSpeakerDevice, card) {
     settings.SbPort = SbDsp::kDefaultPort;
     settings.SbIrq = SbDsp::kDefaultIrq;
     machine.set_host(&listener);
   }
 
-  Listener listener;
-  SettingsRecord settings;
-  Machine machine;
-  FatalErrors fatal{machine};
-  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
-  BankReader bank{machine, fatal};
-  SoundState sound;
   SbDsp dsp{machine, settings};
-  ModuleLoader loader{machine, settings, bank, paragraphs};
-  ModulePlayer player{machine, settings, sound, loader};
   SoundOutput output{machine, settings, dsp, player, sound};
   SoundEffects effects{machine, settings,
                        [this](std::uint8_t channel, std::uint8_t volume, std::int8_t note, std::uint16_t sample) {
@@ -133,18 +111,18 @@ std::optional<EffectSound> RenderEffect(const EffectRequest& request, std::strin
       return std::nullopt;
     }
   }
-  Units units(card ? folder->path() : fs::path("."), card);
+  Listener listener;
+  Units units(card ? folder->path() : fs::path("."), card, listener);
   try {
     if (card && !start_card(units, request, error)) return std::nullopt;
     play(units, request, card);
   } catch (const ProgramExit& exit) {
-    error = exit.code == RunTime::kHeapOverflow ? "the module does not fit in the machine's memory"
-                                                : "the module could not be loaded";
+    error = LoadFailure(exit);
     return std::nullopt;
   }
   EffectSound sound{{}, Recorder::kAudioRateHz};
   AudioResampler resampler(SoundMixer::kRateHz, Recorder::kAudioRateHz);
-  resampler.convert(units.listener.heard, sound.samples);
+  resampler.convert(listener.heard, sound.samples);
   resampler.finish(sound.samples);
   return sound;
 }

@@ -2,23 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "bank_folder.h"
-#include "bank/bank_reader.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
-#include "sound/module_loader.h"
-#include "sound/module_player.h"
+#include "player_units.h"
 #include "support/byte_order.h"
-#include "support/fatal_error.h"
-#include "support/paragraph_memory.h"
 
 namespace trelkmod {
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace trelk;
 
 constexpr const char* kMember = "RENDER.4MD";
@@ -28,32 +20,8 @@ constexpr double kLongestSeconds = 600.0;
 constexpr std::uint8_t kHighRateDevice = 2;
 constexpr std::uint8_t kLowRateDevice = 3;
 
-MachineConfig quiet_machine(const fs::path& dir) {
-  MachineConfig config;
-  config.directory = dir;
-  config.args = {"C:\\TRELKMOD.EXE"};
-  config.sound_card.reset();
-  config.mouse = false;
-  return config;
-}
-
-struct Units {
-  Units(const fs::path& dir, std::uint8_t sound_device) : machine(quiet_machine(dir)) {
-    settings.SoundDevice = sound_device;
-  }
-
-  SettingsRecord settings;
-  Machine machine;
-  FatalErrors fatal{machine};
-  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
-  BankReader bank{machine, fatal};
-  SoundState sound;
-  ModuleLoader loader{machine, settings, bank, paragraphs};
-  ModulePlayer player{machine, settings, sound, loader};
-};
-
 // What the output unit's start does for the player, the ring in the heap.
-void start_output(Units& units, std::uint16_t rate_hz) {
+void start_output(PlayerUnits& units, std::uint16_t rate_hz) {
   ModulePlayer& player = units.player;
   units.sound.MasterVolume = 255;
   player.SetOutputRate(rate_hz);
@@ -74,7 +42,7 @@ bool song_came_round(const ModulePlayer& player, bool& wrapped) {
   return wrapped && player.TickCountdown == 1;
 }
 
-void mix_blocks(Units& units, const RenderRequest& request, Rendered& out) {
+void mix_blocks(PlayerUnits& units, const RenderRequest& request, Rendered& out) {
   ModulePlayer& player = units.player;
   const std::uint32_t longest = blocks_for(kLongestSeconds, out);
   std::uint32_t count = longest;
@@ -106,7 +74,7 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
     error = "cannot make a folder for the bank";
     return std::nullopt;
   }
-  Units units(folder.path(), device);
+  PlayerUnits units(folder.path(), device, false);
   Rendered out;
   try {
     units.bank.BankInit();
@@ -118,8 +86,7 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
     units.player.PlayModule(header);
     mix_blocks(units, request, out);
   } catch (const ProgramExit& exit) {
-    error = exit.code == RunTime::kHeapOverflow ? "the module does not fit in the machine's memory"
-                                                : "the module could not be loaded";
+    error = LoadFailure(exit);
     return std::nullopt;
   }
   return out;
