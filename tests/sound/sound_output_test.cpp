@@ -128,7 +128,7 @@ TEST(SoundOutput, RingGoesBehindAProbeTooCloseToA64KiBBoundary) {
   struct Case {
     const char* what;
     std::uint32_t before_boundary;  // where the probe begins
-    bool behind_probe;
+    bool in_probes_place;  // otherwise behind the probe, in the next page
   };
   const Case cases[] = {
       {"896 bytes before", 896, false},
@@ -143,7 +143,7 @@ TEST(SoundOutput, RingGoesBehindAProbeTooCloseToA64KiBBoundary) {
     const std::uint32_t probe = filler.linear() + 0x10000 - c.before_boundary;
     rig.output.SoundStart();
     const std::uint32_t ring = rig.player.MixRing.linear();
-    EXPECT_EQ(ring, c.behind_probe ? probe : probe + SoundOutput::kProbeBytes) << c.what;
+    EXPECT_EQ(ring, c.in_probes_place ? probe : probe + SoundOutput::kProbeBytes) << c.what;
     EXPECT_EQ(ring >> 16, (ring + 984 - 1) >> 16) << c.what << ": inside one page";
     EXPECT_EQ(rig.output.dma_page(), ring >> 16) << c.what;
     EXPECT_EQ(rig.output.dma_address(), ring & 0xFFFF) << c.what;
