@@ -11,8 +11,6 @@ namespace trelk::modfile {
 namespace {
 
 constexpr std::size_t kSampleHeaderBytes = 30;
-constexpr std::size_t kPatternBytes = 1024;
-constexpr std::string_view kSignatures[] = {"M.K.", "FLT4", "FLT8"};
 
 std::size_t header_bytes(std::size_t slots) { return kTitleBytes + kSampleHeaderBytes * slots + 2 + 128 + (slots == 31 ? 4 : 0); }
 
@@ -89,7 +87,8 @@ std::optional<Module> Parse(std::span<const std::uint8_t> bytes, Form form, std:
   module.signature.clear();
   if (bytes.size() >= kSignatureAt + 4) {
     const std::string signature(bytes.begin() + kSignatureAt, bytes.begin() + kSignatureAt + 4);
-    if (std::ranges::find(kSignatures, signature) != std::end(kSignatures)) module.signature = signature;
+    const auto& known = ModuleLoader::kSignatures;
+    if (std::ranges::find(known, signature) != known.end()) module.signature = signature;
   }
   const std::size_t slots = module.sample_slots();
   if (bytes.size() < header_bytes(slots)) {

@@ -16,7 +16,6 @@ constexpr std::int16_t kSampleNameBytes = 22;
 constexpr std::size_t kSampleFieldBytes = 8;  // length, finetune, volume, loop start, loop length
 constexpr std::int16_t kRestartByte = 1;
 constexpr std::uint16_t kPatternParagraphs = kPatternBytes / 16;
-constexpr std::string_view kSignatures[] = {"M.K.", "FLT4", "FLT8"};
 constexpr std::string_view kPackedExtension = "4md";
 
 std::uint16_t words_to_bytes(std::uint16_t words) { return static_cast<std::uint16_t>(words * 2); }
@@ -86,7 +85,7 @@ int ModuleLoader::sample_count() {
   std::array<std::uint8_t, 4> signature{};
   bank_.BankRead(signature);
   const std::string_view read(reinterpret_cast<const char*>(signature.data()), signature.size());
-  const bool known = std::ranges::find(kSignatures, read) != std::end(kSignatures);
+  const bool known = std::ranges::find(kSignatures, read) != kSignatures.end();
   return known ? ModuleHeader::kSamples : 15;
 }
 

@@ -38,6 +38,8 @@ class ModuleLoader {
   static constexpr std::uint16_t kMinLoopBytes = 20;
   static constexpr std::uint8_t kMaxVolume = 64;
   static constexpr std::uint8_t kMaxSongLength = 128;
+  // At byte 1080 of a file with 31 sample headers.
+  static constexpr std::array<std::string_view, 3> kSignatures = {"M.K.", "FLT4", "FLT8"};
 
   ModuleLoader(Machine& machine, const SettingsRecord& settings, BankReader& bank, ParagraphMemory& paragraphs);
 
