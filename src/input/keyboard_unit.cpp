@@ -8,9 +8,6 @@
 namespace trelk {
 
 namespace {
-constexpr std::uint8_t kBiosKeys = 0x16;
-constexpr std::uint8_t kReadKey = 0x00;
-constexpr std::uint8_t kKeyWaiting = 0x01;
 constexpr std::uint8_t kVideoInterrupt = 0x10;
 constexpr std::uint16_t kTextMode = 0x0003;  // AH=00h, AL=03h: 80 x 25 colour
 constexpr std::uint8_t kHeldShiftFlags = 0b0000'1111;  // right Shift, left Shift, Ctrl, Alt
@@ -33,19 +30,19 @@ void KeyboardUnit::ResetKeyboardState() {
   std::fill(KeyStateTable.begin(), KeyStateTable.begin() + kScanCodes, std::uint8_t{0});
   for (;;) {
     Registers regs;
-    regs.set_ah(kKeyWaiting);
-    machine_.int86(kBiosKeys, regs);
+    regs.set_ah(BiosKeyboard::kKeyWaiting);
+    machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
     if (regs.zero) break;
     regs = {};
-    regs.set_ah(kReadKey);
-    machine_.int86(kBiosKeys, regs);
+    regs.set_ah(BiosKeyboard::kWaitForKey);
+    machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
   }
   Memory& memory = machine_.memory();
   memory.write8(bios_data::kKeyboardFlags, memory.read8(bios_data::kKeyboardFlags) & ~kHeldShiftFlags);
 }
 
 void KeyboardUnit::KeyboardHandler() {
-  const std::uint8_t byte = machine_.in8(kDataPort);
+  const std::uint8_t byte = machine_.in8(KeyboardController::kDataPort);
   // The prefix is not remembered: right Ctrl and Alt count as their left
   // twins, the grey cursor keys as the keypad's.
   if (byte != kExtendedPrefix && byte != kKeyboardError) take(byte);
@@ -67,9 +64,9 @@ void KeyboardUnit::take(std::uint8_t byte) {
 }
 
 void KeyboardUnit::acknowledge() {
-  const std::uint8_t control = machine_.in8(kControlPort);
-  machine_.out8(kControlPort, control | kAcknowledgeBit);
-  machine_.out8(kControlPort, control & ~kAcknowledgeBit);
+  const std::uint8_t control = machine_.in8(SystemControlPort::kPort);
+  machine_.out8(SystemControlPort::kPort, control | SystemControlPort::kKeyboardAcknowledge);
+  machine_.out8(SystemControlPort::kPort, control & ~SystemControlPort::kKeyboardAcknowledge);
 }
 
 void KeyboardUnit::emergency_exit() {

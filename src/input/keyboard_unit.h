@@ -11,10 +11,7 @@ namespace trelk {
 
 class KeyboardUnit {
  public:
-  static constexpr std::uint8_t kKeyboardVector = 0x09;
-  static constexpr std::uint16_t kDataPort = 0x60;
-  static constexpr std::uint16_t kControlPort = 0x61;
-  static constexpr std::uint8_t kAcknowledgeBit = 0b1000'0000;
+  static constexpr std::uint8_t kKeyboardVector = BiosKeyboard::kKeyboardInterrupt;
   static constexpr std::uint8_t kBreakBit = 0b1000'0000;
   static constexpr std::uint8_t kExtendedPrefix = 0xE0;
   static constexpr std::uint8_t kKeyboardError = 0xFF;

@@ -11,7 +11,6 @@ namespace trelk {
 
 class MouseUnit {
  public:
-  static constexpr std::uint8_t kMouseInterrupt = 0x33;
   static constexpr std::uint16_t kAllEvents = 0xFFFF;
   static constexpr std::uint16_t kMaxDriverX = 320;
   static constexpr std::uint16_t kMaxDriverY = 199;
@@ -35,7 +34,7 @@ class MouseUnit {
 
  private:
   void MouseExit();
-  void call_driver(std::uint16_t service, std::uint16_t cx = 0, std::uint16_t dx = 0, std::uint16_t es = 0);
+  Registers call_driver(std::uint16_t service, std::uint16_t cx = 0, std::uint16_t dx = 0, std::uint16_t es = 0);
 
   Machine& machine_;
   RoutineHandle handler_;

@@ -45,9 +45,6 @@ constexpr std::uint8_t kInsert = 0x52;
 }  // namespace scan
 
 constexpr std::uint16_t kBreakWord = 0x0000;
-constexpr std::uint8_t kWaitForKey = 0x00;
-constexpr std::uint8_t kKeyWaiting = 0x01;
-constexpr std::uint8_t kShiftFlags = 0x02;
 
 std::uint16_t next_slot(std::uint16_t offset) {
   offset = static_cast<std::uint16_t>(offset + 2);

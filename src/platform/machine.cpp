@@ -7,7 +7,6 @@ namespace trelk {
 namespace {
 constexpr std::uint8_t kVideoInterrupt = 0x10;
 constexpr std::uint8_t kDosInterrupt = 0x21;
-constexpr std::uint8_t kMouseInterrupt = 0x33;
 constexpr int kTimerIrq = 0;
 constexpr int kKeyboardIrq = 1;
 // As the BIOS leaves the 8259: IRQ 3, 4, 5 and 7 masked until a driver wants them.
@@ -77,7 +76,7 @@ void Machine::fit_devices(const MachineConfig& config) {
   if (config.mouse) {
     mouse_.emplace(cpu_);
     int33_ = cpu_.register_routine([this](Registers& r) { mouse_->int33(r); });
-    cpu_.set_vector(kMouseInterrupt, int33_.address());
+    cpu_.set_vector(MouseDriver::kInterrupt, int33_.address());
   }
 }
 

@@ -7,13 +7,6 @@
 namespace trelk {
 
 namespace {
-constexpr std::uint16_t kReset = 0x00;
-constexpr std::uint16_t kSetPosition = 0x04;
-constexpr std::uint16_t kHorizontalRange = 0x07;
-constexpr std::uint16_t kVerticalRange = 0x08;
-constexpr std::uint16_t kSetEventRoutine = 0x0C;
-constexpr std::uint16_t kMickeyRatio = 0x0F;
-
 // The driver's coordinates in mode 13h: 640 by 200, the pointer in the middle.
 constexpr int kDefaultMaxX = 639;
 constexpr int kDefaultMaxY = 199;
@@ -77,27 +70,27 @@ void MouseDriver::set_position(int x, int y) {
 
 void MouseDriver::int33(Registers& regs) {
   switch (regs.ax) {
-    case kReset:
+    case mouse_function::kReset:
       reset();
       regs.ax = kPresent;
       regs.bx = kButtonCount;
       break;
-    case kSetPosition:
+    case mouse_function::kSetPosition:
       set_position(static_cast<std::int16_t>(regs.cx), static_cast<std::int16_t>(regs.dx));
       break;
-    case kHorizontalRange:
+    case mouse_function::kHorizontalRange:
       std::tie(min_x_, max_x_) = ordered(regs.cx, regs.dx);
       set_position(x_, y_);
       break;
-    case kVerticalRange:
+    case mouse_function::kVerticalRange:
       std::tie(min_y_, max_y_) = ordered(regs.cx, regs.dx);
       set_position(x_, y_);
       break;
-    case kSetEventRoutine:
+    case mouse_function::kSetEventRoutine:
       event_mask_ = regs.cx;
       routine_ = {regs.es, regs.dx};
       break;
-    case kMickeyRatio:
+    case mouse_function::kMickeyRatio:
       mickeys_per_8_x_ = std::max(1, static_cast<int>(regs.cx & 0x7FFF));
       mickeys_per_8_y_ = std::max(1, static_cast<int>(regs.dx & 0x7FFF));
       break;

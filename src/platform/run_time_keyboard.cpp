@@ -5,11 +5,6 @@
 
 namespace trelk {
 
-namespace {
-constexpr std::uint8_t kWaitForKey = 0x00;
-constexpr std::uint8_t kKeyWaiting = 0x01;
-}  // namespace
-
 RunTimeKeyboard::RunTimeKeyboard(Machine& machine) : machine_(machine) {
   Cpu& cpu = machine_.cpu();
   int1b_ = cpu.register_routine([this](Registers&) { break_seen_ = true; });
@@ -19,7 +14,7 @@ RunTimeKeyboard::RunTimeKeyboard(Machine& machine) : machine_(machine) {
 bool RunTimeKeyboard::key_pressed() {
   if (pending_scan_) return true;
   Registers regs;
-  regs.set_ah(kKeyWaiting);
+  regs.set_ah(BiosKeyboard::kKeyWaiting);
   machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
   return !regs.zero;
 }
@@ -32,7 +27,7 @@ std::uint8_t RunTimeKeyboard::read_key() {
     return scan;
   }
   Registers regs;
-  regs.set_ah(kWaitForKey);
+  regs.set_ah(BiosKeyboard::kWaitForKey);
   machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
   if (break_seen_) machine_.run_time().halt(kBreakExitCode);
   if (regs.al() == 0) pending_scan_ = regs.ah();

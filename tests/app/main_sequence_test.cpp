@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -116,6 +117,32 @@ TEST(MainSequence, EntryPathWritesThePromptOnBothPages) {
   EXPECT_EQ(run.count(1, 180, 95, 99, kFrame), 4);
   EXPECT_EQ(run.count(1, 179, 0, 320, kFrame), 0);
   EXPECT_EQ(run.machine.vga().write_bank(), 0) << "the table text went back to page 0";
+}
+
+// No key: the entry times out with one redraw, whose background goes through
+// page 1, where the prompt left the write page; the name itself goes to page 0.
+TEST(MainSequence, FirstNameRedrawPutsTheBackgroundThroughThePromptsPage) {
+  for (const auto& [paging, card] : {std::pair{0, SvgaCard::kTseng}, {1, SvgaCard::kTrident}}) {
+    TempDir dir;
+    testing::write_picture_bank(dir);
+    dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+    auto cfg = testing::settings_bytes(950);
+    cfg[9] = static_cast<std::uint8_t>(paging);
+    dir.write("TRELK.CFG", cfg);
+    MachineConfig config = ProgramRun::config(dir, {"-RUN"});
+    config.svga = card;
+    Machine machine(config);
+    Program program(machine);
+    ASSERT_EQ(program.run(), 0) << paging;
+    const auto page1 = machine.vga().ram().subspan(kPage);
+    for (int y = 100; y < 150; ++y) {
+      const auto row = page1.subspan(std::size_t(y) * 320, 320);
+      ASSERT_EQ(std::count(row.begin(), row.end(), 0), 0) << paging << ": row " << y << " is the stars";
+    }
+    const auto row150 = page1.subspan(150 * 320, 320);
+    EXPECT_EQ(std::count(row150.begin(), row150.end(), 0), 320) << paging << ": row 150 is not put back";
+    EXPECT_EQ(std::count(page1.begin(), page1.end(), kGlyph), 0) << paging << ": no name on page 1";
+  }
 }
 
 // The small bank with every glyph in a colour of its own (kFirstGlyphColour

@@ -186,7 +186,6 @@ TEST(Dos, StandardErrorLinesEndWithLineFeed) {
 TEST(Dos, AllMovesOfAReplaceAreOneService) {
   testing::TempDir dir;
   Machine machine(MachineConfig{dir.path(), {}, 512, {}});
-  std::vector<std::string> seen;
   int safe_points = 0;
   Dos dos(machine.cpu(), machine.text_screen(), dir.path(), [&] { ++safe_points; }, {});
   dir.write("A.NEW", {1});
