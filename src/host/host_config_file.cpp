@@ -10,19 +10,13 @@
 #include <iterator>
 #include <map>
 
+#include "support/text_fields.h"
+
 namespace trelk {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // A line split into its setting and its comment ("#" and what follows).
 struct SplitLine {
