@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include "support/recording.h"
@@ -41,6 +42,29 @@ TEST(Screenshots, ThePictureAtItsPaletteAsTheNextFreeName) {
   EXPECT_TRUE(png.colour_mapped);
   EXPECT_EQ(png.colours, 3);
   EXPECT_EQ(png.rgb, picture.bytes);
+}
+
+TEST(Screenshots, NumbersFromNoughtToTheLastOfFourDigitsAndThenSaySo) {
+  TempDir dir;
+  dir.write("trelk0001.png", {1});
+  Screenshots shots(dir.path());
+  EXPECT_EQ(shots.take(striped_picture()), dir / "trelk0000.png");
+  EXPECT_EQ(shots.take(striped_picture()), dir / "trelk0002.png");
+
+  TempDir full;
+  char name[24];
+  for (int n = 0; n < Screenshots::kMaxNumber; ++n) {
+    std::snprintf(name, sizeof name, "trelk%04d.png", n);
+    full.write(name, {});
+  }
+  Screenshots last(full.path());
+  EXPECT_EQ(last.take(striped_picture()), full / "trelk9999.png");
+  try {
+    last.take(striped_picture());
+    ADD_FAILURE() << "no number is left";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("no free screenshot name"), std::string::npos) << e.what();
+  }
 }
 
 TEST(Screenshots, ATextScreenInTheTextFont) {
