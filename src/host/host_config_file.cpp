@@ -150,7 +150,9 @@ std::optional<HostConfigError> apply_host_config(const HostConfig& config, HostO
 HostConfigText read_host_config(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return {};
+  if (status.type() == fs::file_type::not_found) return {};
+  // There, but out of reach (a loop of links, a folder that may not be searched).
+  if (ec) return {std::nullopt, ec.message()};
   if (!fs::is_regular_file(status)) return {std::nullopt, "not a plain file"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {std::nullopt, "cannot be read"};
