@@ -49,17 +49,16 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
-const HostOptionEntry* entry_named(std::string_view name) {
-  static const std::vector<HostOptionEntry> table = host_option_table();
-  for (const HostOptionEntry& entry : table) {
-    if (entry.name == name) return &entry;
+std::optional<HostOptionEntry> entry_named(std::string_view name) {
+  for (const HostOptionEntry& entry : host_option_table()) {
+    if (entry.name == name) return entry;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 bool is_flag(std::string_view name) {
-  const HostOptionEntry* entry = entry_named(name);
-  return entry != nullptr && entry->value_name.empty();
+  const std::optional<HostOptionEntry> entry = entry_named(name);
+  return entry && entry->value_name.empty();
 }
 
 // A flag's "off" is its twin where there is one (mouse and no-mouse), else the default.
@@ -72,7 +71,7 @@ std::optional<std::string> apply_flag(HostOptions& options, std::string_view nam
 }
 
 std::optional<std::string> apply_setting(HostOptions& options, std::string_view name, std::string_view value) {
-  if (entry_named(name) == nullptr) {
+  if (!entry_named(name)) {
     return "unknown setting \"" + std::string(name) + "\": the names are those of gameover's -- options";
   }
   if (is_flag(name)) return apply_flag(options, name, value);
