@@ -10,19 +10,13 @@
 #include <iterator>
 #include <map>
 
+#include "support/text_fields.h"
+
 namespace trelk {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // A line split into its setting and its comment ("#" and what follows).
 struct SplitLine {
@@ -55,17 +49,16 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
-const HostOptionEntry* entry_named(std::string_view name) {
-  static const std::vector<HostOptionEntry> table = host_option_table();
-  for (const HostOptionEntry& entry : table) {
-    if (entry.name == name) return &entry;
+std::optional<HostOptionEntry> entry_named(std::string_view name) {
+  for (const HostOptionEntry& entry : host_option_table()) {
+    if (entry.name == name) return entry;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 bool is_flag(std::string_view name) {
-  const HostOptionEntry* entry = entry_named(name);
-  return entry != nullptr && entry->value_name.empty();
+  const std::optional<HostOptionEntry> entry = entry_named(name);
+  return entry && entry->value_name.empty();
 }
 
 // A flag's "off" is its twin where there is one (mouse and no-mouse), else the default.
@@ -78,7 +71,7 @@ std::optional<std::string> apply_flag(HostOptions& options, std::string_view nam
 }
 
 std::optional<std::string> apply_setting(HostOptions& options, std::string_view name, std::string_view value) {
-  if (entry_named(name) == nullptr) {
+  if (!entry_named(name)) {
     return "unknown setting \"" + std::string(name) + "\": the names are those of gameover's -- options";
   }
   if (is_flag(name)) return apply_flag(options, name, value);
@@ -156,7 +149,9 @@ std::optional<HostConfigError> apply_host_config(const HostConfig& config, HostO
 HostConfigText read_host_config(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return {};
+  if (status.type() == fs::file_type::not_found) return {};
+  // There, but out of reach (a loop of links, a folder that may not be searched).
+  if (ec) return {std::nullopt, ec.message()};
   if (!fs::is_regular_file(status)) return {std::nullopt, "not a plain file"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {std::nullopt, "cannot be read"};

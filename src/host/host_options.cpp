@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 
 #include "host/machine_options.h"
+#include "support/text_fields.h"
 
 namespace trelk {
 
@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kMaxVolumePercent = 400;
 constexpr int kMaxWindowSide = 16'384;
-
-std::optional<int> whole_number(std::string_view text) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
 
 std::optional<std::string> set_scaling(HostOptions& o, std::string_view value) {
   if (value == "sharp") {
@@ -37,8 +30,8 @@ std::optional<std::string> set_scaling(HostOptions& o, std::string_view value) {
 
 std::optional<std::string> set_window(HostOptions& o, std::string_view value) {
   const auto x = value.find('x');
-  const auto width = x == std::string_view::npos ? std::nullopt : whole_number(value.substr(0, x));
-  const auto height = x == std::string_view::npos ? std::nullopt : whole_number(value.substr(x + 1));
+  const auto width = x == std::string_view::npos ? std::nullopt : whole_number<int>(value.substr(0, x));
+  const auto height = x == std::string_view::npos ? std::nullopt : whole_number<int>(value.substr(x + 1));
   if (!width || !height || *width < 1 || *height < 1 || *width > kMaxWindowSide || *height > kMaxWindowSide) {
     return "--window needs WIDTHxHEIGHT in pixels, as in --window=1280x960";
   }
@@ -47,7 +40,7 @@ std::optional<std::string> set_window(HostOptions& o, std::string_view value) {
 }
 
 std::optional<std::string> set_volume(HostOptions& o, std::string_view value) {
-  const auto percent = whole_number(value);
+  const auto percent = whole_number<int>(value);
   if (!percent || *percent < 0 || *percent > kMaxVolumePercent) return "--volume must be 0 to 400 (percent)";
   o.volume_percent = *percent;
   return std::nullopt;

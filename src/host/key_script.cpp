@@ -4,23 +4,17 @@
 #include <charconv>
 #include <cstdio>
 
+#include "support/text_fields.h"
+
 namespace trelk {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // Splits off the first word; `rest` keeps what follows it, without leading blanks.
 std::string_view next_word(std::string_view& rest) {
   const auto end = std::min(rest.find_first_of(kBlanks), rest.size());
   const std::string_view word = rest.substr(0, end);
-  rest = trim(rest.substr(end));
+  rest = trimmed(rest.substr(end));
   return word;
 }
 
@@ -56,17 +50,14 @@ constexpr int kMickeyMin = -32768;
 constexpr int kMickeyMax = 32767;
 
 // A whole number within [lo, hi], written with an optional minus sign.
-std::optional<int> whole_number(std::string_view word, int lo, int hi) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (word.empty() || ec != std::errc{} || end != word.data() + word.size() || value < lo || value > hi) {
-    return std::nullopt;
-  }
+std::optional<int> number_within(std::string_view word, int lo, int hi) {
+  const auto value = whole_number<int>(word);
+  if (!value || *value < lo || *value > hi) return std::nullopt;
   return value;
 }
 
 LineResult parse_button(std::int64_t ms, std::string_view rest) {
-  const auto button = whole_number(next_word(rest), 1, kButtons);
+  const auto button = number_within(next_word(rest), 1, kButtons);
   const std::string_view state = next_word(rest);
   if (!button || (state != "down" && state != "up") || !rest.empty()) {
     return fail("expected button N down or button N up, N 1 to 4");
@@ -77,8 +68,8 @@ LineResult parse_button(std::int64_t ms, std::string_view rest) {
 // Two numbers within [lo, hi] and nothing after them.
 LineResult parse_pair(std::int64_t ms, std::string_view rest, ControlEvent::Kind kind, int lo, int hi,
                       const std::string& usage) {
-  const auto first = whole_number(next_word(rest), lo, hi);
-  const auto second = whole_number(next_word(rest), lo, hi);
+  const auto first = number_within(next_word(rest), lo, hi);
+  const auto second = number_within(next_word(rest), lo, hi);
   if (!first || !second || !rest.empty()) return fail(usage);
   return control({ms, 0, kind, *first, *second, false});
 }
@@ -111,7 +102,7 @@ LineResult parse_type(std::int64_t ms, std::string_view text) {
 }
 
 LineResult parse_line(std::string_view line) {
-  std::string_view rest = trim(line.substr(0, line.find('#')));
+  std::string_view rest = trimmed(line.substr(0, line.find('#')));
   if (rest.empty()) return {};
   const std::string_view time = next_word(rest);
   std::int64_t ms = 0;

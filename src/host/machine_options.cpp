@@ -1,7 +1,8 @@
 #include "host/machine_options.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "support/text_fields.h"
 
 namespace trelk {
 
@@ -14,24 +15,17 @@ constexpr std::uint16_t kHighestCardPort = 0x2F0;
 constexpr int kLowestCardIrq = 2;  // 0 and 1 are the timer's and the keyboard's
 constexpr int kHighestCardIrq = 7;
 
-std::optional<std::int64_t> number(std::string_view text, int base) {
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
 // A port in hex, written 220, 220h or 0x220.
 std::optional<std::int64_t> hex_port(std::string_view text) {
   if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
   if (text.ends_with('h') || text.ends_with('H')) text.remove_suffix(1);
-  return number(text, 16);
+  return whole_number<std::int64_t>(text, 16);
 }
 
 std::optional<std::string> parse_sound_card(std::string_view value, MachineConfig& config) {
   const auto comma = value.find(',');
   const auto port = comma == std::string_view::npos ? std::nullopt : hex_port(value.substr(0, comma));
-  const auto irq = comma == std::string_view::npos ? std::nullopt : number(value.substr(comma + 1), 10);
+  const auto irq = comma == std::string_view::npos ? std::nullopt : whole_number<std::int64_t>(value.substr(comma + 1));
   if (!port || !irq) return "--sb needs PORT,IRQ, as in --sb=220,7";
   if (*port < kLowestCardPort || *port > kHighestCardPort || *port % 0x10 != 0) {
     return "--sb: the port must be 200 to 2F0 (hex) in steps of 10";
@@ -55,14 +49,14 @@ std::optional<std::string> parse_svga(std::string_view value, MachineConfig& con
 }
 
 std::optional<std::string> parse_memory(std::string_view value, MachineConfig& config) {
-  const auto kb = number(value, 10);
+  const auto kb = whole_number<std::int64_t>(value);
   if (!kb || *kb < 1 || *kb > kMaxHeapKb) return "--memory must be 1 to " + std::to_string(kMaxHeapKb) + " (KB)";
   config.heap_kb = static_cast<std::uint32_t>(*kb);
   return std::nullopt;
 }
 
 std::optional<std::string> parse_speed(std::string_view value, MachineConfig& config) {
-  const auto percent = number(value, 10);
+  const auto percent = whole_number<std::int64_t>(value);
   if (!percent || *percent < 1 || *percent > kMaxSpeedPercent) return "--speed must be 1 to 10000 (percent)";
   config.video_bus_bytes_per_second = Vga::kDefaultBusBytesPerSecond * *percent / 100;
   return std::nullopt;

@@ -32,11 +32,13 @@ void report_script_error(const std::string& path, const trelk::ScriptError& erro
 
 // The key script, or nothing after saying what is wrong with it.
 std::optional<trelk::KeyScript> load_key_script(const std::string& path) {
+  // Looked at before it is opened: opening a pipe would wait for a writer.
   std::error_code ec;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
   std::ostringstream text;
-  if (in && std::filesystem::is_regular_file(path, ec)) text << in.rdbuf();
-  if (!in || !std::filesystem::is_regular_file(path, ec)) {
+  if (in.is_open()) text << in.rdbuf();
+  if (!in.is_open() || !in) {
     std::cerr << "gameover: cannot read the key script " << path << '\n';
     return std::nullopt;
   }

@@ -10,26 +10,47 @@
 
 namespace trelk {
 
-void write_png(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgb) {
-  if (width <= 0 || height <= 0 || rgb.size() < std::size_t(width) * std::size_t(height) * 3) {
-    throw std::runtime_error("picture too small for its size: " + path.string());
-  }
+namespace {
+
+png_image image_of(int width, int height, png_uint_32 format) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  image.flags = PNG_IMAGE_FLAG_FAST;  // a recording writes many pictures; speed over size
-  // Made in memory first, so the file is written as every output is.
+  image.format = format;
+  return image;
+}
+
+// The bytes of the PNG file of `image`, made in memory; frees the image.
+// Throws std::runtime_error with `failure` and libpng's reason.
+std::vector<std::uint8_t> encoded(png_image& image, const void* pixels, const void* colour_map,
+                                  const std::string& failure) {
   png_alloc_size_t size = 0;
-  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
-  std::vector<std::uint8_t> bytes(size);
-  ok = ok && png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
+  std::vector<std::uint8_t> bytes;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colour_map) != 0;
+  if (ok) {
+    bytes.resize(size);
+    ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colour_map) != 0;
+    bytes.resize(size);
+  }
   const std::string message = ok ? "" : image.message;
   png_image_free(&image);
-  if (!ok) throw std::runtime_error("cannot write " + path.string() + ": " + message);
+  if (!ok) throw std::runtime_error(failure + ": " + message);
+  return bytes;
+}
+
+}  // namespace
+
+void write_png(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgb) {
+  if (width <= 0 || height <= 0 || rgb.size() < std::size_t(width) * std::size_t(height) * 3) {
+    throw std::runtime_error("picture too small for its size: " + path.string());
+  }
+  png_image image = image_of(width, height, PNG_FORMAT_RGB);
+  image.flags = PNG_IMAGE_FLAG_FAST;  // a recording writes many pictures; speed over size
+  // Made in memory first, so the file is written as every output is.
+  const std::vector<std::uint8_t> bytes = encoded(image, rgb.data(), nullptr, "cannot write " + path.string());
   OutputFile out(path);
-  out.write(std::span(bytes).first(size));
+  out.write(bytes);
   out.commit();
 }
 
@@ -40,24 +61,9 @@ std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<co
       palette.empty() || palette.size() % 3 != 0 || palette.size() > kMaxColours * 3) {
     throw std::runtime_error("bad indexed picture");
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  png_image image = image_of(width, height, PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = static_cast<png_uint_32>(palette.size() / 3);
-  png_alloc_size_t size = 0;
-  std::vector<std::uint8_t> bytes;
-  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, palette.data()) != 0;
-  if (ok) {
-    bytes.resize(size);
-    ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, indices.data(), 0, palette.data()) != 0;
-    bytes.resize(size);
-  }
-  const std::string message = ok ? "" : image.message;
-  png_image_free(&image);
-  if (!ok) throw std::runtime_error("cannot make a PNG picture: " + message);
-  return bytes;
+  return encoded(image, indices.data(), palette.data(), "cannot make a PNG picture");
 }
 
 }  // namespace trelk

@@ -30,6 +30,21 @@ TEST(AudioQueue, PlanForEachFillOfTheQueue) {
   }
 }
 
+// The sound never lags the picture by more than 50 ms, however long the
+// device stalls, and starts 25 ms ahead of its batches (at 48 kHz).
+TEST(AudioQueue, AStalledDeviceHoldsFiftyMillisecondsAtMost) {
+  constexpr std::size_t kSamplesPerMs = 48;
+  constexpr std::size_t kBatch = 630;
+  const AudioQueuePlan first = plan_audio_queue(0, kBatch);
+  EXPECT_EQ(first.silence, 25 * kSamplesPerMs);
+  std::size_t queued = first.silence + first.keep;
+  for (int batch = 0; batch < 100; ++batch) {
+    const AudioQueuePlan plan = plan_audio_queue(queued, kBatch);
+    queued += plan.silence + plan.keep;
+  }
+  EXPECT_EQ(queued, 50 * kSamplesPerMs);
+}
+
 // Before its picture is shown the machine waits for the wall clock, and the
 // device plays on: a burst of work between two frames keeps its sound.
 TEST(AudioQueue, RoomForWhatPlaysWhileTheMachineWaitsForTheWallClock) {

@@ -124,5 +124,18 @@ TEST(HostConfigFile, WritingKeepsTheModeAndALinkedFileStaysLinked) {
   EXPECT_TRUE(read_host_config(dir.path()).error) << "a folder is no settings file";
 }
 
+TEST(HostConfigFile, AFileThatIsThereButCannotBeReachedIsAnError) {
+  testing::TempDir dir;
+  fs::create_symlink("loop.conf", dir / "loop.conf");
+  const HostConfigText loop = read_host_config(dir / "loop.conf");
+  EXPECT_TRUE(loop.error) << "a link to itself is not a missing file";
+  EXPECT_EQ(loop.text, std::nullopt);
+
+  fs::create_symlink(dir / "nowhere.conf", dir / "dangling.conf");
+  EXPECT_FALSE(read_host_config(dir / "dangling.conf").error) << "a link to nothing is no file";
+  dir.write("plain", {});
+  EXPECT_FALSE(read_host_config(dir / "plain" / "gameover.conf").error) << "no folder, no file";
+}
+
 }  // namespace
 }  // namespace trelk

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace trelk {
@@ -47,6 +48,24 @@ TEST(RealtimePacer, SleepsWhileTheMachineIsAhead) {
   pacer.pace(kTicksPerSecond * 3);
   ASSERT_EQ(wall.sleeps.size(), 3u);
   EXPECT_EQ(wall.sleeps[2], start + std::chrono::seconds(3)) << "time comes from the start, not from deltas";
+}
+
+// A wake-up costs more than the millisecond it paces.
+TEST(RealtimePacer, ALoopOfOneMillisecondWaitsWakesTheHostEveryTenMilliseconds) {
+  FakeWall wall;
+  RealtimePacer pacer(wall.clock());
+  Nanos woke = wall.now;
+  for (int ms = 1; ms <= 1000; ++ms) pacer.pace(ticks_from_ms(ms));
+  ASSERT_GE(wall.sleeps.size(), 80u) << "the machine still keeps to the wall clock";
+  Nanos shortest = Nanos::max();
+  Nanos longest{0};
+  for (const Nanos sleep : wall.sleeps) {
+    shortest = std::min(shortest, sleep - woke);
+    longest = std::max(longest, sleep - woke);
+    woke = sleep;
+  }
+  EXPECT_GE(shortest, milliseconds(10));
+  EXPECT_LT(longest, milliseconds(11)) << "no more than one wait saved past the ten";
 }
 
 TEST(RealtimePacer, FarBehindIsForgivenDownToTheLimit) {

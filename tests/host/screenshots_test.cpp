@@ -1,39 +1,19 @@
 #include "host/screenshots.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
+#include <cstdio>
 #include <set>
 
+#include "support/recording.h"
 #include "support/temp_dir.h"
 
 namespace trelk {
 namespace {
 
+using testing::read_png;
+using testing::RgbPicture;
 using testing::TempDir;
-
-struct ReadBack {
-  int width = 0;
-  int height = 0;
-  bool colour_mapped = false;
-  int colours = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-ReadBack read_back(const std::filesystem::path& path) {
-  ReadBack out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.colour_mapped = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-  out.colours = static_cast<int>(image.colormap_entries);
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) out.rgb.clear();
-  return out;
-}
 
 // A 320x200 picture of three colours in vertical stripes.
 Frame striped_picture() {
@@ -56,12 +36,35 @@ TEST(Screenshots, ThePictureAtItsPaletteAsTheNextFreeName) {
   EXPECT_EQ(shots.take(picture), dir / "trelk0002.png");
   EXPECT_EQ(dir.read("trelk0000.png"), std::vector<std::uint8_t>{1});
 
-  const ReadBack png = read_back(dir / "trelk0001.png");
+  const RgbPicture png = read_png(dir / "trelk0001.png");
   EXPECT_EQ(png.width, 320);
   EXPECT_EQ(png.height, 200);
   EXPECT_TRUE(png.colour_mapped);
   EXPECT_EQ(png.colours, 3);
   EXPECT_EQ(png.rgb, picture.bytes);
+}
+
+TEST(Screenshots, NumbersFromNoughtToTheLastOfFourDigitsAndThenSaySo) {
+  TempDir dir;
+  dir.write("trelk0001.png", {1});
+  Screenshots shots(dir.path());
+  EXPECT_EQ(shots.take(striped_picture()), dir / "trelk0000.png");
+  EXPECT_EQ(shots.take(striped_picture()), dir / "trelk0002.png");
+
+  TempDir full;
+  char name[24];
+  for (int n = 0; n < Screenshots::kMaxNumber; ++n) {
+    std::snprintf(name, sizeof name, "trelk%04d.png", n);
+    full.write(name, {});
+  }
+  Screenshots last(full.path());
+  EXPECT_EQ(last.take(striped_picture()), full / "trelk9999.png");
+  try {
+    last.take(striped_picture());
+    ADD_FAILURE() << "no number is left";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("no free screenshot name"), std::string::npos) << e.what();
+  }
 }
 
 TEST(Screenshots, ATextScreenInTheTextFont) {
@@ -70,7 +73,7 @@ TEST(Screenshots, ATextScreenInTheTextFont) {
   text.kind = Frame::Kind::kText;
   text.bytes.assign(std::size_t{Frame::kTextColumns} * Frame::kTextRows, ' ');
   text.bytes[0] = 'A';
-  const ReadBack png = read_back(Screenshots(dir.path()).take(text));
+  const RgbPicture png = read_png(Screenshots(dir.path()).take(text));
   EXPECT_EQ(png.width, ScreenImage::kTextWidth);
   EXPECT_EQ(png.height, ScreenImage::kTextHeight);
   EXPECT_EQ(png.colours, 2);

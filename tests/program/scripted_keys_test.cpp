@@ -1,12 +1,15 @@
 // The program run headless with a key script, as the other tests and tools run it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
@@ -94,6 +97,19 @@ TEST(ScriptedKeys, UnreadableScriptIsAUsageError) {
   const auto result = testing::run_gameover(dir.path(), {"--headless", "--keys", "missing.txt", "-RUN"});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.standard_error, "gameover: cannot read the key script missing.txt\n");
+}
+
+// A pipe without a writer would hold the program at its open for ever.
+TEST(ScriptedKeys, AScriptThatIsNoPlainFileIsRefusedWithoutWaitingOnIt) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "keys.fifo").c_str(), 0600), 0);
+  testing::ChildProcess program(testing::build_binary("gameover"), dir.path(),
+                                {"--headless", "--keys", "keys.fifo", "-RUN"},
+                                {"XDG_CONFIG_HOME=" + (dir / ".config").string()},
+                                {.standard_error = dir / "stderr"});
+  EXPECT_EQ(program.wait_for(std::chrono::seconds(10)), std::optional<int>(2));
+  const auto said = dir.read("stderr");
+  EXPECT_EQ(std::string(said.begin(), said.end()), "gameover: cannot read the key script keys.fifo\n");
 }
 
 }  // namespace

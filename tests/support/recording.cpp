@@ -30,9 +30,13 @@ RgbPicture read_png(const std::filesystem::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  RgbPicture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.colour_mapped = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  picture.colours = static_cast<int>(image.colormap_entries);
   image.format = PNG_FORMAT_RGB;
-  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height),
-                     std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
   return picture;
 }

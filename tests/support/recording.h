@@ -21,6 +21,8 @@ struct RgbPicture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // rows from the top; empty when the file could not be read
+  bool colour_mapped = false;     // the file holds palette indices
+  int colours = 0;                // the entries of its palette
   const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
 
