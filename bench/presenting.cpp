@@ -2,8 +2,7 @@
 // mixing a machine second of sound card and speaker, and recording a fade
 // (a new picture at every retrace, each one a PNG). The recorder must keep a
 // headless run well above real time: goal, under 0.1 host seconds per machine
-// second of fading. Measured (Release, 2 cores): capture 59 us, mixing 6.7 ms
-// and recording a fade 59 ms per machine second.
+// second of fading. The figures are in bench/README.md.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
