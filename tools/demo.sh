@@ -58,3 +58,9 @@ fi
 echo
 echo "The table it saved:"
 "$bin/trelksetup" show "$demo"
+# 0, 10 and 255 are the program's own endings (255: the window closed, Alt+Q or a fatal error,
+# each with its line); anything else means it did not run as it should.
+case $code in
+  0 | 10 | 255) ;;
+  *) echo "The game-over program ended with $code: the demo did not run through." >&2; exit 1 ;;
+esac

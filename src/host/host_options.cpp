@@ -63,7 +63,7 @@ std::vector<HostOptionEntry> own_options() {
          o.stats = true;
          return std::nullopt;
        }},
-      {"keys", "FILE", "plays a key script in machine time (the key names are in the README)",
+      {"keys", "FILE", "plays a key script in machine time (key names: man 6 gameover)",
        [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
          o.keys_file = std::string(v);
          return std::nullopt;

@@ -1,7 +1,5 @@
 // The packed format against an independent implementation of it: our decoder reads the
 // streams it writes, and it reads ours, in every mode and window.
-#ifdef TRELK_HAVE_STORM
-
 #include <StormLib.h>
 #include <gtest/gtest.h>
 
@@ -101,5 +99,3 @@ TEST(StormInterop, OurStreamsAreNeverLargerOnFlatPictures) {
 
 }  // namespace
 }  // namespace trelk::bank
-
-#endif  // TRELK_HAVE_STORM
