@@ -137,6 +137,18 @@ TEST_F(TrelkbankTest, CheckNamesTheDamagedMember) {
   EXPECT_EQ(Tool("check trelk.-0"), 1);
 }
 
+// The program reads the first member of a name; extract gives that one too.
+TEST_F(TrelkbankTest, ExtractGivesTheFirstMemberOfEachName) {
+  const Bytes first{'o', 'n', 'e'};
+  const Bytes second{'t', 'w', 'o'};
+  WriteBytes(root_ / "twice.-0", trelk::testing::bank_bytes({{"A.TXT", first}, {"B.TXT", second}, {"A.TXT", second}}));
+  for (const std::string names : {"", "a.txt", "A.TXT b.txt a.txt"}) {
+    fs::remove_all(root_ / "out");
+    ASSERT_EQ(Tool("extract twice.-0 " + names + " -C out"), 0) << names << ": " << stderr_;
+    EXPECT_EQ(ReadBytes(root_ / "out" / "A.TXT"), first) << names;
+  }
+}
+
 TEST_F(TrelkbankTest, ExtractNeverWritesOutsideItsFolder) {
   const Bytes data{'x'};
   const Bytes packed = Implode(data, {});
