@@ -188,5 +188,40 @@ TEST(Explode, TakesAnOversizedReadCountAsTheRequest) {
   EXPECT_EQ(out, Bytes("AIAIAIAIAIAIA"));
 }
 
+// A member whose stream gives more than its entry declares: the writer gets the
+// declared bytes only, and the input is no longer read once the stream overran.
+TEST(ExplodeAtMost, StopsAtTheLimitAndReadsNoFurther) {
+  const auto input = testing::RandomBytes(300000, 9);
+  const auto packed = Implode(input, {LiteralMode::kBinary, Dictionary::k4096});
+  const struct {
+    std::uint64_t limit;
+    bool overran;
+  } rows[] = {{input.size() + 1, false}, {input.size(), false}, {input.size() - 1, true}, {10, true}, {0, true}};
+  for (const auto& row : rows) {
+    std::size_t taken = 0;
+    const ExplodeReader read = [&](std::uint8_t* buffer, std::size_t capacity) {
+      const std::size_t count = std::min(capacity, packed.size() - taken);
+      std::copy_n(packed.begin() + static_cast<std::ptrdiff_t>(taken), count, buffer);
+      taken += count;
+      return count;
+    };
+    std::vector<std::uint8_t> out;
+    const ExplodeWriter write = [&](const std::uint8_t* buffer, std::size_t count) {
+      out.insert(out.end(), buffer, buffer + count);
+    };
+    const BoundedExplode result = ExplodeAtMost(read, write, row.limit);
+    const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(row.limit, input.size()));
+    EXPECT_EQ(result.overran, row.overran) << row.limit;
+    EXPECT_EQ(out, std::vector<std::uint8_t>(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(kept)))
+        << row.limit;
+    if (!row.overran) {
+      EXPECT_EQ(result.result, ExplodeResult::kDone) << row.limit;
+    }
+    if (row.limit < 1000) {
+      EXPECT_LT(taken, packed.size() / 4) << row.limit << ": read on past the overrun";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trelk::bank

@@ -1,10 +1,13 @@
 // Runs the trelkbank tool itself on files in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +135,18 @@ TEST_F(TrelkbankTest, CheckNamesTheDamagedMember) {
   EXPECT_EQ(Tool("list trelk.-0"), 1);
   EXPECT_NE(stderr_.find("cut short"), std::string::npos) << stderr_;
   EXPECT_EQ(Tool("check trelk.-0"), 1);
+}
+
+// The program reads the first member of a name; extract gives that one too.
+TEST_F(TrelkbankTest, ExtractGivesTheFirstMemberOfEachName) {
+  const Bytes first{'o', 'n', 'e'};
+  const Bytes second{'t', 'w', 'o'};
+  WriteBytes(root_ / "twice.-0", trelk::testing::bank_bytes({{"A.TXT", first}, {"B.TXT", second}, {"A.TXT", second}}));
+  for (const std::string names : {"", "a.txt", "A.TXT b.txt a.txt"}) {
+    fs::remove_all(root_ / "out");
+    ASSERT_EQ(Tool("extract twice.-0 " + names + " -C out"), 0) << names << ": " << stderr_;
+    EXPECT_EQ(ReadBytes(root_ / "out" / "A.TXT"), first) << names;
+  }
 }
 
 TEST_F(TrelkbankTest, ExtractNeverWritesOutsideItsFolder) {
@@ -289,6 +304,39 @@ TEST_F(TrelkbankTest, CreateChoosesEachMembersLiteralMode) {
     EXPECT_EQ(Tool("check bank.-0"), 0) << stderr_;
   }
   EXPECT_EQ(Tool("create bank.-0 in/text.txt --ascii --binary"), 2);
+}
+
+// Text with `nuls` of its bytes, at random places, made NUL.
+Bytes TextWithNuls(std::size_t size, std::size_t nuls) {
+  Bytes bytes = testing::Text(size, 8);
+  std::vector<std::size_t> places(size);
+  std::iota(places.begin(), places.end(), 0);
+  std::shuffle(places.begin(), places.end(), std::mt19937{8});
+  for (std::size_t i = 0; i < nuls; ++i) bytes[places[i]] = 0;
+  return bytes;
+}
+
+TEST_F(TrelkbankTest, CreateTriesTheTextCodeOnlyWhereNineBytesInTenAreText) {
+  struct Row {
+    const char* file;
+    std::size_t nuls;  // of 20000 bytes
+    std::uint8_t mode;
+  };
+  const Row rows[] = {{"under", 2100, 0}, {"over", 1900, 1}};
+  std::string files;
+  for (const Row& row : rows) {
+    WriteBytes(root_ / "in" / row.file, TextWithNuls(20000, row.nuls));
+    files += std::string(" in/") + row.file;
+    // Both pack smaller with the text code: only the share of text decides.
+    ASSERT_EQ(Tool(std::string("implode in/") + row.file + " ascii.pk --ascii"), 0) << stderr_;
+    ASSERT_EQ(Tool(std::string("implode in/") + row.file + " binary.pk --binary"), 0) << stderr_;
+    ASSERT_LT(fs::file_size(root_ / "ascii.pk"), fs::file_size(root_ / "binary.pk")) << row.file;
+  }
+  ASSERT_EQ(Tool("create bank.-0" + files), 0) << stderr_;
+  const Bytes bank = ReadBytes(root_ / "bank.-0");
+  const BankScan scan = ScanBank(bank);
+  ASSERT_EQ(scan.members.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(scan.members[i].packed[0], rows[i].mode) << rows[i].file;
 }
 
 TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {

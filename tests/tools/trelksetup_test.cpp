@@ -61,17 +61,26 @@ TEST(Trelksetup, SetWritesEachFieldAndNoOtherByte) {
       {{"keys=RightCtrl,RightAlt,F1,Esc,Enter,7"}, {{42, 0x1D}, {43, 0x38}, {44, 0x3B}, {45, 0x01}, {46, 0x1C}, {47, 0x08}}},
       {{"sound=blaster", "grey=on", "music=off"}, {{0, 2}, {2, 1}, {3, 1}}},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    auto bytes = testing::settings_bytes(1234, 3, 2);
-    dir.write("TRELK.CFG", bytes);
-    std::vector<std::string> args{"set"};
-    args.insert(args.end(), c.assignments.begin(), c.assignments.end());
-    const auto result = setup(dir, args);
-    ASSERT_EQ(result.exit_code, 0) << c.assignments[0] << ": " << result.standard_error;
-    for (const auto& [at, value] : c.changed) bytes[at] = value;
-    EXPECT_EQ(dir.read("TRELK.CFG"), bytes) << c.assignments[0];
-    EXPECT_EQ(names_in(dir), std::vector<std::string>{"TRELK.CFG"}) << "no scratch file is left";
+  // Every named field away from its usual value too, so that one set as a side
+  // effect (back to zero, say) shows.
+  auto unusual = testing::settings_bytes(1234, 3, 2);
+  for (const auto& [at, value] : std::map<std::size_t, std::uint8_t>{
+           {0, 3}, {2, 1}, {3, 1}, {6, 0x30}, {7, 0x02}, {8, 3}, {9, 1}, {49, 1}}) {
+    unusual[at] = value;
+  }
+  for (const auto& base : {testing::settings_bytes(1234, 3, 2), unusual}) {
+    for (const Case& c : cases) {
+      TempDir dir;
+      auto bytes = base;
+      dir.write("TRELK.CFG", bytes);
+      std::vector<std::string> args{"set"};
+      args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+      const auto result = setup(dir, args);
+      ASSERT_EQ(result.exit_code, 0) << c.assignments[0] << ": " << result.standard_error;
+      for (const auto& [at, value] : c.changed) bytes[at] = value;
+      EXPECT_EQ(dir.read("TRELK.CFG"), bytes) << c.assignments[0];
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{"TRELK.CFG"}) << "no scratch file is left";
+    }
   }
 }
 
@@ -240,6 +249,13 @@ TEST(Trelksetup, ShowGivesRowsWithTheirChecksumAndValuesTheToolCannotSet) {
 }
 
 TEST(Trelksetup, TableRemoveMovesRowsUpAndClearEmptiesIt) {
+  TempDir full;
+  full.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  ASSERT_EQ(setup(full, {"table", "remove", "5"}).exit_code, 0);
+  auto without_last = testing::sample_rows();
+  without_last.back() = Row{};
+  EXPECT_EQ(full.read("TRELK.TOP"), testing::table_bytes(without_last)) << "the last row";
+
   TempDir dir;
   dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
   ASSERT_EQ(setup(dir, {"table", "remove", "2"}).exit_code, 0);
