@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "host/host_config_file.h"
+#include "support/text_fields.h"
 
 namespace trelk::setup {
 
 namespace {
 
 constexpr const char* kNoPlace = "the host's settings file has no place: neither XDG_CONFIG_HOME nor HOME is set";
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string help_of(const std::string& name) {
   for (const HostOptionEntry& entry : host_option_table()) {
@@ -47,8 +42,8 @@ HostCommandResult set_host_settings(const std::optional<std::filesystem::path>& 
   for (const std::string& assignment : assignments) {
     const auto eq = assignment.find('=');
     if (eq == std::string::npos) return {2, "", "\"" + assignment + "\" is not NAME=VALUE"};
-    const std::string name = trimmed(assignment.substr(0, eq));
-    const std::string value = trimmed(assignment.substr(eq + 1));
+    const std::string name(trimmed(assignment.substr(0, eq)));
+    const std::string value(trimmed(assignment.substr(eq + 1)));
     if (!value.empty()) {
       if (auto bad = check_host_setting(name, value)) return {2, "", *bad};
     }
