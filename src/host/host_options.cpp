@@ -81,7 +81,7 @@ std::vector<HostOptionEntry> own_options() {
       {"window", "WxH", "the window's first size in pixels (default 960x720)", set_window},
       {"scaling", "sharp|integer|nearest",
        "how the picture fills the window at 4:3: whole factors and a smoothed last fraction (default), whole "
-       "factors only, or the nearest pixel",
+       "multiples of 320x240, or the nearest pixel",
        set_scaling},
       {"screenshots", "DIR", "where F12 writes trelkNNNN.png (default: the current folder)",
        [](HostOptions& o, std::string_view v) -> std::optional<std::string> {

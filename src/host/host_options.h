@@ -18,7 +18,7 @@ namespace trelk {
 // How the window scales the picture to its size, always at 4:3 with bars.
 enum class Scaling {
   kSharp,    // the largest whole factor, then smoothed over the last fraction
-  kInteger,  // whole factors only
+  kInteger,  // whole multiples of the 4:3 size, nearest pixel
   kNearest,  // the nearest source pixel, any factor
 };
 

@@ -24,14 +24,13 @@ PictureLayout four_by_three(int window_width, int window_height) {
   return centred(window_width, window_height, std::max(width, 1), std::max(height, 1));
 }
 
-// Whole factors: the tallest that fits, and across the factor nearest 4:3
-// that fits too. A window smaller than the picture shows it at 1x1.
-PictureLayout whole_factors(int window_width, int window_height, int picture_width, int picture_height) {
-  const int fy = std::max(1, window_height / picture_height);
-  const int across = (2 * fy * picture_height * kAspectWidth + kAspectHeight * picture_width) /
-                     (2 * kAspectHeight * picture_width);  // rounded
-  const int fx = std::clamp(across, 1, std::max(1, window_width / picture_width));
-  return centred(window_width, window_height, picture_width * fx, picture_height * fy);
+// Whole multiples of the picture's 4:3 size (its width by three quarters of
+// it), the largest that fits: every column the same width, the shape 4:3. A
+// window smaller than that shows it at 1x.
+PictureLayout whole_factors(int window_width, int window_height, int picture_width) {
+  const int height = picture_width * kAspectHeight / kAspectWidth;
+  const int factor = std::max(1, std::min(window_width / picture_width, window_height / height));
+  return centred(window_width, window_height, picture_width * factor, height * factor);
 }
 
 }  // namespace
@@ -40,7 +39,7 @@ PictureLayout lay_out_picture(Scaling scaling, int window_width, int window_heig
                               int picture_height) {
   window_width = std::max(window_width, 1);
   window_height = std::max(window_height, 1);
-  if (scaling == Scaling::kInteger) return whole_factors(window_width, window_height, picture_width, picture_height);
+  if (scaling == Scaling::kInteger) return whole_factors(window_width, window_height, picture_width);
   PictureLayout layout = four_by_three(window_width, window_height);
   if (scaling == Scaling::kSharp) {
     layout.prescale_x = std::max(1, layout.width / picture_width);

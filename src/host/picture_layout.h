@@ -7,8 +7,10 @@
 //   kSharp    the same area, the picture first enlarged by whole factors
 //             (prescale) and only that result smoothed over the rest, so that
 //             every picture row has the same height;
-//   kInteger  whole factors on each axis, the largest pair that fits whose
-//             shape is nearest 4:3, with no smoothing.
+//   kInteger  the largest whole multiple of the picture's 4:3 size (320x240
+//             for 320x200) that fits, each window pixel the nearest picture
+//             pixel: every column the same width, the rows alike only at
+//             multiples of 5 (1600x1200).
 #include "host/host_options.h"
 
 namespace trelk {
