@@ -117,14 +117,14 @@ TEST(KeyboardUnit, InstallStartsEveryKeyUpAndRestorePutsTheBiosBack) {
   KeyboardRig rig;
   const FarPtr bios = rig.machine.cpu().vector(KeyboardUnit::kKeyboardVector);
   Memory& memory = rig.machine.memory();
-  // A held Shift and A reach the BIOS, and Caps Lock is on.
-  rig.send({0x2A, 0x1E, 0x3A, 0xBA});
-  ASSERT_EQ(memory.read8(bios_data::kKeyboardFlags), 0b0100'0010);
+  // Caps Lock and Num Lock on, A held, then both Shifts, Ctrl and Alt held, all through the BIOS.
+  rig.send({0x3A, 0xBA, 0x45, 0xC5, 0x1E, 0x36, 0x2A, 0x1D, 0x38});
+  ASSERT_EQ(memory.read8(bios_data::kKeyboardFlags), 0b0110'1111);
 
   rig.keyboard.InstallKeyboardHandler();
   EXPECT_NE(rig.machine.cpu().vector(KeyboardUnit::kKeyboardVector), bios);
   EXPECT_TRUE(drain_bios_keys(rig.machine).empty());
-  EXPECT_EQ(memory.read8(bios_data::kKeyboardFlags), 0b0100'0000) << "Shift cleared, Caps Lock kept";
+  EXPECT_EQ(memory.read8(bios_data::kKeyboardFlags), 0b0110'0000) << "Shift, Ctrl and Alt cleared, the locks kept";
   EXPECT_EQ(rig.keyboard.KeyStateTable[0x1E], 0) << "held before the install";
   rig.send({0x1E});  // a typematic repeat
   EXPECT_EQ(rig.keyboard.KeyStateTable[0x1E], 1);
@@ -134,7 +134,8 @@ TEST(KeyboardUnit, InstallStartsEveryKeyUpAndRestorePutsTheBiosBack) {
   rig.send({0x30});
   EXPECT_EQ(rig.keyboard.KeyStateTable[0x1E], 1) << "the table keeps its values";
   EXPECT_EQ(rig.keyboard.KeyStateTable[0x30], 0);
-  EXPECT_EQ(drain_bios_keys(rig.machine), std::vector<std::uint16_t>{0x3042}) << "B with Caps Lock, through the BIOS";
+  EXPECT_EQ(drain_bios_keys(rig.machine), std::vector<std::uint16_t>{0x3042})
+      << "B with Caps Lock and no stale modifier, through the BIOS";
 }
 
 }  // namespace
