@@ -100,6 +100,8 @@ TEST(KeyboardUnit, AltWithQEndsTheProgramInEitherOrderWithEitherAlt) {
     ASSERT_FALSE(rows.empty()) << script;
     EXPECT_EQ(rows[0], KeyboardUnit::kEmergencyMessage) << script;
     EXPECT_EQ(rig.machine.now() / ticks_from_ms(50), 1) << script << ": ended on the second key";
+    // A PC whose IRQ 1 stays in service after the exit has a dead keyboard.
+    EXPECT_EQ(rig.machine.pic().in_service(), 0) << script << ": no end of interrupt before the exit";
   }
 }
 
