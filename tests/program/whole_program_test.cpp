@@ -162,6 +162,9 @@ TEST(WholeProgram, KeysThatEndTheRun) {
       {"Alt+Q during the entry is a key for the BIOS", {.cfg = cfg},
        "8000 type an\n8500 down LeftAlt\n8550 tap Q\n8700 up LeftAlt\n8800 type n\n9000 tap Enter", {}, 0,
        saved_ann},
+      // The fade after Enter takes 64 frames, about 0.9 s; the handler comes back after it and the save.
+      {"Alt+Q in the fade after the name is a key for the BIOS", {.cfg = cfg},
+       std::string(kTypeAnn) + "9100 down LeftAlt\n9150 tap Q\n9300 up LeftAlt", {}, 0, saved_ann},
       {"Ctrl-Break during the entry", {.cfg = cfg}, "8000 type an\n8500 down LeftCtrl\n8550 tap Pause\n"
                                                     "8700 up LeftCtrl\n9000 tap Enter", {}, 255,
        {{"TRELK.CFG", cfg}, {"TRELK.TOP", kTop}}},
