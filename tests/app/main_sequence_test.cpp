@@ -194,7 +194,7 @@ TEST(MainSequence, TableRowsAreDrawnWithTheirOwnGlyphs) {
   dir.write("TRELK.TOP", testing::table_bytes({{"kit", 9876543, 0x45},
                                                {"bo", 1234567, 0x9C},
                                                {"cy", 700, 0x25},
-                                               {"dora", 60, 0x13},
+                                               {"dorabelina", 60, 0x13},  // the longest name
                                                {"ed", 5, 0x0F}}));
   dir.write("TRELK.CFG", testing::settings_bytes(1));
   ProgramRun run(dir);
@@ -208,7 +208,7 @@ TEST(MainSequence, TableRowsAreDrawnWithTheirOwnGlyphs) {
   const Row rows[] = {{70, "KIT", "9876543", "4.5"},
                       {94, "BO", "1234567", "9.12"},
                       {111, "CY", "0000700", "2.5"},
-                      {128, "DORA", "0000060", "1.3"},
+                      {128, "DORABELINA", "0000060", "1.3"},
                       {145, "ED", "0000005", "0.15"}};
   for (const Row& r : rows) {
     EXPECT_EQ(text_at(run, r.y, 40, 160), r.name) << "row at " << r.y;

@@ -36,8 +36,10 @@ TEST(ScoreTable, DecodeEncodeKeepsEveryByte) {
 }
 
 TEST(ScoreTable, RowTest) {
-  ScoreTable t = table_of({{"abc", 5, 0}, {"", 0, 0}});
+  ScoreTable t = table_of({{"abc", 5, 0}, {"", 0, 0}, {"abcdefghij", 4, 0}});
   EXPECT_TRUE(RowPasses(t.rows[0]));
+  EXPECT_TRUE(RowPasses(t.rows[2])) << "ten letters fill the row and are valid";
+  EXPECT_EQ(t.rows[2].name(), "abcdefghij");
   EXPECT_TRUE(RowPasses(t.rows[1])) << "an all-zero row passes";
   t.rows[0].NameSum = 295;
   EXPECT_FALSE(RowPasses(t.rows[0])) << "an edited sum fails";
@@ -68,6 +70,10 @@ TEST(InsertScore, PutsTheRowInItsPlace) {
       {"top", 1000, {1000, 900, 800, 700, 600}, 0},
       {"bottom", 501, {900, 800, 700, 600, 501}, 4},
       {"equal to the top goes above it", 900, {900, 900, 800, 700, 600}, 0},
+      {"equal to a middle row goes above it", 800, {900, 800, 800, 700, 600}, 1},
+      // The main sequence never asks for this (equal does not qualify), but the
+      // insertion itself only refuses a score below the fifth row.
+      {"equal to the fifth row takes its place", 500, {900, 800, 700, 600, 500}, 4},
   };
   for (const auto& c : cases) {
     ScoreTable t = table_of(testing::sample_rows());

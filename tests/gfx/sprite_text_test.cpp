@@ -64,6 +64,16 @@ TEST(SpriteText, GlyphsAndSpacing) {
   }
 }
 
+TEST(SpriteText, TheFullStopTakesTheFiveRowsFromTwelveBelowTheTopLine) {
+  Font font;
+  font.rig.sprite_text.DrawSpriteText(50, 20, "4.5");
+  const int x = 50 + glyph_width(kDigit4) + 1;
+  for (int y = 20; y < 40; ++y) {
+    const bool stop_row = y >= 20 + 12 && y < 20 + 12 + 5;
+    EXPECT_EQ(font.column_of(kStop, y), stop_row ? x : -1) << "row " << y;
+  }
+}
+
 TEST(SpriteText, ThePenWrapsInSixteenBits) {
   // Four glyphs a quarter of 64 KiB wide bring the pen round to where it began.
   GraphicsRig rig({.members = {{"TOP5.BBK", image_records({solid_image(16384, 1, 1), solid_image(2, 1, 2)})}}});

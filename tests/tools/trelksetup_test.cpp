@@ -229,7 +229,9 @@ TEST(Trelksetup, ShowGivesRowsWithTheirChecksumAndValuesTheToolCannotSet) {
   cfg[42] = 0x80;
   cfg[43] = 0x54;  // a code no key sends
   dir.write("TRELK.CFG", cfg);
-  auto rows = testing::table_bytes(testing::sample_rows());
+  auto sample = testing::sample_rows();
+  sample[4].name = "abcdefghij";  // the longest name a row holds
+  auto rows = testing::table_bytes(sample);
   rows[20 + 16] ^= 1;  // row 2's checksum
   rows[40] = 11;       // row 3's name length
   rows[60 + 1] = '"';  // row 4: "dora" becomes "\"ora", and its checksum no longer matches
@@ -239,7 +241,8 @@ TEST(Trelksetup, ShowGivesRowsWithTheirChecksumAndValuesTheToolCannotSet) {
   EXPECT_EQ(shown.exit_code, 0) << shown.standard_error;
   for (const char* line : {"sound         unknown (7)", "grey          off", "music         off", "keys          none,?54h,",
                            "score         -5", "level         4.5", "1. ann                900  4.5   ok",
-                           "2. bob                800  3.2   checksum wrong", "name too long"}) {
+                           "2. bob                800  3.2   checksum wrong", "name too long",
+                           "5. abcdefghij         500  1.1   ok"}) {
     EXPECT_TRUE(has(shown.standard_output, line)) << line << "\n" << shown.standard_output;
   }
   const auto json = setup(dir, {"show", "--json"});
