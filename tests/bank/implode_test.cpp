@@ -92,6 +92,30 @@ TEST(Implode, ReachesBackAWholeWindow) {
   }
 }
 
+// A pair that comes again `distance` bytes later, and no other pair that repeats: a
+// length-2 copy of it is cheaper than its two literals in every setting, but only
+// 256 bytes back is in its reach.
+TEST(Implode, TakesALengthTwoCopyExactlyAsFarAsItReaches) {
+  for (const std::size_t distance : {std::size_t{256}, std::size_t{257}}) {
+    std::vector<std::uint8_t> input = {0xFE, 0xFF};
+    for (std::size_t i = 0; i + 2 < distance; ++i) input.push_back(static_cast<std::uint8_t>(i % 254));
+    input.insert(input.end(), {0xFE, 0xFF});
+    for (const auto& setting : Settings()) {
+      const auto packed = Implode(input, setting.options);
+      const auto tokens = testing::ReadTokens(packed);
+      EXPECT_EQ(tokens.output, input) << setting.name << " at " << distance;
+      std::vector<std::pair<unsigned, unsigned>> copies;
+      for (const auto& token : tokens.tokens) {
+        if (token.length != 0) copies.emplace_back(token.length, token.distance);
+      }
+      const auto expected = distance <= kMaxLength2Distance
+                                ? std::vector<std::pair<unsigned, unsigned>>{{2, 256}}
+                                : std::vector<std::pair<unsigned, unsigned>>{};
+      EXPECT_EQ(copies, expected) << setting.name << " at " << distance;
+    }
+  }
+}
+
 // Bits of the shortest stream of `input` in binary mode with a 1 KiB window, found the
 // plain way: from the end back, every copy of every length at every distance. The
 // lengths of the matches at all distances are kept as the position steps back.

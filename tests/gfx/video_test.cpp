@@ -57,6 +57,46 @@ TEST(Video, LaunchGuardWantsTheRunArgumentInAnyCase) {
   }
 }
 
+// The exit step repeats the launch guard: without "-RUN" it ends the program
+// at once, so the steps registered before the video unit's never run. Before
+// VideoInit the unit has no exit step, whatever the command line.
+TEST(Video, ExitStepRepeatsTheLaunchGuardOnlyOnceStarted) {
+  struct Case {
+    const char* what;
+    bool run_argument;
+    bool started;
+    std::uint8_t code;
+    int earlier_steps;
+  };
+  const Case cases[] = {{"started, with -RUN", true, true, 0, 1},
+                        {"started, without -RUN", false, true, 255, 0},
+                        {"halted before VideoInit, without -RUN", false, false, 203, 1}};
+  for (const Case& c : cases) {
+    MachineConfig config;
+    config.args = {"C:\\GAMEOVER.EXE"};
+    if (c.run_argument) config.args.push_back("-RUN");
+    Machine machine(config);
+    SettingsRecord settings;
+    SoundState sound;
+    FatalErrors fatal(machine);
+    ParagraphMemory paragraphs(machine.run_time(), machine.memory());
+    BankReader bank(machine, fatal);
+    FrameSet frames(machine, bank, paragraphs);
+    VideoUnit video(machine, settings, sound, frames);
+    int earlier_steps = 0;
+    machine.run_time().set_exit_step([&] { ++earlier_steps; });
+    if (c.started) video.VideoInit();
+    std::uint8_t code = 1;
+    try {
+      machine.run_time().halt(c.code == 255 ? 0 : c.code);
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(earlier_steps, c.earlier_steps) << c.what;
+  }
+}
+
 TEST(Video, ScreenInitInPictureModeClearsBothPages) {
   GraphicsRig rig({.card = SvgaCard::kTseng});
   rig.video.SetWritePage(1);
