@@ -55,6 +55,30 @@ TEST(HostConfigFile, LinesSetTheOptionsOfTheirNames) {
   EXPECT_EQ(parse_host_config("").lines.size(), 0u);
 }
 
+// "off" of a flag is its twin, "off" of a negated flag without a twin the default.
+TEST(HostConfigFile, EveryNegatedFlagAndItsTwinReadBothWays) {
+  struct Case {
+    const char* line;
+    std::optional<bool> joystick;
+    bool mouse;
+    bool sound_card;
+  };
+  const Case cases[] = {
+      {"no-joystick = on", false, true, true}, {"no-joystick = off", true, true, true},
+      {"joystick = on", true, true, true},     {"joystick = off", false, true, true},
+      {"no-mouse = on", {}, false, true},      {"no-mouse = off", {}, true, true},
+      {"mouse = on", {}, true, true},          {"mouse = off", {}, false, true},
+      {"no-sb = on", {}, true, false},         {"no-sb = off", {}, true, true},
+  };
+  for (const Case& c : cases) {
+    const HostOptions options = applied(c.line);
+    EXPECT_EQ(options.joystick, c.joystick) << c.line;
+    EXPECT_EQ(options.machine.joystick, c.joystick.value_or(false)) << c.line << ": the machine's game port";
+    EXPECT_EQ(options.machine.mouse, c.mouse) << c.line;
+    EXPECT_EQ(options.machine.sound_card.has_value(), c.sound_card) << c.line;
+  }
+}
+
 TEST(HostConfigFile, TheFirstBadLineIsNamedByItsNumber) {
   struct Case {
     std::string text;
