@@ -79,7 +79,7 @@ std::size_t StoredPatterns(const Module& module, Form form) {
   if (form == Form::kTracker) return std::size_t{*std::ranges::max_element(module.order)} + 1;
   const std::size_t played = std::clamp<std::size_t>(module.song_length, 1, ModuleLoader::kMaxSongLength);
   const std::size_t highest = *std::max_element(module.order.begin(), module.order.begin() + static_cast<std::ptrdiff_t>(played));
-  return std::min<std::size_t>(highest + 1, ModuleLoader::kMaxPatterns);
+  return highest + 1;
 }
 
 std::optional<Module> Parse(std::span<const std::uint8_t> bytes, Form form, std::string& error) {

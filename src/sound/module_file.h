@@ -4,8 +4,8 @@
 // reads, whose samples take 4 bits each (high nibble first). The two differ
 // only in the sample data and in how many patterns are stored: a tracker
 // file holds one more than the highest entry of the whole order table, a
-// packed file what the loader reads, one more than the highest entry that the
-// song plays, at most ModuleLoader::kMaxPatterns.
+// packed file one more than the highest entry that the song plays, as the
+// loader counts them (it holds the first ModuleLoader::kMaxPatterns).
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::int32_t kSignatureAt = 1080;
 constexpr std::int32_t kSampleHeadersAt = 20;
+constexpr std::int32_t kPatternsAt31 = 1084;
+constexpr std::int32_t kPatternsAt15 = 600;
 constexpr std::int16_t kSampleNameBytes = 22;
 constexpr std::size_t kSampleFieldBytes = 8;  // length, finetune, volume, loop start, loop length
 constexpr std::int16_t kRestartByte = 1;
@@ -54,9 +56,12 @@ void ModuleLoader::ReadModule(std::string_view name, std::uint16_t& header, bool
   const FarPtr module{header, 0};
   const int samples = sample_count();
   const PackedSizes packed = read_sample_headers(module, samples);
-  const std::uint16_t patterns = read_order(module);
-  if (samples == ModuleHeader::kSamples) bank_.BankSkip(static_cast<std::int16_t>(kSignatures[0].size()));
-  read_patterns(module, patterns);
+  const std::uint16_t stored = read_order(module);
+  const std::int32_t patterns_at = samples == ModuleHeader::kSamples ? kPatternsAt31 : kPatternsAt15;
+  bank_.BankSeek(patterns_at);
+  read_patterns(module, std::min(stored, kMaxPatterns));
+  // The patterns not held are passed over, so the samples are read from their own place.
+  bank_.BankSeek(patterns_at + std::int32_t{stored} * kPatternBytes);
   read_samples(module, packed, halve);
   bank_.BankClose();
   ModuleLoaded = 1;
@@ -110,8 +115,8 @@ ModuleLoader::PackedSizes ModuleLoader::read_sample_headers(FarPtr header, int s
   return packed;
 }
 
-// Returns the number of patterns to read: one more than the highest that
-// the song plays, at most kMaxPatterns.
+// Returns the number of patterns the file stores: one more than the highest
+// that the song plays.
 std::uint16_t ModuleLoader::read_order(FarPtr header) {
   std::array<std::uint8_t, 1> song_length{};
   std::array<std::uint8_t, ModuleHeader::kOrderEntries> order{};
@@ -123,7 +128,7 @@ std::uint16_t ModuleLoader::read_order(FarPtr header) {
   memory.write8(header.plus(ModuleHeader::kSongLength), length);
   memory.copy_in(header.plus(ModuleHeader::kOrderTable), order);
   const std::uint8_t highest = *std::max_element(order.begin(), order.begin() + length);
-  return std::min<std::uint16_t>(highest + 1, kMaxPatterns);
+  return static_cast<std::uint16_t>(highest + 1);
 }
 
 void ModuleLoader::read_patterns(FarPtr header, std::uint16_t patterns) {

@@ -163,6 +163,8 @@ TEST(ReadModule, PatternsUpToTheHighestThatThePlayedEntriesName) {
   EXPECT_EQ(r.song_length(), 3);
 }
 
+// The patterns beyond those held are passed over: the samples behind them are
+// read from their own place.
 TEST(ReadModule, SongLengthAndPatternCountStayInTheirRanges) {
   struct Case {
     std::uint8_t song_length;
@@ -170,16 +172,20 @@ TEST(ReadModule, SongLengthAndPatternCountStayInTheirRanges) {
     std::uint8_t stored_length;
     std::uint16_t patterns;
   };
-  const Case cases[] = {{0, 0, 1, 1}, {200, 3, 128, 4}, {1, 62, 1, 63}, {1, 63, 1, 63}, {1, 255, 1, 63}};
+  const Case cases[] = {{0, 0, 1, 1},   {200, 3, 128, 4}, {1, 62, 1, 63},
+                        {1, 63, 1, 63}, {1, 69, 1, 63},   {1, 255, 1, 63}};
   for (const Case& c : cases) {
-    modfile::Module module = module_of({});
+    modfile::Module module = module_of({sample_of(nibbles({7, 0xF, 1, 2}))});
     module.song_length = c.song_length;
     module.order[0] = c.highest_pattern;
-    SoundRig rig(module);
+    const std::vector<std::uint8_t> file = modfile::Serialize(module, modfile::Form::kPacked);
+    ASSERT_EQ(file.size(), 1084u + (c.highest_pattern + 1u) * 1024u + 2u) << int{c.highest_pattern};
+    SoundRig rig(file);
     rig.load();
     Read r = read(rig);
     EXPECT_EQ(r.song_length(), c.stored_length) << int{c.song_length};
     EXPECT_EQ(r.block_bytes(r.patterns()), c.patterns * 1024) << int{c.highest_pattern};
+    EXPECT_EQ(r.memory.read32(r.sample(0)), 0x2010'F070u) << int{c.highest_pattern};
   }
 }
 

@@ -83,6 +83,45 @@ TEST(TrelkmodPack, WarnsWithACountOfEachAndStrictMakesThemAnError) {
   EXPECT_FALSE(dir.exists("strict.4md"));
 }
 
+// 128 entries is the longest valid song; only a longer one is played shorter.
+TEST(TrelkmodPack, SongLengthsUpTo128AreValid) {
+  TempDir dir;
+  for (const int length : {128, 129}) {
+    modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(64))}, {{cell(1, 428)}});
+    module.song_length = static_cast<std::uint8_t>(length);
+    dir.write("in.mod", modfile::Serialize(module, modfile::Form::kTracker));
+    const auto packed = run_binary("trelkmod", dir.path(), {"pack", "--strict", "in.mod", "out.4md"});
+    if (length == 128) {
+      EXPECT_EQ(packed.exit_code, 0) << packed.standard_error;
+      EXPECT_EQ(packed.standard_error, "");
+    } else {
+      EXPECT_EQ(packed.exit_code, 1);
+      EXPECT_NE(packed.standard_error.find("warning: 1 song length of 129, played as 128\n"), std::string::npos)
+          << packed.standard_error;
+    }
+  }
+}
+
+// 256 patterns (numbers up to 255) and 31 samples of 65,535 words: the largest
+// module there is, read whole; one byte more is no module.
+TEST(TrelkmodInfo, TakesEveryModuleUpToTheFormatsLargest) {
+  TempDir dir;
+  std::vector<modfile::Sample> samples(31, sample_of(std::vector<std::int8_t>(2 * 65535, 1)));
+  modfile::Module module = module_of(samples);
+  module.order[0] = 255;
+  Bytes file = modfile::Serialize(module, modfile::Form::kTracker);
+  ASSERT_EQ(file.size(), 4'326'398u);
+  dir.write("largest.mod", file);
+  const auto largest = run_binary("trelkmod", dir.path(), {"info", "largest.mod"});
+  EXPECT_EQ(largest.exit_code, 0) << largest.standard_error;
+  EXPECT_NE(largest.standard_output.find("patterns: 256\n"), std::string::npos) << largest.standard_output;
+  file.push_back(0);
+  dir.write("over.mod", file);
+  const auto over = run_binary("trelkmod", dir.path(), {"info", "over.mod"});
+  EXPECT_EQ(over.exit_code, 1);
+  EXPECT_EQ(over.standard_error, "trelkmod: over.mod: larger than any module (over 4326398 bytes)\n");
+}
+
 TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
   TempDir dir;
   Bytes cut = modfile::Serialize(module_of({sample_of(std::vector<std::int8_t>(64))}), modfile::Form::kTracker);
@@ -98,7 +137,7 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       {{"pack", "cut.mod", "out.4md"}, 1, "trelkmod: cut.mod: the data of sample 1 ends 10 bytes early\n"},
       {{"info", "short.mod"}, 1, "trelkmod: short.mod: too short for a module header (500 bytes)\n"},
       {{"unpack", "missing.4md", "out.mod"}, 1, "trelkmod: missing.4md: cannot be read\n"},
-      {{"info", "/dev/zero"}, 1, "trelkmod: /dev/zero: larger than any module (over 4 MiB)\n"},
+      {{"info", "/dev/zero"}, 1, "trelkmod: /dev/zero: larger than any module (over 4326398 bytes)\n"},
       {{"render", "missing.4md", "out.wav"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"effect", "1", "out.wav", "--card", "missing.4md", "1"}, 1, "trelkmod: missing.4md: cannot be read\n"},
       {{"--help"}, 0, ""},

@@ -27,7 +27,7 @@ std::optional<Bytes> ReadFile(const std::string& path, std::string& error) {
   }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   if (bytes.size() > kMostInputBytes) {
-    error = path + ": larger than any module (over " + std::to_string(kMostInputBytes >> 20) + " MiB)";
+    error = path + ": larger than any module (over " + std::to_string(kMostInputBytes) + " bytes)";
     return std::nullopt;
   }
   return bytes;

@@ -28,9 +28,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Says "trelkmod: " and the message on standard error; kFailed.
 int Fail(const std::string& message);
-// Above what a module can hold (31 samples of 64 KiB and the patterns), so that
-// a device or a huge file is refused instead of read without end.
-inline constexpr std::size_t kMostInputBytes = std::size_t{4} << 20;
+// The largest tracker module: its header, 256 patterns (the order table's
+// numbers reach 255) and 31 samples of 65,535 words. Anything longer is
+// refused, so that a device or a huge file is not read without end.
+inline constexpr std::size_t kMostInputBytes = 1084 + 256 * std::size_t{1024} + 31 * 2 * std::size_t{65535};
+static_assert(kMostInputBytes == 4'326'398);
 
 // The whole file, or nothing with "PATH: cannot be read" (or that it is too
 // large) in `error`.
