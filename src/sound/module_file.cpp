@@ -11,6 +11,9 @@ namespace trelk::modfile {
 namespace {
 
 constexpr std::size_t kSampleHeaderBytes = 30;
+// Trackers number their patterns below 128; a higher number in the order
+// table of a file without a signature is a sign of some other file.
+constexpr std::uint8_t kMostFifteenSamplePatterns = 128;
 
 std::size_t header_bytes(std::size_t slots) { return kTitleBytes + kSampleHeaderBytes * slots + 2 + 128 + (slots == 31 ? 4 : 0); }
 
@@ -54,6 +57,21 @@ std::vector<std::int8_t> get_sample_data(std::span<const std::uint8_t> bytes, Fo
     }
   }
   return data;
+}
+
+// A file without a signature is taken as a 15-sample module only when its
+// header could be one: what rules that out, or nothing.
+std::optional<std::string> not_fifteen_samples(const Module& module) {
+  for (const Sample& sample : module.samples) {
+    if (sample.volume > ModuleLoader::kMaxVolume) return "sample volume of " + std::to_string(sample.volume);
+    if (sample.finetune > 0x0F) return "finetune of " + std::to_string(sample.finetune);
+  }
+  if (module.song_length == 0 || module.song_length > ModuleLoader::kMaxSongLength) {
+    return "song length of " + std::to_string(module.song_length);
+  }
+  const std::uint8_t highest = *std::ranges::max_element(module.order);
+  if (highest >= kMostFifteenSamplePatterns) return "pattern number of " + std::to_string(highest);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -112,6 +130,12 @@ std::optional<Module> Parse(std::span<const std::uint8_t> bytes, Form form, std:
   module.song_length = bytes[at];
   module.restart = bytes[at + 1];
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2), 128, module.order.begin());
+  if (slots == 15) {
+    if (const auto reason = not_fifteen_samples(module)) {
+      error = "not a module: no signature at byte 1080, and no 15-sample module has a " + *reason;
+      return std::nullopt;
+    }
+  }
   at = header_bytes(slots);
   const std::size_t patterns = StoredPatterns(module, form);
   if (bytes.size() < at + patterns * kPatternBytes) {

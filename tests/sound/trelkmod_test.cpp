@@ -7,6 +7,7 @@
 
 #include "sound/module_file.h"
 #include "support/byte_order.h"
+#include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/sound_rig.h"
 #include "support/temp_dir.h"
@@ -175,6 +176,47 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       EXPECT_EQ(result.standard_output, "") << what;
     }
   }
+}
+
+// Both read their input as info does; a packed module under another name is
+// taken as one.
+TEST(Trelkmod, RenderAndEffectTakeNothingButAPackedModule) {
+  TempDir dir;
+  const modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(64, 16))}, {{cell(1, 428)}});
+  Bytes cut = modfile::Serialize(module, modfile::Form::kPacked);
+  dir.write("song.bin", cut);
+  cut.resize(cut.size() - 10);
+  dir.write("cut.4md", cut);
+  dir.write("song.mod", modfile::Serialize(module, modfile::Form::kTracker));
+  dir.write("empty.4md", {});
+  std::vector<std::uint8_t> pixels(320 * 200);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 320 + i / 320);
+  const Bytes picture = testing::pcx_file(320, 200, testing::pcx_code(pixels, 320), testing::sample_palette(0));
+  dir.write("picture.pcx", picture);
+  dir.write("picture.4md", picture);
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"song.mod", "song.mod: this is an unpacked module: trelkmod pack it first"},
+      {"empty.4md", "empty.4md: too short for a module header (0 bytes)"},
+      {"cut.4md", "cut.4md: the data of sample 1 ends 10 bytes early"},
+      {"picture.pcx", "picture.pcx: not a module: no signature at byte 1080"},
+      {"picture.4md", "picture.4md: not a module: no signature at byte 1080"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"render", c.file, "out.wav"},
+                                                 std::vector<std::string>{"effect", "1", "out.wav", "--card", c.file, "1"}}) {
+      const auto result = run_binary("trelkmod", dir.path(), args);
+      EXPECT_EQ(result.exit_code, 1) << args[0] << " " << c.file;
+      EXPECT_TRUE(result.standard_error.starts_with(std::string("trelkmod: ") + c.says)) << result.standard_error;
+      EXPECT_EQ(count_of(result.standard_error, "\n"), 1u) << result.standard_error;
+      EXPECT_FALSE(dir.exists("out.wav")) << args[0] << " " << c.file;
+    }
+  }
+  EXPECT_EQ(run_binary("trelkmod", dir.path(), {"render", "song.bin", "out.wav", "--blocks", "1"}).exit_code, 0);
+  EXPECT_EQ(run_binary("trelkmod", dir.path(), {"effect", "1", "card.wav", "--card", "song.bin", "1"}).exit_code, 0);
 }
 
 // The bytes of the passes after PlayModule: BlockLength (328 or 164) each.

@@ -43,6 +43,25 @@ std::optional<trelk::modfile::Module> read_module(const std::string& path, Form 
   return module;
 }
 
+// A packed module's bytes, the file read as `info` reads it: one named .4md
+// as packed, any other as a tracker module, which must be packed first. A
+// packed module under another name is taken as one.
+std::optional<Bytes> read_packed(const std::string& path, std::string& error) {
+  auto bytes = ReadFile(path, error);
+  if (!bytes) return std::nullopt;
+  const Form form = form_of(path);
+  std::string why;
+  if (trelk::modfile::Parse(*bytes, form, why)) {
+    if (form == Form::kPacked) return bytes;
+    error = path + ": this is an unpacked module: trelkmod pack it first";
+    return std::nullopt;
+  }
+  std::string unused;
+  if (form == Form::kTracker && trelk::modfile::Parse(*bytes, Form::kPacked, unused)) return bytes;
+  error = path + ": " + why;
+  return std::nullopt;
+}
+
 // A song length outside 1..128 is written as the loader takes it, and the
 // order entries that are not played are cleared, so that a tracker reading the
 // file back finds every pattern it names.
@@ -139,7 +158,7 @@ Command add_render(CLI::App& app) {
   sub->add_flag("--halve", request->halve, "halve every sample as the loader can");
   return {sub, [in, out, request] {
     std::string error;
-    const auto file = ReadFile(*in, error);
+    const auto file = read_packed(*in, error);
     if (!file) return Fail(error);
     const auto rendered = trelkmod::RenderModule(*file, *request, error);
     if (!rendered) return Fail(*in + ": " + error);
@@ -169,7 +188,7 @@ Command add_effect(CLI::App& app) {
         return kUsage;
       }
       std::string error;
-      auto module = ReadFile(card->first, error);
+      auto module = read_packed(card->first, error);
       if (!module) return Fail(error);
       request->module = std::move(*module);
       request->sample = static_cast<std::uint8_t>(*sample);
