@@ -5,6 +5,7 @@
 
 #include "sound/module_loader.h"
 #include "support/byte_order.h"
+#include "support/count_text.h"
 
 namespace trelk::modfile {
 
@@ -110,7 +111,7 @@ std::optional<Module> Parse(std::span<const std::uint8_t> bytes, Form form, std:
   }
   const std::size_t slots = module.sample_slots();
   if (bytes.size() < header_bytes(slots)) {
-    error = "too short for a module header (" + std::to_string(bytes.size()) + " bytes)";
+    error = "too short for a module header (" + Counted(bytes.size(), "byte", "bytes") + ")";
     return std::nullopt;
   }
   module.title = get_text(bytes.first(kTitleBytes));
@@ -139,8 +140,8 @@ std::optional<Module> Parse(std::span<const std::uint8_t> bytes, Form form, std:
   at = header_bytes(slots);
   const std::size_t patterns = StoredPatterns(module, form);
   if (bytes.size() < at + patterns * kPatternBytes) {
-    error = "the patterns end early: " + std::to_string(patterns) + " patterns need " +
-            std::to_string(at + patterns * kPatternBytes) + " bytes, the file has " + std::to_string(bytes.size());
+    error = "the patterns end early: " + Counted(patterns, "pattern needs ", "patterns need ") +
+            Counted(at + patterns * kPatternBytes, "byte", "bytes") + ", the file has " + std::to_string(bytes.size());
     return std::nullopt;
   }
   for (std::size_t p = 0; p < patterns; ++p, at += kPatternBytes) {
@@ -150,8 +151,8 @@ std::optional<Module> Parse(std::span<const std::uint8_t> bytes, Form form, std:
   for (std::size_t i = 0; i < slots; ++i) {
     const std::size_t size = data_bytes(std::size_t{lengths[i]} * 2, form);
     if (bytes.size() < at + size) {
-      error = "the data of sample " + std::to_string(i + 1) + " ends " + std::to_string(at + size - bytes.size()) +
-              " bytes early";
+      error = "the data of sample " + std::to_string(i + 1) + " ends " +
+              Counted(at + size - bytes.size(), "byte", "bytes") + " early";
       return std::nullopt;
     }
     module.samples[i].data = get_sample_data(bytes.subspan(at, size), form);

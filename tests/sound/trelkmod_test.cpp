@@ -71,8 +71,9 @@ TEST(TrelkmodPack, WarnsWithACountOfEachAndStrictMakesThemAnError) {
   EXPECT_EQ(count_of(err, "warning: "), 5u) << err;
   EXPECT_EQ(count_of(err, "warning: 2 notes off the three-octave table"), 1u) << err;
   EXPECT_EQ(count_of(err, "warning: 3 effects the player ignores (4: 2, E: 1)"), 1u) << err;
-  EXPECT_EQ(count_of(err, "warning: 1 pattern breaks to a row other than 0"), 1u) << err;
-  EXPECT_EQ(count_of(err, "warning: 1 speed effects of F00 or F20 and above"), 1u) << err;
+  EXPECT_EQ(count_of(err, "warning: 1 pattern break to a row other than 0, played to row 0: pattern 0 row 1 channel 1\n"), 1u)
+      << err;
+  EXPECT_EQ(count_of(err, "warning: 1 speed effect of F00 or F20 and above"), 1u) << err;
   EXPECT_EQ(count_of(err, "warning: 1 song length of 0, played as 1"), 1u) << err;
   const Bytes file = dir.read("out.4md");
   EXPECT_EQ(file[950], 1) << "the song length as the loader takes it";
@@ -82,6 +83,29 @@ TEST(TrelkmodPack, WarnsWithACountOfEachAndStrictMakesThemAnError) {
   const auto strict = run_binary("trelkmod", dir.path(), {"pack", "--strict", "in.mod", "strict.4md"});
   EXPECT_EQ(strict.exit_code, 1);
   EXPECT_FALSE(dir.exists("strict.4md"));
+}
+
+// Each fault in the cells is named where it is, the first five, then a count.
+TEST(TrelkmodPack, NamesWhereTheCellsThePlayerPlaysOtherwiseAre) {
+  TempDir dir;
+  std::vector<testing::Row> rows(7, testing::Row{cell(1, 428), cell(1, 428), cell(1, 428, 0xE, 0x01), cell(1, 428)});
+  rows[0][0] = cell(0, 428);            // a note the player does not restart
+  rows[0][1] = cell(0, 404, 0x3, 0x04);  // the target of a tone portamento: not restarted anywhere
+  rows[1][1] = cell(0, 430);             // off the table, and so no note at all
+  modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(64))}, rows);
+  dir.write("in.mod", modfile::Serialize(module, modfile::Form::kTracker));
+  const auto packed = run_binary("trelkmod", dir.path(), {"pack", "in.mod", "out.4md"});
+  ASSERT_EQ(packed.exit_code, 0) << packed.standard_error;
+  EXPECT_EQ(packed.standard_error,
+            "warning: 1 note off the three-octave table (finetuned or out of range), played as no note: "
+            "pattern 0 row 1 channel 2\n"
+            "warning: 1 note without a sample number, which the player does not restart (it changes the pitch only): "
+            "pattern 0 row 0 channel 1\n"
+            "warning: 7 effects the player ignores (E: 7): pattern 0 row 0 channel 3 (E01), pattern 0 row 1 channel 3 "
+            "(E01), pattern 0 row 2 channel 3 (E01), pattern 0 row 3 channel 3 (E01), pattern 0 row 4 channel 3 (E01) "
+            "and 2 more\n");
+  const auto info = run_binary("trelkmod", dir.path(), {"info", "in.mod"});
+  EXPECT_NE(info.standard_output.find("warning: 1 note without a sample number"), std::string::npos) << info.standard_output;
 }
 
 // 128 entries is the longest valid song; only a longer one is played shorter.

@@ -6,6 +6,7 @@
 
 #include "sound/module_header.h"
 #include "sound/module_loader.h"
+#include "support/count_text.h"
 
 namespace trelkmod {
 
@@ -15,6 +16,8 @@ using trelk::ModuleLoader;
 using trelk::modfile::Cell;
 using trelk::modfile::Module;
 
+constexpr std::uint8_t kTonePortamento = 0x3;
+constexpr std::uint8_t kTonePortamentoSlide = 0x5;
 constexpr std::uint8_t kPatternBreak = 0xD;
 constexpr std::uint8_t kSetSpeed = 0xF;
 constexpr std::uint8_t kSetVolume = 0xC;
@@ -29,20 +32,28 @@ std::set<std::uint8_t> played_patterns(const Module& module) {
   return {module.order.begin(), module.order.begin() + static_cast<std::ptrdiff_t>(played)};
 }
 
-// Calls f for every cell of the patterns the song plays.
+// Where a cell lies: its pattern, row and channel (from 1).
+std::string place_of(std::uint8_t pattern, std::size_t at) {
+  const std::size_t cell = at / trelk::modfile::kCellBytes;
+  return "pattern " + std::to_string(pattern) + " row " + std::to_string(cell / trelk::kChannels) + " channel " +
+         std::to_string(cell % trelk::kChannels + 1);
+}
+
+// Calls f with every cell of the patterns the song plays, and its place.
 template <typename F>
 void for_played_cells(const Module& module, F f) {
   for (const std::uint8_t p : played_patterns(module)) {
     if (p >= module.patterns.size()) continue;
     for (std::size_t at = 0; at < module.patterns[p].size(); at += trelk::modfile::kCellBytes) {
-      f(trelk::modfile::DecodeCell(std::span<const std::uint8_t>(module.patterns[p]).subspan(at, trelk::modfile::kCellBytes)));
+      f(trelk::modfile::DecodeCell(std::span<const std::uint8_t>(module.patterns[p]).subspan(at, trelk::modfile::kCellBytes)),
+        [p, at] { return place_of(p, at); });
     }
   }
 }
 
 std::array<std::size_t, 16> effect_counts(const Module& module) {
   std::array<std::size_t, 16> counts{};
-  for_played_cells(module, [&](const Cell& c) {
+  for_played_cells(module, [&](const Cell& c, auto) {
     if (c.effect != 0 || c.parameter != 0) ++counts[c.effect];
   });
   return counts;
@@ -55,6 +66,41 @@ std::string effect_list(const std::array<std::size_t, 16>& counts, const std::ar
     text += (text.empty() ? "" : ", ") + std::string(1, effect_digit(e)) + ": " + std::to_string(counts[e]);
   }
   return text;
+}
+
+std::string effect_code(const Cell& c) {
+  constexpr const char* kDigits = "0123456789ABCDEF";
+  return {effect_digit(c.effect), kDigits[c.parameter >> 4], kDigits[c.parameter & 0x0F]};
+}
+
+// A note that the player does not restart, where a tracker would: its sample
+// number is missing and it is no tone portamento's target.
+bool note_not_restarted(const Cell& c) {
+  return c.sample == 0 && c.period != 0 && trelk::NoteOfPeriod(c.period) != trelk::PatternCell::kNoNote &&
+         c.effect != kTonePortamento && c.effect != kTonePortamentoSlide;
+}
+
+// The places of the cells that the song plays with each of these faults.
+struct CellFaults {
+  Places off_table, not_restarted, ignored, breaks, speeds, high_samples, loud_cells;
+};
+
+CellFaults cell_faults(const Module& module) {
+  CellFaults faults;
+  for_played_cells(module, [&](const Cell& c, auto place) {
+    if (c.period != 0 && trelk::NoteOfPeriod(c.period) == trelk::PatternCell::kNoNote) faults.off_table.add(place());
+    if (note_not_restarted(c)) faults.not_restarted.add(place());
+    if (kIgnored[c.effect] && (c.effect != 0 || c.parameter != 0)) faults.ignored.add(place() + " (" + effect_code(c) + ")");
+    if (c.sample > trelk::ModuleHeader::kSamples) faults.high_samples.add(place());
+    if (c.effect == kPatternBreak && c.parameter != 0) faults.breaks.add(place());
+    if (c.effect == kSetSpeed && (c.parameter == 0 || c.parameter >= kFirstTempo)) faults.speeds.add(place());
+    if (c.effect == kSetVolume && c.parameter > ModuleLoader::kMaxVolume) faults.loud_cells.add(place());
+  });
+  return faults;
+}
+
+Warning at(const Places& places, std::string one, std::string many) {
+  return {places.count, std::move(one), std::move(many), places.first};
 }
 
 struct SampleCounts {
@@ -77,38 +123,44 @@ SampleCounts sample_counts(const Module& module) {
 
 }  // namespace
 
+void Places::add(std::string place) {
+  if (first.size() < kShown) first.push_back(std::move(place));
+  ++count;
+}
+
 std::vector<Warning> CheckModule(const Module& module) {
-  std::size_t off_table = 0, breaks = 0, speeds = 0, high_samples = 0, loud_cells = 0;
-  for_played_cells(module, [&](const Cell& c) {
-    if (c.period != 0 && trelk::NoteOfPeriod(c.period) == trelk::PatternCell::kNoNote) ++off_table;
-    if (c.sample > trelk::ModuleHeader::kSamples) ++high_samples;
-    if (c.effect == kPatternBreak && c.parameter != 0) ++breaks;
-    if (c.effect == kSetSpeed && (c.parameter == 0 || c.parameter >= kFirstTempo)) ++speeds;
-    if (c.effect == kSetVolume && c.parameter > ModuleLoader::kMaxVolume) ++loud_cells;
-  });
+  const CellFaults cells = cell_faults(module);
   const auto effects = effect_counts(module);
-  std::size_t ignored = 0;
-  for (std::size_t e = 0; e < effects.size(); ++e) ignored += kIgnored[e] ? effects[e] : 0;
   std::size_t far_patterns = 0;
   for (const std::uint8_t p : played_patterns(module)) far_patterns += p >= ModuleLoader::kMaxPatterns ? 1 : 0;
   const SampleCounts samples = sample_counts(module);
   const bool bad_length = module.song_length == 0 || module.song_length > ModuleLoader::kMaxSongLength;
+  const std::string song_length = "song length of " + std::to_string(module.song_length) + ", played as " +
+                                  std::to_string(std::clamp<int>(module.song_length, 1, ModuleLoader::kMaxSongLength));
+  const std::string ignored = " the player ignores (" + effect_list(effects, kIgnored) + ")";
 
   const std::vector<Warning> all = {
-      {off_table, "notes off the three-octave table (finetuned or out of range), played as no note"},
-      {samples.finetuned, "samples with a finetune, played without it"},
-      {ignored, "effects the player ignores (" + effect_list(effects, kIgnored) + ")"},
-      {breaks, "pattern breaks to a row other than 0, played to row 0"},
-      {speeds, "speed effects of F00 or F20 and above, played as ticks per row (F00: 256)"},
-      {far_patterns, "patterns numbered 63 and above, beyond what the loader holds"},
-      {bad_length ? std::size_t{1} : 0,
-       "song length of " + std::to_string(module.song_length) + ", played as " +
-           std::to_string(std::clamp<int>(module.song_length, 1, ModuleLoader::kMaxSongLength))},
-      {high_samples, "sample numbers above 31, played as none"},
-      {samples.loud + loud_cells, "volumes above 64, played as 64"},
-      {samples.loops_cut, "loops that run past their sample's end, cut at the end"},
-      {samples.long_samples, "samples longer than 65502 bytes, cut"},
-      {module.signature == "FLT8" ? std::size_t{1} : 0, "8-channel (FLT8) file, its patterns played as 4 channels"},
+      at(cells.off_table, "note off the three-octave table (finetuned or out of range), played as no note",
+         "notes off the three-octave table (finetuned or out of range), played as no note"),
+      at(cells.not_restarted, "note without a sample number, which the player does not restart (it changes the pitch only)",
+         "notes without a sample number, which the player does not restart (they change the pitch only)"),
+      {samples.finetuned, "sample with a finetune, played without it", "samples with a finetune, played without it"},
+      at(cells.ignored, "effect" + ignored, "effects" + ignored),
+      at(cells.breaks, "pattern break to a row other than 0, played to row 0",
+         "pattern breaks to a row other than 0, played to row 0"),
+      at(cells.speeds, "speed effect of F00 or F20 and above, played as ticks per row (F00: 256)",
+         "speed effects of F00 or F20 and above, played as ticks per row (F00: 256)"),
+      {far_patterns, "pattern numbered 63 and above, beyond what the loader holds",
+       "patterns numbered 63 and above, beyond what the loader holds"},
+      {bad_length ? std::size_t{1} : 0, song_length, song_length},
+      at(cells.high_samples, "sample number above 31, played as none", "sample numbers above 31, played as none"),
+      {samples.loud, "sample volume above 64, played as 64", "sample volumes above 64, played as 64"},
+      at(cells.loud_cells, "set-volume effect above 64, played as 64", "set-volume effects above 64, played as 64"),
+      {samples.loops_cut, "loop that runs past its sample's end, cut at the end",
+       "loops that run past their sample's end, cut at the end"},
+      {samples.long_samples, "sample longer than 65502 bytes, cut", "samples longer than 65502 bytes, cut"},
+      {module.signature == "FLT8" ? std::size_t{1} : 0, "8-channel (FLT8) file, its patterns played as 4 channels",
+       "8-channel (FLT8) file, its patterns played as 4 channels"},
   };
   std::vector<Warning> found;
   std::ranges::copy_if(all, std::back_inserter(found), [](const Warning& w) { return w.count > 0; });
@@ -116,7 +168,12 @@ std::vector<Warning> CheckModule(const Module& module) {
 }
 
 void PrintWarnings(std::ostream& out, const std::vector<Warning>& warnings) {
-  for (const Warning& w : warnings) out << "warning: " << w.count << ' ' << w.what << '\n';
+  for (const Warning& w : warnings) {
+    out << "warning: " << trelk::Counted(w.count, w.one, w.many);
+    for (std::size_t i = 0; i < w.places.size(); ++i) out << (i == 0 ? ": " : ", ") << w.places[i];
+    if (!w.places.empty() && w.count > w.places.size()) out << " and " << w.count - w.places.size() << " more";
+    out << '\n';
+  }
 }
 
 void PrintInfo(std::ostream& out, const Module& module, trelk::modfile::Form form) {
