@@ -55,8 +55,12 @@ std::size_t BankStream::read_packed(std::uint8_t* buffer, std::size_t capacity) 
 }
 
 void BankStream::Skip() {
-  std::array<std::uint8_t, 1 << 16> scratch;
-  while (pending_ > 0) read_packed(scratch.data(), scratch.size());
+  Copy([](const std::uint8_t*, std::size_t) {});
+}
+
+void BankStream::Copy(const ExplodeWriter& write) {
+  std::array<std::uint8_t, 1 << 16> piece;
+  while (pending_ > 0) write(piece.data(), read_packed(piece.data(), piece.size()));
 }
 
 BoundedExplode BankStream::Unpack(const ExplodeWriter& write) {

@@ -39,6 +39,9 @@ class BankStream {
   // Passes over the member's packed data. Throws BankDefect when it runs past
   // the end of the bank.
   void Skip();
+  // Hands the member's packed data to `write` as it stands. Throws BankDefect
+  // as Skip does.
+  void Copy(const ExplodeWriter& write);
   // Unpacks the member; no more than its declared size reaches `write`. Then
   // passes over the rest of its data as Skip does.
   BoundedExplode Unpack(const ExplodeWriter& write);

@@ -339,6 +339,139 @@ TEST_F(TrelkbankTest, CreateTriesTheTextCodeOnlyWhereNineBytesInTenAreText) {
   for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(scan.members[i].packed[0], rows[i].mode) << rows[i].file;
 }
 
+// A member of a scanned bank: its entry's name, its packed data.
+std::vector<std::pair<std::string, Bytes>> MembersOf(const Bytes& bank) {
+  std::vector<std::pair<std::string, Bytes>> members;
+  for (const auto& m : ScanBank(bank).members) members.emplace_back(std::string{m.entry.Name()}, Bytes(m.packed.begin(), m.packed.end()));
+  return members;
+}
+
+// Each edit changes its member and copies every other one as it stands.
+TEST_F(TrelkbankTest, AddReplaceRemoveAndRenameChangeOneMember) {
+  FillFolder(root_ / "in");
+  WriteBytes(root_ / "in" / "other.txt", testing::Text(3000, 9));
+  WriteBytes(root_ / "in" / "second.txt", testing::Text(4000, 10));
+  ASSERT_EQ(Tool("create trelk.-0 in/readme.txt in/noise.bin in/gover.pcx"), 0) << stderr_;
+  const auto before = MembersOf(ReadBytes(root_ / "trelk.-0"));
+  struct Step {
+    std::string args;
+    std::vector<std::string> names;  // the members after it, in order
+    std::string changed;             // the one whose data changed, if any
+  };
+  const Step steps[] = {
+      {"add trelk.-0 new.txt in/other.txt", {"README.TXT", "NOISE.BIN", "GOVER.PCX", "NEW.TXT"}, "NEW.TXT"},
+      {"replace trelk.-0 readme.txt in/second.txt", {"README.TXT", "NOISE.BIN", "GOVER.PCX", "NEW.TXT"}, "README.TXT"},
+      {"rename trelk.-0 noise.bin static.bin", {"README.TXT", "STATIC.BIN", "GOVER.PCX", "NEW.TXT"}, ""},
+      {"remove trelk.-0 GOVER.PCX", {"README.TXT", "STATIC.BIN", "NEW.TXT"}, ""},
+  };
+  auto last = before;
+  for (const Step& step : steps) {
+    ASSERT_EQ(Tool(step.args), 0) << step.args << ": " << stderr_;
+    const auto now = MembersOf(ReadBytes(root_ / "trelk.-0"));
+    std::vector<std::string> names;
+    for (const auto& [name, packed] : now) names.push_back(name);
+    EXPECT_EQ(names, step.names) << step.args;
+    for (const auto& [name, packed] : now) {
+      const auto was = std::find_if(last.begin(), last.end(), [&](const auto& m) { return m.second == packed; });
+      EXPECT_EQ(was == last.end(), name == step.changed) << step.args << ": " << name;
+    }
+    last = now;
+    ASSERT_EQ(Tool("check trelk.-0"), 0) << step.args << ": " << stderr_;
+  }
+  ASSERT_EQ(Tool("extract trelk.-0 -C out"), 0) << stderr_;
+  EXPECT_EQ(ReadBytes(root_ / "out" / "README.TXT"), ReadBytes(root_ / "in" / "second.txt"));
+  EXPECT_EQ(ReadBytes(root_ / "out" / "STATIC.BIN"), ReadBytes(root_ / "in" / "noise.bin"));
+  EXPECT_EQ(ReadBytes(root_ / "out" / "NEW.TXT"), ReadBytes(root_ / "in" / "other.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "out" / "GOVER.PCX"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator{}), 5) << "nothing left beside the bank";
+}
+
+TEST_F(TrelkbankTest, AddAndReplaceTakeThePackingOptionsOfCreate) {
+  WriteBytes(root_ / "in" / "text.txt", testing::Text(20000, 6));
+  ASSERT_EQ(Tool("create trelk.-0 in/text.txt"), 0) << stderr_;
+  struct Row {
+    std::string args;
+    std::uint8_t mode, dictionary;  // the stream's first two bytes
+  };
+  const Row rows[] = {{"replace trelk.-0 text.txt in/text.txt --binary --dict 1024", 0, 4},
+                      {"replace trelk.-0 text.txt in/text.txt", 1, 6},
+                      {"add trelk.-0 more.txt in/text.txt --ascii --dict 2048", 1, 5}};
+  for (const Row& row : rows) {
+    ASSERT_EQ(Tool(row.args), 0) << row.args << ": " << stderr_;
+    const auto members = MembersOf(ReadBytes(root_ / "trelk.-0"));
+    EXPECT_EQ(members.back().second[0], row.mode) << row.args;
+    EXPECT_EQ(members.back().second[1], row.dictionary) << row.args;
+  }
+  EXPECT_EQ(Tool("remove trelk.-0 text.txt --dict 1024"), 2);
+}
+
+// The program reads the first member of a name: replace changes that one;
+// remove and rename take every member of the name, so no later one comes to light.
+TEST_F(TrelkbankTest, EditsOfANameTheBankHoldsTwice) {
+  const Bytes one{'o', 'n', 'e'};
+  const Bytes two{'t', 'w', 'o'};
+  WriteBytes(root_ / "in" / "three", {'3'});
+  struct Row {
+    std::string args;
+    std::vector<std::string> names;
+    std::string first_a;  // what the program reads under A.TXT (or C.TXT after the rename)
+  };
+  const Row rows[] = {
+      {"replace twice.-0 a.txt in/three", {"A.TXT", "B.TXT", "A.TXT"}, "3"},
+      {"remove twice.-0 a.txt", {"B.TXT"}, ""},
+      {"rename twice.-0 a.txt c.txt", {"C.TXT", "B.TXT", "C.TXT"}, "one"},
+  };
+  for (const Row& row : rows) {
+    WriteBytes(root_ / "twice.-0", trelk::testing::bank_bytes({{"A.TXT", one}, {"B.TXT", two}, {"A.TXT", two}}));
+    ASSERT_EQ(Tool(row.args), 0) << row.args << ": " << stderr_;
+    std::vector<std::string> names;
+    for (const auto& [name, packed] : MembersOf(ReadBytes(root_ / "twice.-0"))) names.push_back(name);
+    EXPECT_EQ(names, row.names) << row.args;
+    if (row.first_a.empty()) continue;
+    fs::remove_all(root_ / "out");
+    ASSERT_EQ(Tool("extract twice.-0 -C out"), 0) << stderr_;
+    const Bytes read = ReadBytes(root_ / "out" / row.names[0]);
+    EXPECT_EQ(std::string(read.begin(), read.end()), row.first_a) << row.args;
+  }
+}
+
+// A refused edit leaves the bank as it was and nothing beside it.
+TEST_F(TrelkbankTest, EditsThatCannotBeMadeLeaveTheBank) {
+  FillFolder(root_ / "in");
+  ASSERT_EQ(Tool("create trelk.-0 in/readme.txt in/noise.bin"), 0) << stderr_;
+  Bytes cut = ReadBytes(root_ / "trelk.-0");
+  cut.resize(cut.size() - 5);
+  WriteBytes(root_ / "cut.-0", cut);
+  fs::create_symlink(root_ / "trelk.-0", root_ / "link.-0");
+  struct Row {
+    std::string args;
+    int exit_code;
+    std::string says;
+  };
+  const Row rows[] = {
+      {"add trelk.-0 readme.txt in/empty", 1, "trelk.-0: already has a member README.TXT (replace it)"},
+      {"replace trelk.-0 gover.pcx in/gover.pcx", 1, "trelk.-0: no member GOVER.PCX"},
+      {"remove trelk.-0 gover.pcx", 1, "trelk.-0: no member GOVER.PCX"},
+      {"rename trelk.-0 gover.pcx x.pcx", 1, "trelk.-0: no member GOVER.PCX"},
+      {"rename trelk.-0 readme.txt noise.bin", 1, "trelk.-0: already has a member NOISE.BIN"},
+      {"rename trelk.-0 readme.txt longername.txt", 2, "member name LONGERNAME.TXT is longer than 12 characters"},
+      {"add trelk.-0 a+b.txt in/empty", 2, "A+B.TXT is not a DOS 8.3 name"},
+      {"add trelk.-0 new.txt in/missing", 1, "in/missing: cannot open"},
+      {"add missing.-0 new.txt in/empty", 1, "missing.-0: cannot open"},
+      {"remove cut.-0 noise.bin", 1, "cut.-0: entry at offset"},
+      {"replace link.-0 readme.txt in/empty", 1, "link.-0: is a symbolic link, not replaced"},
+      {"add /dev/null new.txt in/empty", 1, "/dev/null: not a file, so it cannot be rewritten"},
+  };
+  const Bytes bank = ReadBytes(root_ / "trelk.-0");
+  for (const Row& row : rows) {
+    EXPECT_EQ(Tool(row.args), row.exit_code) << row.args;
+    EXPECT_NE(stderr_.find(row.says), std::string::npos) << row.args << ": " << stderr_;
+    EXPECT_EQ(ReadBytes(root_ / "trelk.-0"), bank) << row.args;
+    EXPECT_EQ(ReadBytes(root_ / "cut.-0"), cut) << row.args;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator{}), 6) << row.args;
+  }
+}
+
 TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {
   for (const std::string args : {"", "frobnicate x", "create", "list", "list a b", "implode a",
                                  "implode a b --dict 300", "create b f -C dir", "explode a b --ascii",

@@ -86,13 +86,18 @@ std::vector<Listed> FirstOfEachName(const std::vector<Listed>& members) {
   return first;
 }
 
-std::string MemberName(const fs::path& file) {
-  const std::string name = bank::UpperDosName(file.filename().string());
+// `given` upper-cased, refused (bad usage) unless it is a DOS name; `what` names it in the message.
+std::string DosMemberName(const std::string& given, const std::string& what) {
+  const std::string name = bank::UpperDosName(given);
   if (name.size() > bank::kBankNameCapacity) {
-    throw Failure{kExitUsage, Quoted(file) + ": member name " + name + " is longer than 12 characters"};
+    throw Failure{kExitUsage, what + "member name " + name + " is longer than 12 characters"};
   }
-  if (!bank::IsDosName(name)) throw Failure{kExitUsage, Quoted(file) + ": " + name + " is not a DOS 8.3 name"};
+  if (!bank::IsDosName(name)) throw Failure{kExitUsage, what + name + " is not a DOS 8.3 name"};
   return name;
+}
+
+std::string MemberName(const fs::path& file) {
+  return DosMemberName(file.filename().string(), Quoted(file) + ": ");
 }
 
 bool TextLike(const Bytes& data) {
@@ -174,6 +179,43 @@ std::vector<Listed> ChosenMembers(InputFile& input, const fs::path& bank_path, c
     }
   }
   return chosen;
+}
+
+// Copies the bank member by member into `out`, with the edit made (the
+// member's data and packed stream for add and replace). `edit`'s names are
+// upper-cased already.
+void CopyEdited(InputFile& input, OutputFile& out, const BankEdit& edit, const Bytes& data, const Bytes& packed) {
+  using Kind = BankEdit::Kind;
+  bank::BankStream stream = StreamOf(input);
+  const auto copy = [&](const bank::BankEntry& entry) {
+    out.write(bank::SerializeBankEntry(entry));
+    stream.Copy([&](const std::uint8_t* buffer, std::size_t count) { out.write({buffer, count}); });
+  };
+  std::size_t changed = 0;
+  while (auto entry = stream.Next()) {
+    const std::string name{entry->Name()};
+    if (edit.kind == Kind::kAdd && name == edit.name) {
+      throw Failure{kExitBadData, "already has a member " + name + " (replace it)"};
+    }
+    if (edit.kind == Kind::kRename && name == edit.new_name) throw Failure{kExitBadData, "already has a member " + name};
+    if (name != edit.name || (edit.kind == Kind::kReplace && changed > 0)) {
+      copy(*entry);
+      continue;
+    }
+    ++changed;
+    if (edit.kind == Kind::kReplace) AppendMember(out, name, data, packed);
+    if (edit.kind == Kind::kRename) {
+      entry->name_chars.fill(0);
+      std::ranges::copy(edit.new_name, entry->name_chars.begin());
+      entry->name_length = static_cast<std::uint8_t>(edit.new_name.size());
+      copy(*entry);
+    }
+  }
+  if (edit.kind == Kind::kAdd) {
+    AppendMember(out, edit.name, data, packed);
+  } else if (changed == 0) {
+    throw Failure{kExitBadData, "no member " + edit.name};
+  }
 }
 
 }  // namespace
@@ -300,6 +342,36 @@ int ExplodeFile(const fs::path& in, const fs::path& out, const Console& console)
       throw Failure{kExitBadData, Quoted(in) + ": " + std::string{bank::Describe(result)}};
     }
     output.commit();
+    return kExitDone;
+  });
+}
+
+int EditBank(const fs::path& bank_path, const BankEdit& edit, const CreateOptions& options, const Console& console) {
+  return Guarded(console, [&] {
+    using Kind = BankEdit::Kind;
+    BankEdit upper = edit;
+    upper.name = DosMemberName(edit.name, "");
+    if (edit.kind == Kind::kRename) upper.new_name = DosMemberName(edit.new_name, "");
+    Bytes data;
+    Bytes packed;
+    if (edit.kind == Kind::kAdd || edit.kind == Kind::kReplace) {
+      data = ReadFile(edit.file);
+      packed = CheckedSize(PackMember(data, options), edit.file);
+    }
+    InputFile input(bank_path);
+    std::error_code error;
+    if (!fs::is_regular_file(bank_path, error)) {
+      throw Failure{kExitBadData, Quoted(bank_path) + ": not a file, so it cannot be rewritten"};
+    }
+    OutputFile out(bank_path);
+    try {
+      CopyEdited(input, out, upper, data, packed);
+    } catch (const bank::BankDefect& defect) {
+      throw Failure{kExitBadData, Quoted(bank_path) + ": " + defect.what()};
+    } catch (const Failure& failure) {
+      throw Failure{failure.code, Quoted(bank_path) + ": " + failure.message};
+    }
+    out.commit();
     return kExitDone;
   });
 }

@@ -38,6 +38,20 @@ int ListBank(const std::filesystem::path& bank, const Console& console);
 int ExtractBank(const std::filesystem::path& bank, const std::vector<std::string>& names,
                 const std::filesystem::path& dir, const Console& console);
 int CheckBank(const std::filesystem::path& bank, const Console& console);
+
+// One change of a bank. Each acts on the member of `name` that the program
+// reads, the first of that name; `remove` and `rename` on every member of it,
+// so that no later one comes to light. The other members are copied as they
+// are, and the whole new bank is written beside the old one and moved over.
+struct BankEdit {
+  enum class Kind { kAdd, kReplace, kRemove, kRename };
+  Kind kind;
+  std::string name;
+  std::filesystem::path file;  // add, replace: the new member's data
+  std::string new_name;        // rename
+};
+int EditBank(const std::filesystem::path& bank, const BankEdit& edit, const CreateOptions& options,
+             const Console& console);
 // One raw packed stream, no bank around it.
 int ImplodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
                 const bank::ImplodeOptions& options, const Console& console);

@@ -20,12 +20,17 @@ constexpr std::string_view kUsage =
     "       trelkbank list BANK\n"
     "       trelkbank extract BANK [NAME...] [-C DIR]\n"
     "       trelkbank check BANK\n"
+    "       trelkbank add|replace BANK NAME FILE [--dict 1024|2048|4096] [--ascii|--binary]\n"
+    "       trelkbank remove BANK NAME\n"
+    "       trelkbank rename BANK NAME NEW\n"
     "       trelkbank implode IN OUT [--dict 1024|2048|4096] [--ascii|--binary]\n"
     "       trelkbank explode IN OUT\n"
     "(trelkbank --help, or trelkbank COMMAND --help, says more)\n";
 
 struct Arguments {
   std::string bank;
+  std::string name;  // add, replace, remove, rename: the member
+  std::string new_name;  // rename
   std::vector<std::string> files;  // create: the files; extract: the names
   std::string in;
   std::string out;
@@ -74,6 +79,21 @@ void add_commands(CLI::App& app, Arguments& a) {
   extract->add_option("NAME", a.files, "the members to unpack");
   extract->add_option("-C", a.dir, "the folder to unpack into (default: the current one)")->type_name("DIR");
 
+  const auto edit = [&](const char* name, const char* what) {
+    CLI::App* command = app.add_subcommand(name, what);
+    command->add_option("BANK", a.bank, "the bank to change")->required();
+    command->add_option("NAME", a.name, "the member")->required();
+    return command;
+  };
+  for (const auto& [name, what] : {std::pair{"add", "packs FILE into BANK as a new member NAME"},
+                                   std::pair{"replace", "packs FILE into BANK in the place of its member NAME"}}) {
+    CLI::App* command = edit(name, what);
+    command->add_option("FILE", a.in, "the file to pack")->required();
+    add_packing_options(*command, a);
+  }
+  edit("remove", "takes the member NAME out of BANK");
+  edit("rename", "renames the member NAME of BANK to NEW")->add_option("NEW", a.new_name, "the new name")->required();
+
   CLI::App* implode = app.add_subcommand("implode", "packs the file IN into the stream OUT");
   implode->add_option("IN", a.in, "the file to pack")->required();
   implode->add_option("OUT", a.out, "the stream to write")->required();
@@ -92,6 +112,13 @@ int run(const std::string& command, const Arguments& a, const Console& console) 
   if (command == "list") return ListBank(a.bank, console);
   if (command == "check") return CheckBank(a.bank, console);
   if (command == "extract") return ExtractBank(a.bank, a.files, a.dir, console);
+  static const std::map<std::string, BankEdit::Kind> kEdits{{"add", BankEdit::Kind::kAdd},
+                                                            {"replace", BankEdit::Kind::kReplace},
+                                                            {"remove", BankEdit::Kind::kRemove},
+                                                            {"rename", BankEdit::Kind::kRename}};
+  if (const auto edit = kEdits.find(command); edit != kEdits.end()) {
+    return EditBank(a.bank, {edit->second, a.name, a.in, a.new_name}, {dictionary(a), literal_mode(a)}, console);
+  }
   if (command == "implode") {
     const trelk::bank::ImplodeOptions options{literal_mode(a).value_or(trelk::bank::LiteralMode::kBinary),
                                               dictionary(a)};
