@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <random>
@@ -17,7 +18,9 @@
 #include "bank/implode.h"
 #include "sample_data.h"
 #include "support/bank_builder.h"
+#include "sound/module_file.h"
 #include "support/fifo_reader.h"
+#include "support/sound_rig.h"
 
 namespace trelk::bank {
 namespace {
@@ -62,6 +65,14 @@ class TrelkbankTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Checks the bank, whose every member must unpack as its entry says; the
+  // program's members it lacks make check end with 1 all the same.
+  void ExpectSound(const std::string& bank, std::size_t members, const std::string& piped = "") {
+    EXPECT_EQ(Tool("check " + bank, piped), 1);
+    EXPECT_NE(stdout_.find(bank + ": " + std::to_string(members) + " members, all sound\n"), std::string::npos) << stdout_;
+    EXPECT_EQ(stderr_, "");
+  }
+
   fs::path root_;
   std::string stdout_;
   std::string stderr_;
@@ -80,7 +91,7 @@ TEST_F(TrelkbankTest, CreateCheckAndExtractRoundTripAFolder) {
   for (const std::string options : {"", "--ascii --dict 1024", "--dict 2048"}) {
     fs::remove_all(root_ / "out");
     ASSERT_EQ(Tool("create trelk.-0 in/* " + options), 0) << options << stderr_;
-    ASSERT_EQ(Tool("check trelk.-0"), 0) << options << stderr_;
+    ExpectSound("trelk.-0", 5);
     ASSERT_EQ(Tool("list trelk.-0"), 0) << options << stderr_;
     EXPECT_NE(stdout_.find("GOVER.PCX"), std::string::npos) << stdout_;
     ASSERT_EQ(Tool("extract trelk.-0 -C out"), 0) << options << stderr_;
@@ -220,7 +231,7 @@ TEST_F(TrelkbankTest, BanksAreReadAsStreams) {
   // A pipe cannot be read twice or sized: each command reads it once, front to back.
   EXPECT_EQ(Tool("list /dev/stdin", "trelk.-0"), 0) << stderr_;
   EXPECT_NE(stdout_.find("README.TXT"), std::string::npos) << stdout_;
-  EXPECT_EQ(Tool("check /dev/stdin", "trelk.-0"), 0) << stderr_;
+  ExpectSound("/dev/stdin", 2, "trelk.-0");
   // Extract reads the bank twice (names first); a pipe says so and writes nothing.
   EXPECT_EQ(Tool("extract /dev/stdin -C piped", "trelk.-0"), 1);
   EXPECT_NE(stderr_.find("cannot be read a second time"), std::string::npos) << stderr_;
@@ -301,7 +312,7 @@ TEST_F(TrelkbankTest, CreateChoosesEachMembersLiteralMode) {
     EXPECT_EQ(scan.members[0].packed[0], row.text) << row.options;
     EXPECT_EQ(scan.members[1].packed[0], row.noise) << row.options;
     EXPECT_EQ(scan.members[2].packed[0], row.picture) << row.options;
-    EXPECT_EQ(Tool("check bank.-0"), 0) << stderr_;
+    ExpectSound("bank.-0", 3);
   }
   EXPECT_EQ(Tool("create bank.-0 in/text.txt --ascii --binary"), 2);
 }
@@ -376,7 +387,7 @@ TEST_F(TrelkbankTest, AddReplaceRemoveAndRenameChangeOneMember) {
       EXPECT_EQ(was == last.end(), name == step.changed) << step.args << ": " << name;
     }
     last = now;
-    ASSERT_EQ(Tool("check trelk.-0"), 0) << step.args << ": " << stderr_;
+    ExpectSound("trelk.-0", step.names.size());
   }
   ASSERT_EQ(Tool("extract trelk.-0 -C out"), 0) << stderr_;
   EXPECT_EQ(ReadBytes(root_ / "out" / "README.TXT"), ReadBytes(root_ / "in" / "second.txt"));
@@ -469,6 +480,108 @@ TEST_F(TrelkbankTest, EditsThatCannotBeMadeLeaveTheBank) {
     EXPECT_EQ(ReadBytes(root_ / "trelk.-0"), bank) << row.args;
     EXPECT_EQ(ReadBytes(root_ / "cut.-0"), cut) << row.args;
     EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator{}), 6) << row.args;
+  }
+}
+
+// The records of a sprite bank or frame set, each with its header.
+std::vector<Bytes> RecordsOf(const Bytes& file) {
+  std::vector<Bytes> records;
+  for (std::size_t at = 0; at + 4 <= file.size();) {
+    const std::size_t size = 4 + std::size_t(file[at] | file[at + 1] << 8) * std::size_t(file[at + 2] | file[at + 3] << 8);
+    records.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size));
+    at += size;
+  }
+  return records;
+}
+
+Bytes Joined(const std::vector<Bytes>& records) {
+  Bytes file;
+  for (const Bytes& r : records) file.insert(file.end(), r.begin(), r.end());
+  return file;
+}
+
+Bytes Solid(std::uint8_t width, std::uint8_t height) {
+  Bytes record{width, 0, height, 0};
+  record.resize(4 + std::size_t{width} * height, 7);
+  return record;
+}
+
+// The demo's members, each fault made in one of them: check says what the
+// program will show and names the fault; only an error gives exit code 1.
+TEST_F(TrelkbankTest, CheckSaysWhatTheProgramShowsOfEachMemberAndNamesEachFault) {
+  ASSERT_EQ(std::system(("'" TRELK_BIN_DIR "/trelkdemo' '" + (root_ / "demo").string() + "' >/dev/null").c_str()), 0);
+  const fs::path art = root_ / "demo" / "art";
+  const auto edit = [&](const char* name, const std::function<void(Bytes&)>& change) {
+    Bytes file = ReadBytes(art / name);
+    change(file);
+    WriteBytes(root_ / "in" / name, file);
+  };
+  const auto records = [&](const char* name, const std::function<void(std::vector<Bytes>&)>& change) {
+    edit(name, [&](Bytes& file) {
+      std::vector<Bytes> r = RecordsOf(file);
+      change(r);
+      file = Joined(r);
+    });
+  };
+  modfile::Module long_song = trelk::testing::module_of({});
+  long_song.samples[0].data.assign(64, 16);
+  long_song.order[0] = 69;
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    int exit_code;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"size fields of 0x0, as convert writes them",
+       [&] { edit("GOVER.PCX", [](Bytes& f) { std::fill_n(f.begin() + 12, 4, 0); }); }, 1,
+       "GOVER.PCX: error: its size fields (bytes 12 to 15) say 0x0 (its window, bytes 4 to 11, says 320x200): the "
+       "program shows a screen of colour 0\n"},
+      {"a picture of 320x199", [&] { edit("STARS.PCX", [](Bytes& f) { f[14] = 199; }); }, 0,
+       "STARS.PCX: warning: its size fields say 320x199 (its window, bytes 4 to 11, says 320x200), not 320x200: the "
+       "rest of the screen stays colour 0\n"},
+      {"three planes", [&] { edit("TERMINAL.PCX", [](Bytes& f) { f[65] = 3; }); }, 0,
+       "TERMINAL.PCX: warning: its header says 8 bits a pixel in 3 planes: the program reads 8 bits in one plane, so "
+       "it shows noise\n"},
+      {"a missing member", [&] { fs::remove(root_ / "in" / "TRELK1.JFT"); }, 1,
+       "TRELK1.JFT: error: missing: the program ends with \"File not found in bank: TRELK1.JFT\"\n"},
+      {"a zoom picture too large", [&] { records("TOP5.BBK", [](auto& r) { r[36] = Solid(255, 30); }); }, 0,
+       "TOP5.BBK: warning: sprite 36 (the upper zoom picture) is 255x30, too large for its place: at 98 % from (36, "
+       "15) it reaches (285, 44), past the band of 320x40 that is shown, and is cut there\n"},
+      {"sprites 37 and 38 missing", [&] { records("TOP5.BBK", [](auto& r) { r.resize(37); }); }, 0,
+       "TOP5.BBK: warning: no sprite 37 (the lower zoom picture): the zoom shows nothing there\n"},
+      {"a glyph taller than a row", [&] { records("TOP5.BBK", [](auto& r) { r[0] = Solid(12, 18); }); }, 0,
+       "TOP5.BBK: warning: glyphs taller than the table's row of 17 pixels (the full stop 12 lower): A 18: the rows "
+       "overlap\n"},
+      {"no sprites", [&] { WriteBytes(root_ / "in" / "TOP5.BBK", {}); }, 1,
+       "TOP5.BBK: error: no sprite is loaded: the zoom and the table show no picture and no letter\n"},
+      {"frames of the prompt missing", [&] { records("TRELK1.JFT", [](auto& r) { r.resize(100); }); }, 0,
+       "TRELK1.JFT: warning: no glyph for \"nteryoum\" (the set needs 122 frames for codes up to 'y'): the prompt "
+       "leaves them out\n"},
+      {"patterns the player cannot hold",
+       [&] { WriteBytes(root_ / "in" / "HISCORE.4MD", modfile::Serialize(long_song, modfile::Form::kPacked)); }, 0,
+       "HISCORE.4MD: warning: it stores 70 patterns, and the player holds 63: patterns 63 to 69 are not played as "
+       "written\n"},
+      {"a picture for music", [&] { fs::copy_file(art / "GOVER.PCX", root_ / "in" / "HISCORE.4MD", fs::copy_options::overwrite_existing); }, 1,
+       "HISCORE.4MD: error: not a module: no signature at byte 1080"},
+  };
+  ASSERT_EQ(Tool("check demo/trelk.-0"), 0) << stdout_;
+  for (const std::string shows :
+       {"demo/trelk.-0: 6 members, all sound\n", "GOVER.PCX: a picture of 320x200 in ", "STARS.PCX: a picture of 320x200 in ",
+        "TERMINAL.PCX: a picture of 320x200 in ", "TOP5.BBK: 39 sprites, upper zoom picture 252x25, lower zoom picture 118x42\n",
+        "TRELK1.JFT: 128 frames, the prompt \"Enter your name\" ", "HISCORE.4MD: a module of "}) {
+    EXPECT_NE(stdout_.find(shows), std::string::npos) << shows << ": " << stdout_;
+  }
+  EXPECT_EQ(stdout_.find("warning"), std::string::npos) << stdout_;
+  EXPECT_EQ(stdout_.find("error"), std::string::npos) << stdout_;
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "in");
+    fs::copy(art, root_ / "in");
+    c.fault();
+    ASSERT_EQ(Tool("create trelk.-0 in/*"), 0) << c.what << ": " << stderr_;
+    EXPECT_EQ(Tool("check trelk.-0"), c.exit_code) << c.what << ": " << stdout_;
+    EXPECT_NE(stdout_.find(c.says), std::string::npos) << c.what << ": " << stdout_;
+    EXPECT_EQ(stderr_, "") << c.what;
   }
 }
 

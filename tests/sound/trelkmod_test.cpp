@@ -284,6 +284,45 @@ TEST(TrelkmodRender, GivesTheBlocksTheCardWouldPlay) {
   }
 }
 
+// Without a count the song ends before the first row it comes back to at
+// the speed it was played at; --loops plays from there that many times more.
+TEST(TrelkmodRender, StopsWhereTheSongComesBackToARowItPlayed) {
+  TempDir dir;
+  // Positions 0, 1, 2 of one row each (a break on each), the last jumping back to 1.
+  modfile::Module back = module_of({sample_of(std::vector<std::int8_t>(64, 16))}, {{cell(1, 214, 0xD, 0)}});
+  back.song_length = 3;
+  back.order = {0, 1, 2};
+  back.patterns.resize(3);
+  std::ranges::copy(cell(0, 0, 0xD, 0), back.patterns[1].begin());
+  std::ranges::copy(cell(0, 0, 0xB, 1), back.patterns[2].begin());
+  dir.write("back.4md", modfile::Serialize(back, modfile::Form::kPacked));
+  // One row that sets speed 3: entered at 6 first, then at 3, and at 3 it comes back.
+  dir.write("speed.4md", modfile::Serialize(module_of({sample_of(std::vector<std::int8_t>(64, 16))},
+                                                      {{cell(1, 214, 0xF, 3), cell(0, 0, 0xD, 0)}}),
+                                            modfile::Form::kPacked));
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t passes;
+  };
+  const Case cases[] = {
+      {{"back.4md"}, 18},
+      {{"back.4md", "--loops", "2"}, 18 + 2 * 12},
+      {{"speed.4md"}, 3 + 3},
+      {{"speed.4md", "--loops", "1"}, 3 + 3 + 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", c.args[0], "out.u8"};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    const auto result = run_binary("trelkmod", dir.path(), args);
+    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+    EXPECT_EQ(dir.read("out.u8").size(), c.passes * 328) << c.args[0] << " " << c.args.size();
+  }
+  const auto info = run_binary("trelkmod", dir.path(), {"info", "back.4md"});
+  EXPECT_NE(info.standard_output.find("length: 0:00.36 (18 ticks), then again from position 1 row 0\n"), std::string::npos)
+      << info.standard_output;
+  EXPECT_EQ(run_binary("trelkmod", dir.path(), {"render", "back.4md", "out.u8", "--loops", "1", "--blocks", "2"}).exit_code, 2);
+}
+
 TEST(TrelkmodRender, HalveHalvesWhatTheLoaderReads) {
   TempDir dir;
   dir.write("song.4md", modfile::Serialize(module_of({sample_of(testing::nibbles({7, -8}))}, {{cell(1, 214)}}),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iomanip>
 #include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,8 @@
 #include "bank/bank_stream.h"
 #include "bank/explode.h"
 #include "input_file.h"
+#include "member_check.h"
+#include "support/count_text.h"
 #include "support/output_file.h"
 
 namespace trelk::tools {
@@ -304,22 +307,41 @@ int CheckBank(const fs::path& bank_path, const Console& console) {
     bank::BankStream stream = StreamOf(input);
     std::size_t members = 0;
     int damaged = 0;
+    std::set<std::string> seen;
+    std::map<std::string, Bytes> loaded;  // the program's members as it reads them, unpacked
     try {
       while (const auto entry = stream.Next()) {
+        const std::string name{entry->Name()};
+        const bool loads = seen.insert(name).second && std::ranges::find(kProgramMembers, name) != kProgramMembers.end();
+        Bytes data;
         std::uint64_t size = 0;
-        const auto unpacked = stream.Unpack([&](const std::uint8_t*, std::size_t count) { size += count; });
+        const auto unpacked = stream.Unpack([&](const std::uint8_t* buffer, std::size_t count) {
+          size += count;
+          if (loads) data.insert(data.end(), buffer, buffer + count);
+        });
         ++members;
         if (const auto damage = Damage(*entry, unpacked, size)) {
           Report({kExitBadData, Quoted(bank_path) + ": " + *damage}, console);
           ++damaged;
+        } else if (loads) {
+          loaded[name] = std::move(data);
         }
       }
     } catch (const bank::BankDefect& defect) {
       throw Failure{kExitBadData, Quoted(bank_path) + ": " + defect.what()};
     }
-    if (damaged > 0) return kExitBadData;
-    console.out << Quoted(bank_path) << ": " << members << " members, all sound\n";
-    return kExitDone;
+    if (damaged == 0) console.out << Quoted(bank_path) << ": " << Counted(members, "member", "members") << ", all sound\n";
+    bool shows_all = true;
+    for (const std::string_view name : kProgramMembers) {
+      const auto found = loaded.find(std::string{name});
+      if (found == loaded.end() && seen.contains(std::string{name})) continue;  // damaged, said above
+      const MemberReport report = found == loaded.end() ? MissingMember(name) : CheckProgramMember(name, found->second);
+      console.out << name << ": " << report.shows << '\n';
+      for (const std::string& warning : report.warnings) console.out << name << ": warning: " << warning << '\n';
+      for (const std::string& error : report.errors) console.out << name << ": error: " << error << '\n';
+      shows_all = shows_all && report.errors.empty();
+    }
+    return damaged == 0 && shows_all ? kExitDone : kExitBadData;
   });
 }
 

@@ -70,7 +70,7 @@ void add_commands(CLI::App& app, Arguments& a) {
   add_packing_options(*create, a);
 
   for (const auto& [name, what] : {std::pair{"list", "lists the members of BANK"},
-                                   std::pair{"check", "unpacks every member of BANK and checks it"}}) {
+                                   std::pair{"check", "unpacks every member of BANK, and says what the program will show of the members it loads"}}) {
     app.add_subcommand(name, what)->add_option("BANK", a.bank, "the bank to read")->required();
   }
 

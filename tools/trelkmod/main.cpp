@@ -4,7 +4,7 @@
 //   trelkmod pack IN.mod OUT.4md [--strict]
 //   trelkmod unpack IN.4md OUT.mod
 //   trelkmod info FILE
-//   trelkmod render IN.4md OUT.wav|OUT.u8 [--rate 16393|8196] [--blocks N | --seconds S] [--halve]
+//   trelkmod render IN.4md OUT.wav|OUT.u8 [--rate 16393|8196] [--blocks N | --seconds S | --loops N] [--halve]
 //   trelkmod effect N OUT.wav [--note K] [--card MODULE.4md SAMPLE]
 // Exit codes: 0 done, 1 bad or damaged input (or warnings with --strict), 2 usage.
 #include <algorithm>
@@ -125,6 +125,12 @@ Command add_info(CLI::App& app) {
     const auto module = read_module(*file, form, error);
     if (!module) return Fail(error);
     trelkmod::PrintInfo(std::cout, *module, form);
+    // How long the song plays does not depend on its samples, which need not fit the machine.
+    trelk::modfile::Module song = *module;
+    for (auto& sample : song.samples) sample.data.clear();
+    const auto rendered = RenderModule(trelk::modfile::Serialize(song, Form::kPacked), {}, error);
+    if (!rendered) return Fail(*file + ": " + error);
+    std::cout << "length: " << SongLength(*rendered) << '\n';
     return kDone;
   }};
 }
@@ -149,12 +155,19 @@ Command add_render(CLI::App& app) {
                        const auto n = number_of<std::uint32_t>(v);
                        return n && *n >= 1 && *n <= kMostBlocks;
                      }));
-  sub->add_option("--seconds", request->seconds, "this many seconds")
+  auto* seconds = sub->add_option("--seconds", request->seconds, "this many seconds")
       ->check(Takes("S above 0, at most " + std::to_string(static_cast<int>(kMostSeconds)), [](const std::string& v) {
         const auto s = number_of<double>(v);
         return s && *s > 0 && *s <= kMostSeconds;
       }))
       ->excludes(blocks);
+  sub->add_option("--loops", request->loops, "then the song's loop this many times more")
+      ->check(Takes("N from 0 to " + std::to_string(kMostLoops), [](const std::string& v) {
+        const auto n = number_of<std::uint32_t>(v);
+        return n && *n <= kMostLoops;
+      }))
+      ->excludes(blocks)
+      ->excludes(seconds);
   sub->add_flag("--halve", request->halve, "halve every sample as the loader can");
   return {sub, [in, out, request] {
     std::string error;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <unordered_set>
 
 #include "bank_folder.h"
 #include "player_units.h"
 #include "support/byte_order.h"
+#include "support/count_text.h"
 
 namespace trelkmod {
 
@@ -34,29 +37,44 @@ std::uint32_t blocks_for(double seconds, const Rendered& r) {
   return static_cast<std::uint32_t>(std::ceil(seconds * r.rate_hz / r.block_length));
 }
 
-// Once through the order: the pass that wraps to position 0 plays the last
-// row's first tick, its remaining ticks follow, and the pass after them would
-// play row 0 again.
-bool song_came_round(const ModulePlayer& player, bool& wrapped) {
-  if (player.OrderPosition == 0 && player.RowOffset % kPatternBytes == 0) wrapped = true;
-  return wrapped && player.TickCountdown == 1;
-}
+// The rows the song has played, each with the speed it was entered at; the
+// pass before a row's first is the one whose countdown stands at 1.
+class LoopWatch {
+ public:
+  explicit LoopWatch(std::uint32_t loops) : loops_left_(loops) {}
+
+  // True when the next pass would play a row already played at the same
+  // speed, and no more loops are asked for.
+  bool ends_before(const ModulePlayer& player, std::uint32_t passes, std::optional<SongLoop>& loop) {
+    if (player.TickCountdown != 1) return false;
+    const std::uint32_t row = (std::uint32_t{player.OrderPosition} << 24) | (std::uint32_t{player.RowOffset} << 8) | player.SongSpeed;
+    if (played_.insert(row).second) return false;
+    if (!loop) loop = SongLoop{passes, player.OrderPosition, static_cast<std::uint8_t>(player.RowOffset % kPatternBytes / kRowBytes)};
+    if (loops_left_ == 0) return true;
+    --loops_left_;
+    played_ = {row};
+    return false;
+  }
+
+ private:
+  std::uint32_t loops_left_;
+  std::unordered_set<std::uint32_t> played_;
+};
 
 void mix_blocks(PlayerUnits& units, const RenderRequest& request, Rendered& out) {
   ModulePlayer& player = units.player;
-  const std::uint32_t longest = blocks_for(kLongestSeconds, out);
-  std::uint32_t count = longest;
+  const bool whole_song = !request.blocks && !request.seconds;
+  std::uint32_t count = request.loops > 0 ? kMostBlocks : blocks_for(kLongestSeconds, out);
   if (request.blocks) count = *request.blocks;
   if (request.seconds) count = blocks_for(*request.seconds, out);
-  const bool whole_song = !request.blocks && !request.seconds;
-  bool wrapped = false;
-  out.bytes.reserve(std::size_t{count} * out.block_length);
+  LoopWatch watch(request.loops);
+  out.bytes.reserve(std::size_t{std::min(count, blocks_for(kLongestSeconds, out))} * out.block_length);
   for (std::uint32_t k = 0; k < count; ++k) {
+    if (whole_song && watch.ends_before(player, k, out.loop)) break;
     const FarPtr block{player.MixRing.segment, player.NextBlock};
     player.MixPass();
     const auto bytes = units.machine.memory().read_span(block, out.block_length);
     out.bytes.insert(out.bytes.end(), bytes.begin(), bytes.end());
-    if (whole_song && song_came_round(player, wrapped)) break;
   }
 }
 
@@ -90,6 +108,17 @@ std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const R
     return std::nullopt;
   }
   return out;
+}
+
+std::string SongLength(const Rendered& rendered) {
+  if (!rendered.loop) return "over 10 minutes: no row comes back at the same speed before then";
+  const SongLoop& loop = *rendered.loop;
+  const double seconds = static_cast<double>(loop.passes) * rendered.block_length / rendered.rate_hz;
+  const auto minutes = static_cast<int>(seconds / 60);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%05.2f", minutes, seconds - 60.0 * minutes);
+  return std::string(text) + " (" + trelk::Counted(loop.passes, "tick", "ticks") + "), then again from position " +
+         std::to_string(loop.position) + " row " + std::to_string(loop.row);
 }
 
 std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate_hz) {
