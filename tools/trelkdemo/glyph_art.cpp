@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "canvas.h"
+#include "gfx/image_file.h"
 #include "pixel_font.h"
 #include "shared_colours.h"
 
@@ -24,11 +25,8 @@ constexpr int kTrophyWidth = 118, kTrophyHeight = 42;
 std::uint8_t colour(int index) { return static_cast<std::uint8_t>(index); }
 
 void append_record(std::vector<std::uint8_t>& file, const Canvas& image) {
-  for (const int v : {image.width(), image.height()}) {
-    file.push_back(static_cast<std::uint8_t>(v));
-    file.push_back(static_cast<std::uint8_t>(v >> 8));
-  }
-  file.insert(file.end(), image.pixels().begin(), image.pixels().end());
+  trelk::imagefile::Append(file, {static_cast<std::uint16_t>(image.width()), static_cast<std::uint16_t>(image.height()),
+                                  image.pixels()});
 }
 
 // Font columns [first, first + columns) of `c`, doubled, with a shadow one

@@ -1,7 +1,6 @@
 #pragma once
-// 256-colour PCX files as the game-over program reads them: the picture's
-// size also in the two resolution fields, rows run-length coded, the palette
-// (8-bit values) after a 0Ch marker at the end.
+// The demo's pictures as PCX files the program reads (gfx/pcx_file.h), the
+// palette's 6-bit values widened to the file's 8 bits.
 #include <cstdint>
 #include <vector>
 
