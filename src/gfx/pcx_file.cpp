@@ -13,7 +13,6 @@ constexpr std::uint8_t kRunCount = 0x3F;
 constexpr int kLongestRun = kRunCount;
 constexpr std::uint8_t kPaletteMarker = 0x0C;
 constexpr std::size_t kReadBuffer = 2048;  // the loader's
-constexpr std::size_t kScreenBytes = std::size_t{kScreenWidth} * kScreenHeight;
 constexpr std::size_t kWindowAt = 4;
 constexpr std::size_t kSizeAt = 12;
 constexpr std::size_t kPlanesAt = 65;
@@ -73,18 +72,16 @@ class Input {
   std::size_t fill_ = 0;
 };
 
-// The loader's walk: a run that passes the row's end is kept as far as the
-// screen row reaches (a narrow picture) or into the next row (a full width
-// one), where that row's own decoding overwrites it.
-bool decode(std::span<const std::uint8_t> file, int width, int height, std::vector<std::uint8_t>& screen) {
+// The loader's walk, kept to the part of the screen inside the picture: a
+// run past a row's end lands where the next row's own decoding, or nothing
+// of the picture, goes.
+bool decode(std::span<const std::uint8_t> file, int width, Picture& picture) {
   Input input(file);
-  const int keep = width > kScreenWidth ? kScreenWidth : width + kLongestRun - 1;
-  const int rows = std::min(height, kScreenHeight);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(kScreenWidth + kLongestRun - 1));
+  const int keep = picture.width;
   bool more = true;
-  for (int y = 0; y < rows && more; ++y) {
-    int x = 0;
-    while (x < width) {
+  for (int y = 0; y < picture.height && more; ++y) {
+    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * keep;
+    for (int x = 0; x < width;) {
       std::uint8_t b = 0;
       if (!(more = input.next(b))) break;
       int count = 1;
@@ -92,12 +89,9 @@ bool decode(std::span<const std::uint8_t> file, int width, int height, std::vect
         count = b & kRunCount;
         if (!(more = input.next(b))) break;
       }
-      if (x < keep) std::fill(row.begin() + x, row.begin() + std::min(x + count, keep), b);
+      if (x < keep) std::fill(row + x, row + std::min(x + count, keep), b);
       x += count;
     }
-    const auto start = static_cast<std::size_t>(y) * kScreenWidth;
-    const std::size_t reached = std::min(static_cast<std::size_t>(std::min(x, keep)), kScreenBytes - start);
-    std::copy_n(row.begin(), reached, screen.begin() + static_cast<std::ptrdiff_t>(start));
   }
   return more;
 }
@@ -134,16 +128,11 @@ std::optional<Shown> Decode(std::span<const std::uint8_t> file, std::string& err
             ": the program shows nothing of it";
     return std::nullopt;
   }
-  std::vector<std::uint8_t> screen(kScreenBytes, 0);
-  shown.data_ended = !decode(file, h.width, h.height, screen);
   Picture& p = shown.picture;
   p.width = std::min<int>(h.width, kScreenWidth);
   p.height = std::min<int>(h.height, kScreenHeight);
-  p.pixels.reserve(static_cast<std::size_t>(p.width) * p.height);
-  for (int y = 0; y < p.height; ++y) {
-    const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-    p.pixels.insert(p.pixels.end(), row, row + p.width);
-  }
+  p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, 0);
+  shown.data_ended = !decode(file, h.width, p);
   std::copy_n(file.end() - kPaletteBytes, kPaletteBytes, p.palette.begin());
   return shown;
 }
