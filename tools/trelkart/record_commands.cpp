@@ -119,11 +119,11 @@ void records_to_folder(const RecordKind& kind, const fs::path& in, const fs::pat
     throw ArtError(in.string() + ": ends inside entry " + std::to_string(parsed.images.size()) + ", at byte " +
                    std::to_string(parsed.whole_bytes) + " of " + std::to_string(file.size()));
   }
+  const Palette8 palette = options.palette ? read_palette(*options.palette).values : grey_ramp();
   warn_of_limits(kind, parsed.images, in.string(), warnings);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw ArtError(dir.string() + ": cannot be made: " + ec.message());
-  const Palette8 palette = options.palette ? read_palette(*options.palette).values : grey_ramp();
   std::vector<Entry> entries;
   std::vector<std::string> notes;
   for (std::size_t k = 0; k < parsed.images.size(); ++k) {
