@@ -4,14 +4,13 @@
 #include <climits>
 
 #include "gfx/image_blit.h"
+#include "gfx/pcx_file.h"
 
 namespace trelk {
 
 namespace {
 
-constexpr std::uint8_t kRunMark = 0xC0;
-constexpr std::uint8_t kRunCount = 0x3F;
-constexpr int kLongestRun = kRunCount;
+constexpr int kLongestRun = pcxfile::kRunCount;
 // A row of a picture up to 320 wide keeps what its last run spills past its
 // end: on the same row when the picture is narrow, on the next one otherwise.
 constexpr int kRowReach = kScreenWidth + kLongestRun - 1;
@@ -77,25 +76,16 @@ void PcxLoader::load_palette() {
 void PcxLoader::decode(std::uint16_t width, std::uint16_t height) {
   Memory& memory = machine_.memory();
   Input input(bank_);
+  const auto next = [&input](std::uint8_t& b) { return input.next(b); };
   const int keep = width > kScreenWidth ? kScreenWidth : width + kLongestRun - 1;
   const int rows = std::min<int>(height, kScreenHeight);
   std::array<std::uint8_t, kRowReach> row{};
   bool more = true;
   for (int y = 0; y < rows && more; ++y) {
-    int x = 0;
-    while (x < width) {
-      std::uint8_t b = 0;
-      if (!(more = input.next(b))) break;
-      int count = 1;
-      if ((b & kRunMark) == kRunMark) {
-        count = b & kRunCount;
-        if (!(more = input.next(b))) break;
-      }
-      if (x < keep) std::fill(row.begin() + x, row.begin() + std::min(x + count, keep), b);
-      x += count;
-    }
+    const pcxfile::RowEnd end = pcxfile::DecodeRow(next, width, std::span(row).first(static_cast<std::size_t>(keep)));
+    more = end.more;
     const auto start = static_cast<std::uint32_t>(y * kScreenWidth);
-    const auto reached = static_cast<std::size_t>(std::min({x, keep, static_cast<int>(kFrameBytes - start)}));
+    const auto reached = static_cast<std::size_t>(std::min({end.x, keep, static_cast<int>(kFrameBytes - start)}));
     if (reached == 0) continue;
     const auto to = memory.write_span(Advance(kScreen, start), reached);
     std::copy_n(row.begin(), reached, to.begin());

@@ -8,8 +8,6 @@ namespace trelk::pcxfile {
 
 namespace {
 
-constexpr std::uint8_t kRunMark = 0xC0;
-constexpr std::uint8_t kRunCount = 0x3F;
 constexpr int kLongestRun = kRunCount;
 constexpr std::uint8_t kPaletteMarker = 0x0C;
 constexpr std::size_t kReadBuffer = 2048;  // the loader's
@@ -77,23 +75,12 @@ class Input {
 // of the picture, goes.
 bool decode(std::span<const std::uint8_t> file, int width, Picture& picture) {
   Input input(file);
-  const int keep = picture.width;
-  bool more = true;
-  for (int y = 0; y < picture.height && more; ++y) {
-    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * keep;
-    for (int x = 0; x < width;) {
-      std::uint8_t b = 0;
-      if (!(more = input.next(b))) break;
-      int count = 1;
-      if ((b & kRunMark) == kRunMark) {
-        count = b & kRunCount;
-        if (!(more = input.next(b))) break;
-      }
-      if (x < keep) std::fill(row + x, row + std::min(x + count, keep), b);
-      x += count;
-    }
+  const auto next = [&input](std::uint8_t& b) { return input.next(b); };
+  const auto row_bytes = static_cast<std::size_t>(picture.width);
+  for (int y = 0; y < picture.height; ++y) {
+    if (!DecodeRow(next, width, std::span(picture.pixels).subspan(static_cast<std::size_t>(y) * row_bytes, row_bytes)).more) return false;
   }
-  return more;
+  return true;
 }
 
 }  // namespace

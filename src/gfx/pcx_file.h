@@ -13,6 +13,7 @@
 //   68         2  palette info: colour
 //   128        .  each row run-length coded on its own; then 0Ch
 //   size-768 768  the palette, red, green, blue, 8 bits each
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -57,6 +58,35 @@ struct Shown {
   Picture picture;
   bool data_ended = false;  // the coded rows ran out before the last row
 };
+
+inline constexpr std::uint8_t kRunMark = 0xC0;  // b AND C0h = C0h: a run of (b AND 3Fh) of the next byte
+inline constexpr std::uint8_t kRunCount = 0x3F;
+
+struct RowEnd {
+  int x = 0;         // the pixels counted, from 0; a run past the width counts whole
+  bool more = true;  // false when the data ended inside the row
+};
+
+// One row as the program's loader decodes it: bytes from `next(byte)`
+// (false once the data has ended) until `width` pixels are counted; the
+// pixels that fall inside `row` are stored there.
+template <typename Next>
+RowEnd DecodeRow(Next& next, int width, std::span<std::uint8_t> row) {
+  const auto keep = static_cast<int>(row.size());
+  RowEnd end;
+  while (end.x < width) {
+    std::uint8_t b = 0;
+    if (!(end.more = next(b))) break;
+    int count = 1;
+    if ((b & kRunMark) == kRunMark) {
+      count = b & kRunCount;
+      if (!(end.more = next(b))) break;
+    }
+    if (end.x < keep) std::fill(row.begin() + end.x, row.begin() + std::min(end.x + count, keep), b);
+    end.x += count;
+  }
+  return end;
+}
 
 // The picture that the program shows of `file`: rows decoded as its loader
 // decodes them, each taking exactly `width` pixels, through its 2048-byte

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "app/main_sequence.h"
+#include "app/sprite_text.h"
 #include "art_files.h"
 #include "colour_numbers.h"
+#include "gfx/frames.h"
 #include "gfx/image_file.h"
+#include "gfx/sprites.h"
 #include "host/png_file.h"
 
 namespace trelkart {
@@ -14,19 +18,23 @@ namespace {
 using trelk::imagefile::Image;
 namespace fs = std::filesystem;
 
-constexpr std::size_t kZoomUpper = 36;
-constexpr std::size_t kZoomLower = 37;
-constexpr std::size_t kFullStop = 38;
-constexpr std::size_t kLetters = 26;
+using trelk::MainSequence;
+using trelk::SpriteText;
+
 constexpr std::size_t kDigits = 10;
 constexpr std::size_t kNumberDigits = 3;
 
+// The entries the program draws, as the sprite font and the zoom take them.
 std::string sprite_note(std::size_t k) {
-  if (k < kLetters) return std::string("letter ") + static_cast<char>('A' + k);
-  if (k < kLetters + kDigits) return std::string("digit ") + static_cast<char>('0' + k - kLetters);
-  if (k == kZoomUpper) return "zoomed into the upper band";
-  if (k == kZoomLower) return "zoomed into the second band";
-  if (k == kFullStop) return "full stop";
+  if (k >= SpriteText::kFirstLetter && k < SpriteText::kFirstDigit) {
+    return std::string("letter ") + static_cast<char>('A' + k - SpriteText::kFirstLetter);
+  }
+  if (k >= SpriteText::kFirstDigit && k < SpriteText::kFirstDigit + kDigits) {
+    return std::string("digit ") + static_cast<char>('0' + k - SpriteText::kFirstDigit);
+  }
+  if (k == MainSequence::kFirstZoomSprite) return "zoomed into the upper band";
+  if (k == MainSequence::kSecondZoomSprite) return "zoomed into the second band";
+  if (k == SpriteText::kFullStop) return "full stop";
   return "";
 }
 
@@ -101,13 +109,16 @@ std::optional<FilePalette> palette_of(const RecordOptions& options) {
 }  // namespace
 
 const RecordKind& sprite_bank_kind() {
-  static constexpr RecordKind kKind{"sprite bank", 101, trelk::imagefile::kLargestRecord - 4, sprite_note};
+  static constexpr RecordKind kKind{"sprite bank", trelk::SpriteUnit::kTableSize,
+                                    trelk::imagefile::kLargestRecord - trelk::imagefile::kRecordHeader, sprite_note};
   return kKind;
 }
 
 const RecordKind& frame_set_kind() {
-  // A frame's block takes 16 bytes more in 16 bits.
-  static constexpr RecordKind kKind{"frame set", 256, trelk::imagefile::kLargestRecord - 4 - 16, frame_note};
+  // A frame's block takes a paragraph more in 16 bits.
+  static constexpr RecordKind kKind{"frame set", trelk::FrameSet::kTableSize,
+                                    trelk::imagefile::kLargestRecord - trelk::imagefile::kRecordHeader - 16,
+                                    frame_note};
   return kKind;
 }
 
