@@ -300,9 +300,18 @@ TEST(Trelkart, HelpAndUsage) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.standard_output.find("Usage: trelkart"), std::string::npos) << help.standard_output;
   }
-  const auto none = trelkart(dir, {});
-  EXPECT_EQ(none.exit_code, 2);
-  EXPECT_NE(none.standard_error.find("usage: trelkart pcx IN.png OUT.pcx"), std::string::npos);
+  const std::pair<std::vector<std::string>, std::string> usage_errors[] = {
+      {{}, "A subcommand is required"},
+      {{"pcx", "in.png", "out.pcx", "--palette", "--crop"}, "--palette: takes a file, not --crop"},
+      {{"jft", "sheet.png", "out.jft", "--cell", "0x16"}, "--cell: takes WxH, as in 16x16, not 0x16"},
+      {{"png", "in.pcx"}, "OUT is required"},
+  };
+  for (const auto& [args, said] : usage_errors) {
+    const auto result = trelkart(dir, args);
+    EXPECT_EQ(result.exit_code, 2) << said;
+    EXPECT_NE(result.standard_error.find(said), std::string::npos) << result.standard_error;
+    EXPECT_NE(result.standard_error.find("usage: trelkart pcx IN.png OUT.pcx"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -47,8 +47,21 @@ std::optional<fs::path> palette_path(const Arguments& a) {
   return fs::path(a.palette);
 }
 
+// So that the next option is never taken for the palette's file.
 void add_palette(CLI::App& command, Arguments& a, const std::string& what) {
-  command.add_option("--palette", a.palette, what)->type_name("FILE");
+  command.add_option("--palette", a.palette, what)
+      ->type_name("FILE")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return v.starts_with("-") ? "takes a file, not " + v + " (./" + v + " for a file of that name)"
+                                      : std::string{};
+          },
+          ""));
+}
+
+bool whole_cell(const std::string& text) {
+  const auto size = parse_size(text);
+  return size && size->width > 0 && size->height > 0;
 }
 
 void add_commands(CLI::App& app, Arguments& a) {
@@ -74,7 +87,7 @@ void add_commands(CLI::App& app, Arguments& a) {
     records->add_option("--cell", a.cell, "IN is one sheet of equal cells, each an entry, in reading order")
         ->type_name("WxH")
         ->check(CLI::Validator(
-            [](std::string& v) { return parse_size(v) ? std::string{} : "takes WxH, as in 16x16, not " + v; }, "WxH"));
+            [](std::string& v) { return whole_cell(v) ? std::string{} : "takes WxH, as in 16x16, not " + v; }, ""));
   }
 }
 
