@@ -190,6 +190,26 @@ TEST(Trelkart, PicturesItRefusesOrWarnsAbout) {
       << odd.standard_error;
   EXPECT_NE(odd.standard_error.find("8 bits in 3 planes"), std::string::npos) << odd.standard_error;
   EXPECT_EQ(png_of(dir, "odd.png").pixels, crop.pixels);
+
+  // Larger than the screen, and coded rows that end early: said, and shown as far as the program shows them.
+  const Bytes large = pcxfile::Encode({330, 210, Bytes(330 * 210, 7), {}});
+  Bytes short_rows = pcxfile::Encode({320, 200, Bytes(320 * 200, 7), {}});
+  // Ten coded bytes left: with the palette they fill the loader's buffer once, far from 200 rows.
+  short_rows.erase(short_rows.begin() + 138, short_rows.end() - 769);
+  dir.write("large.pcx", large);
+  dir.write("short.pcx", short_rows);
+  const std::pair<const char*, const char*> warned[] = {
+      {"large.pcx", "330x210 is larger than the screen: the program shows its top-left 320x200"},
+      {"short.pcx", "its coded rows end before its last row"},
+  };
+  for (const auto& [file, said] : warned) {
+    const auto result = trelkart(dir, {"png", file, "warned.png"});
+    EXPECT_EQ(result.exit_code, 0) << file;
+    EXPECT_NE(result.standard_error.find(said), std::string::npos) << file << ": " << result.standard_error;
+    const PngPicture picture = png_of(dir, "warned.png");
+    EXPECT_EQ(picture.width, 320) << file;
+    EXPECT_EQ(picture.height, 200) << file;
+  }
 }
 
 TEST(Trelkart, SpriteBankAndFrameSetGoToPngsAndBackByteForByte) {
