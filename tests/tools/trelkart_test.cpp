@@ -90,13 +90,13 @@ TEST(Trelkart, ImageMagickPictureShowsOnTheGameOverScreenAndComesBack) {
     const testing::RgbPicture again_rgb = testing::read_png(dir / "back.png");
     EXPECT_EQ(again_rgb.rgb, drawn.rgb) << form << ": the same colours at every pixel";
     if (form == "PNG8") {
-      const PngPicture original = png_of(dir, "drawn.png");
-      ASSERT_TRUE(original.indexed);
-      EXPECT_EQ(again.pixels, original.pixels) << "the same colour numbers";
+      const PngPicture drawn_png = png_of(dir, "drawn.png");
+      ASSERT_TRUE(drawn_png.indexed);
+      EXPECT_EQ(again.pixels, drawn_png.pixels) << "the same colour numbers";
       ASSERT_EQ(again.palette.size(), 768u);
-      EXPECT_TRUE(std::equal(original.palette.begin(), original.palette.end(), again.palette.begin()))
+      EXPECT_TRUE(std::equal(drawn_png.palette.begin(), drawn_png.palette.end(), again.palette.begin()))
           << "the same palette, then black";
-      EXPECT_TRUE(std::all_of(again.palette.begin() + static_cast<std::ptrdiff_t>(original.palette.size()),
+      EXPECT_TRUE(std::all_of(again.palette.begin() + static_cast<std::ptrdiff_t>(drawn_png.palette.size()),
                               again.palette.end(), [](std::uint8_t v) { return v == 0; }));
     }
   }
