@@ -61,12 +61,9 @@ bool is_flag(std::string_view name) {
   return entry && entry->value_name.empty();
 }
 
-// A flag's "off" is its twin where there is one (mouse and no-mouse), else the default.
 std::optional<std::string> apply_flag(HostOptions& options, std::string_view name, std::string_view value) {
-  if (value == "on") return apply_host_option(options, name, "");
-  if (value != "off") return std::string(name) + " takes on or off";
-  const std::string twin = name.starts_with("no-") ? std::string(name.substr(3)) : "no-" + std::string(name);
-  if (is_flag(twin)) return apply_host_option(options, twin, "");
+  if (value != "on" && value != "off") return std::string(name) + " takes on or off";
+  set_host_flag(options, name, value == "on");
   return std::nullopt;
 }
 

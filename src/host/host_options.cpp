@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "host/command_line.h"
 #include "host/machine_options.h"
 #include "support/text_fields.h"
 
@@ -13,6 +14,8 @@ namespace trelk {
 namespace {
 
 constexpr int kMaxVolumePercent = 400;
+// What CLI11 gives for a flag without "=".
+constexpr std::string_view kBareFlag = "true";
 constexpr int kMaxWindowSide = 16'384;
 
 std::optional<std::string> set_scaling(HostOptions& o, std::string_view value) {
@@ -52,17 +55,20 @@ std::vector<HostOptionEntry> own_options() {
        [](HostOptions& o, std::string_view) -> std::optional<std::string> {
          o.headless = true;
          return std::nullopt;
-       }},
+       },
+       [](HostOptions& o) { o.headless = HostOptions{}.headless; }},
       {"realtime", "", "paces a headless run to the wall clock",
        [](HostOptions& o, std::string_view) -> std::optional<std::string> {
          o.realtime = true;
          return std::nullopt;
-       }},
+       },
+       [](HostOptions& o) { o.realtime = HostOptions{}.realtime; }},
       {"stats", "", "at the end of a run in a window, the sound's underruns and its largest lag behind the picture",
        [](HostOptions& o, std::string_view) -> std::optional<std::string> {
          o.stats = true;
          return std::nullopt;
-       }},
+       },
+       [](HostOptions& o) { o.stats = HostOptions{}.stats; }},
       {"keys", "FILE", "plays a key script in machine time (key names: man 6 gameover)",
        [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
          o.keys_file = std::string(v);
@@ -77,7 +83,8 @@ std::vector<HostOptionEntry> own_options() {
        [](HostOptions& o, std::string_view) -> std::optional<std::string> {
          o.fullscreen = true;
          return std::nullopt;
-       }},
+       },
+       [](HostOptions& o) { o.fullscreen = HostOptions{}.fullscreen; }},
       {"window", "WxH", "the window's first size in pixels (default 960x720)", set_window},
       {"scaling", "sharp|integer|nearest",
        "how the picture fills the window at 4:3: whole factors and a smoothed last fraction (default), whole "
@@ -123,7 +130,8 @@ void add_table(CLI::App& app, const std::vector<HostOptionEntry>& table, std::ma
     const HostOptionEntry& entry = table[i];
     CLI::Option* option = nullptr;
     if (entry.value_name.empty()) {
-      option = app.add_flag(dashed(entry.name))->disable_flag_override();
+      // --NAME=on and --NAME=off as the settings file takes them; the value is checked in order.
+      option = app.add_flag(dashed(entry.name));
     } else {
       // A missing value is ours to report: CLI11 would take none for "--keys -RUN".
       option = app.add_option(dashed(entry.name))->type_name(std::string(entry.value_name))
@@ -156,12 +164,16 @@ std::optional<std::string> apply_in_order(const CLI::App& app, const std::vector
     const auto found = options.find(option);
     if (found == options.end()) continue;
     const HostOptionEntry& entry = table[found->second];
-    std::string value;
-    if (!entry.value_name.empty()) {
-      const std::size_t n = seen[option]++;
-      value = n < option->results().size() ? option->results()[n] : std::string();
-      if (auto bad = check_value(entry, value)) return bad;
+    const std::size_t n = seen[option]++;
+    std::string value = n < option->results().size() ? option->results()[n] : std::string();
+    if (entry.value_name.empty()) {
+      if (value != kBareFlag && value != "on" && value != "off") {
+        return dashed(entry.name) + " takes on or off (" + dashed(entry.name) + "=off), or nothing, not " + value;
+      }
+      set_host_flag(host, entry.name, value != "off");
+      continue;
     }
+    if (auto bad = check_value(entry, value)) return bad;
     if (auto bad = entry.apply(host, value)) return bad;
   }
   return std::nullopt;
@@ -189,6 +201,25 @@ std::optional<std::string> apply_host_option(HostOptions& options, std::string_v
   return "unknown option " + dashed(name);
 }
 
+void set_host_flag(HostOptions& options, std::string_view name, bool on) {
+  const std::vector<HostOptionEntry> table = host_option_table();
+  const auto flag = [&](std::string_view wanted) {
+    return std::ranges::find_if(table, [&](const HostOptionEntry& e) { return e.name == wanted && e.value_name.empty(); });
+  };
+  const auto entry = flag(name);
+  if (entry == table.end()) return;
+  if (on) {
+    entry->apply(options, "");
+    return;
+  }
+  const std::string twin = name.starts_with("no-") ? std::string(name.substr(3)) : "no-" + std::string(name);
+  if (const auto other = flag(twin); other != table.end()) {
+    other->apply(options, "");
+  } else if (entry->unset != nullptr) {
+    entry->unset(options);
+  }
+}
+
 ParsedOptions parse_host_options(const std::vector<std::string>& args, const HostOptions& base) {
   ParsedOptions parsed;
   parsed.options = base;
@@ -207,7 +238,7 @@ ParsedOptions parse_host_options(const std::vector<std::string>& args, const Hos
     parsed.help = true;
     return parsed;
   } catch (const CLI::ParseError& e) {
-    parsed.error = e.what();
+    parsed.error = UsageProblem(app, e);
     return parsed;
   }
   parsed.version = version->count() > 0;

@@ -53,6 +53,8 @@ struct HostOptionEntry {
   std::string_view value_name;  // empty for a flag
   std::string_view help;
   std::optional<std::string> (*apply)(HostOptions& options, std::string_view value);
+  // A flag without a twin (mouse and no-mouse): what "off" does, the default back.
+  void (*unset)(HostOptions& options) = nullptr;
 };
 
 // Every host option, the hardware's included, in the order of the help.
@@ -60,6 +62,11 @@ std::vector<HostOptionEntry> host_option_table();
 
 // Sets the option `name` (without "--") from `value`; what is wrong otherwise.
 std::optional<std::string> apply_host_option(HostOptions& options, std::string_view name, std::string_view value);
+
+// Sets the flag `name` on or off, as the settings file and --NAME=on|off
+// do: off is its twin where there is one (mouse and no-mouse), else its
+// default. Nothing for a name that is no flag.
+void set_host_flag(HostOptions& options, std::string_view name, bool on);
 
 struct ParsedOptions {
   HostOptions options;

@@ -86,6 +86,9 @@ std::vector<HostOptionEntry> machine_option_table() {
        [](HostOptions& o, std::string_view) -> Result {
          o.machine.sound_card.reset();
          return std::nullopt;
+       },
+       [](HostOptions& o) {
+         if (!o.machine.sound_card) o.machine.sound_card = MachineConfig{}.sound_card;
        }},
       {"joystick", "", "a game port with a centred stick (default: in a window, when a game controller is connected)",
        [](HostOptions& o, std::string_view) { return set_joystick(o, true); }},

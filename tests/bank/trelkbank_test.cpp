@@ -586,6 +586,11 @@ TEST_F(TrelkbankTest, CheckSaysWhatTheProgramShowsOfEachMemberAndNamesEachFault)
 }
 
 TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {
+  for (const auto& [args, says] : {std::pair{"frob x", "trelkbank: unknown command frob (the commands: create, list, "},
+                                   std::pair{"list -x", "trelkbank: unknown option -x\n"}}) {
+    EXPECT_EQ(Tool(args), 2) << args;
+    EXPECT_TRUE(stderr_.starts_with(says)) << args << ": " << stderr_;
+  }
   for (const std::string args : {"", "frobnicate x", "create", "list", "list a b", "implode a",
                                  "implode a b --dict 300", "create b f -C dir", "explode a b --ascii",
                                  "extract", "check a --bogus"}) {
@@ -595,7 +600,7 @@ TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {
 }
 
 TEST_F(TrelkbankTest, HelpGoesToStandardOutputAndAnyNameAfterTheEndOfOptionsIsAFile) {
-  for (const std::string args : {"--help", "create --help", "extract --help"}) {
+  for (const std::string args : {"--help", "-h", "create --help", "extract -h"}) {
     EXPECT_EQ(Tool(args), 0) << args;
     EXPECT_NE(stdout_.find("Usage: trelkbank"), std::string::npos) << args;
     EXPECT_TRUE(stderr_.empty()) << args;

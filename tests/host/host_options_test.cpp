@@ -87,6 +87,24 @@ TEST(HostOptions, BadValuesAndUnknownOptionsAreErrors) {
   EXPECT_EQ(*parse_host_options({"-RUN", "--nope=3"}).error, "unknown option --nope=3");
 }
 
+// A flag takes on or off as the settings file does: off is its twin, or its default.
+TEST(HostOptions, AFlagTakesOnOrOff) {
+  HostOptions from_file;
+  from_file.headless = true;
+  from_file.machine.sound_card.reset();
+  const ParsedOptions on = parse_host_options({"--fullscreen=on", "--mouse=off", "--stats=on", "--stats"});
+  ASSERT_FALSE(on.error) << *on.error;
+  EXPECT_TRUE(on.options.fullscreen);
+  EXPECT_FALSE(on.options.machine.mouse);
+  EXPECT_TRUE(on.options.stats);
+  const ParsedOptions off = parse_host_options({"--headless=off", "--no-sb=off", "--no-mouse=off"}, from_file);
+  ASSERT_FALSE(off.error) << *off.error;
+  EXPECT_FALSE(off.options.headless);
+  EXPECT_TRUE(off.options.machine.sound_card);
+  EXPECT_TRUE(off.options.machine.mouse);
+  EXPECT_EQ(*parse_host_options({"--headless=yes"}).error, "--headless takes on or off (--headless=off), or nothing, not yes");
+}
+
 TEST(HostOptions, HelpAndVersion) {
   EXPECT_TRUE(parse_host_options({"-RUN", "--help"}).help);
   EXPECT_TRUE(parse_host_options({"--version"}).version);

@@ -74,9 +74,11 @@ TEST(DemoFolder, ProgramTakesTheEntryPathOnIt) {
 
 TEST(DemoFolder, TheToolTakesNoOptionForItsFolder) {
   TempDir dir;
-  const auto help = testing::run_binary("trelkdemo", dir.path(), {"--help"});
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.standard_output.find("Usage: trelkdemo"), std::string::npos) << help.standard_output;
+  for (const char* flag : {"--help", "-h"}) {
+    const auto help = testing::run_binary("trelkdemo", dir.path(), {flag});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.standard_output.find("Usage: trelkdemo"), std::string::npos) << help.standard_output;
+  }
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--bogus"}, {"a", "b"}}) {
     const auto result = testing::run_binary("trelkdemo", dir.path(), args);
     EXPECT_EQ(result.exit_code, 2) << args.size();

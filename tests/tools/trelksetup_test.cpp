@@ -286,10 +286,19 @@ TEST(Trelksetup, TableRemoveMovesRowsUpAndClearEmptiesIt) {
 
 TEST(Trelksetup, HelpOnStandardOutputAndUsageErrorsOnStandardError) {
   TempDir dir;
-  const auto help = setup(dir, {"--help"});
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_TRUE(has(help.standard_output, "show")) << help.standard_output;
-  EXPECT_EQ(help.standard_error, "");
+  for (const char* flag : {"--help", "-h"}) {
+    const auto help = setup(dir, {flag});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(has(help.standard_output, "show")) << help.standard_output;
+    EXPECT_EQ(help.standard_error, "");
+  }
+  for (const auto& [args, says] :
+       {std::pair{std::vector<std::string>{"table", "remove", "s4", "2"}, "trelksetup: N: takes a row from 1 to 5, not s4\n"},
+        std::pair{std::vector<std::string>{"frob"}, "trelksetup: unknown command frob (the commands: show, set, "}}) {
+    const auto result = setup(dir, args);
+    EXPECT_EQ(result.exit_code, 2) << args[0];
+    EXPECT_TRUE(result.standard_error.starts_with(says)) << result.standard_error;
+  }
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"bogus"}, {"set"}, {"table"}, {"show", "--loud"}, {}}) {
     const auto result = setup(dir, args);

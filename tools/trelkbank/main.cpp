@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bank_commands.h"
+#include "host/command_line.h"
 
 namespace {
 
 using trelk::tools::Console;
-using trelk::tools::kExitUsage;
 
 constexpr std::string_view kUsage =
     "usage: trelkbank create BANK FILE... [--dict 1024|2048|4096] [--ascii|--binary]\n"
@@ -25,7 +25,7 @@ constexpr std::string_view kUsage =
     "       trelkbank rename BANK NAME NEW\n"
     "       trelkbank implode IN OUT [--dict 1024|2048|4096] [--ascii|--binary]\n"
     "       trelkbank explode IN OUT\n"
-    "(trelkbank --help, or trelkbank COMMAND --help, says more)\n";
+    "(trelkbank --help, or trelkbank COMMAND --help, says more)";
 
 struct Arguments {
   std::string bank;
@@ -132,17 +132,14 @@ int run(const std::string& command, const Arguments& a, const Console& console) 
 int main(int argc, char** argv) {
   CLI::App app{"trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.",
                "trelkbank"};
-  app.set_help_flag("--help", "prints this help and ends");
+  trelk::SetCommandLineStyle(app, std::string{kUsage});
   app.require_subcommand(1);
   Arguments arguments;
   add_commands(app, arguments);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help, std::cout, std::cerr);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "trelkbank: " << error.what() << '\n' << kUsage;
-    return kExitUsage;
+    return trelk::ExitAfter(app, error);
   }
   const Console console{std::cout, std::cerr};
   return run(app.get_subcommands().front()->get_name(), arguments, console);

@@ -10,6 +10,7 @@
 
 #include "demo_files.h"
 #include "glyph_art.h"
+#include "host/command_line.h"
 #include "music.h"
 #include "pictures.h"
 #include "support/output_file.h"
@@ -19,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 // Never through a link already in the folder; a link at the file's own name is refused.
 bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -38,16 +38,13 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
   CLI::App app{"trelkdemo: makes a demo folder for the game-over program from code alone.", "trelkdemo"};
-  app.set_help_flag("--help", "prints this help and ends");
+  trelk::SetCommandLineStyle(app, "usage: trelkdemo DIR (trelkdemo --help says more)");
   std::string dir_name;
   app.add_option("DIR", dir_name, "the folder to make (made when it is not there)")->required();
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help, std::cout, std::cerr);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "trelkdemo: " << error.what() << "\nusage: trelkdemo DIR (trelkdemo --help says more)\n";
-    return kUsage;
+    return trelk::ExitAfter(app, error);
   }
   const fs::path dir = dir_name;
   std::error_code ec;

@@ -45,10 +45,4 @@ std::optional<std::string> WriteFile(const std::string& path,
   }
 }
 
-CLI::Validator Takes(const std::string& what, std::function<bool(const std::string&)> good) {
-  return CLI::Validator(
-      [what, good](std::string& value) { return good(value) ? std::string{} : "takes " + what + ", not " + value; },
-      what);
-}
-
 }  // namespace trelkmod

@@ -40,9 +40,5 @@ std::optional<Bytes> ReadFile(const std::string& path, std::string& error);
 // The parts one after the other; why the file could not be written, or
 // nothing. Never through a link: a link at the output's own name is refused.
 std::optional<std::string> WriteFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts);
-// A check of an option's value that names what the option takes, so that
-// neither a bad value nor the next option taken as one slips through:
-// "takes WHAT, not VALUE".
-CLI::Validator Takes(const std::string& what, std::function<bool(const std::string&)> good);
 
 }  // namespace trelkmod

@@ -16,6 +16,7 @@
 
 #include "command.h"
 #include "effect_render.h"
+#include "host/command_line.h"
 #include "host/wav_file.h"
 #include "module_report.h"
 #include "offline_render.h"
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using trelk::modfile::Form;
 using namespace trelkmod;
+using trelk::Takes;
 
 std::string lower_extension(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -188,10 +190,16 @@ Command add_effect(CLI::App& app) {
   auto request = std::make_shared<EffectRequest>();
   auto out = std::make_shared<std::string>();
   auto card = std::make_shared<std::pair<std::string, std::string>>();
-  sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(CLI::Range(1, 15));
+  sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(Takes("1 to 15", [](const std::string& v) {
+    const auto n = number_of<int>(v);
+    return n && *n >= 1 && *n <= 15;
+  }));
   sub->add_option("OUT", *out, "OUT.wav, 16-bit mono at 44,100 Hz")->required();
   sub->add_option("--note", request->note, "the note, -12 to 23 (on the speaker the pitch of effects 3 and 9)")
-      ->check(CLI::Range(-12, 23));
+      ->check(Takes("-12 to 23", [](const std::string& v) {
+        const auto k = number_of<int>(v);
+        return k && *k >= -12 && *k <= 23;
+      }));
   auto* card_option = sub->add_option("--card", *card, "the card plays sample SAMPLE (1 to 31) of MODULE.4md");
   return {sub, [request, out, card, card_option] {
     if (*card_option) {
@@ -224,15 +232,13 @@ Command add_effect(CLI::App& app) {
 
 int main(int argc, char** argv) {
   CLI::App app("trelkmod: the music modules of the game-over program", "trelkmod");
+  trelk::SetCommandLineStyle(app, "(trelkmod --help, or trelkmod COMMAND --help, says more)");
   app.require_subcommand(1);
   const Command commands[] = {add_pack(app), add_unpack(app), add_info(app), add_render(app), add_effect(app)};
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return kUsage;
+    return trelk::ExitAfter(app, e);
   }
   for (const Command& command : commands) {
     if (command.subcommand->parsed()) return command.run();

@@ -20,6 +20,7 @@
 #include "app/config_unit.h"
 #include "folder_report.h"
 #include "game_folder.h"
+#include "host/command_line.h"
 #include "host/host_config_file.h"
 #include "host_settings.h"
 #include "named_settings.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   CLI::App app{"The game's settings (TRELK.CFG) and score table (TRELK.TOP) in a game folder.\n"
                "Without a command, a menu in the terminal changes the settings of this folder."};
   app.name("trelksetup");
+  trelk::SetCommandLineStyle(app, "(trelksetup --help, or trelksetup COMMAND --help, says more)");
   app.require_subcommand(0, 1);
   std::string dir = ".";
   const std::string dir_help = "the game folder (default: the current one)";
@@ -173,7 +175,9 @@ int main(int argc, char** argv) {
   clear_cmd->add_option("DIR", dir, dir_help);
   std::size_t place = 0;
   CLI::App* remove_cmd = table_cmd->add_subcommand("remove", "take a row out; the rows below move up");
-  remove_cmd->add_option("N", place, "the row, 1 to 5")->required()->check(CLI::Range(1, 5));
+  remove_cmd->add_option("N", place, "the row, 1 to 5")->required()->check(trelk::Takes("a row from 1 to 5", [](const std::string& v) {
+    return v.size() == 1 && v[0] >= '1' && v[0] <= '5';
+  }));
   remove_cmd->add_option("DIR", dir, dir_help);
 
   std::vector<std::string> host_items;
@@ -190,7 +194,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? kDone : kUsage;
+    return trelk::ExitAfter(app, e);
   }
   try {
     if (*show_cmd) return show(dir, json);
