@@ -51,7 +51,6 @@ struct Zoom {
   const char* what;
 };
 constexpr int kLastPercent = 98;
-constexpr int kBandRows = 100;
 constexpr Zoom kZooms[] = {{36, 36, 15, 40, "upper zoom picture"}, {37, 102, 10, 51, "lower zoom picture"}};
 
 // The prompt in the frame font.
