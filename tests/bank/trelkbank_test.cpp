@@ -382,9 +382,9 @@ TEST_F(TrelkbankTest, AddReplaceRemoveAndRenameChangeOneMember) {
     std::vector<std::string> names;
     for (const auto& [name, packed] : now) names.push_back(name);
     EXPECT_EQ(names, step.names) << step.args;
-    for (const auto& [name, packed] : now) {
-      const auto was = std::find_if(last.begin(), last.end(), [&](const auto& m) { return m.second == packed; });
-      EXPECT_EQ(was == last.end(), name == step.changed) << step.args << ": " << name;
+    for (const auto& member : now) {
+      const auto was = std::find_if(last.begin(), last.end(), [&](const auto& m) { return m.second == member.second; });
+      EXPECT_EQ(was == last.end(), member.first == step.changed) << step.args << ": " << member.first;
     }
     last = now;
     ExpectSound("trelk.-0", step.names.size());
