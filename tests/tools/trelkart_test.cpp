@@ -315,7 +315,7 @@ TEST(Trelkart, FoldersAndSheetsMakeTheEntriesTheyShow) {
 
 TEST(Trelkart, HelpAndUsage) {
   TempDir dir;
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"bbk", "--help"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"bbk", "--help"}}) {
     const auto help = trelkart(dir, args);
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.standard_output.find("Usage: trelkart"), std::string::npos) << help.standard_output;

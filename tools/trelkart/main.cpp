@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "art_files.h"
+#include "host/command_line.h"
 #include "picture_commands.h"
 #include "record_commands.h"
 
@@ -24,7 +25,6 @@ using namespace trelkart;
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 constexpr std::string_view kUsageText =
     "usage: trelkart pcx IN.png OUT.pcx [--palette FILE] [--crop]\n"
@@ -32,7 +32,7 @@ constexpr std::string_view kUsageText =
     "       trelkart bbk|jft FILE DIR [--palette FILE]\n"
     "       trelkart bbk|jft DIR FILE [--palette FILE]\n"
     "       trelkart bbk|jft SHEET.png FILE --cell WxH [--palette FILE]\n"
-    "(trelkart --help, or trelkart COMMAND --help, says more)\n";
+    "(trelkart --help, or trelkart COMMAND --help, says more)";
 
 struct Arguments {
   std::string in;
@@ -106,17 +106,14 @@ void run(const std::string& command, const Arguments& a) {
 int main(int argc, char** argv) {
   CLI::App app{"trelkart: the pictures, sprite banks and frame sets of the game-over program to and from PNG.",
                "trelkart"};
-  app.set_help_flag("--help", "prints this help and ends");
+  trelk::SetCommandLineStyle(app, std::string{kUsageText});
   app.require_subcommand(1);
   Arguments arguments;
   add_commands(app, arguments);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help, std::cout, std::cerr);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "trelkart: " << error.what() << '\n' << kUsageText;
-    return kUsage;
+    return trelk::ExitAfter(app, error);
   }
   try {
     run(app.get_subcommands().front()->get_name(), arguments);
