@@ -321,7 +321,7 @@ TEST(Trelkart, HelpAndUsage) {
     EXPECT_NE(help.standard_output.find("Usage: trelkart"), std::string::npos) << help.standard_output;
   }
   const std::pair<std::vector<std::string>, std::string> usage_errors[] = {
-      {{}, "A subcommand is required"},
+      {{}, "trelkart: a command is needed (the commands: pcx, png, bbk, jft)"},
       {{"pcx", "in.png", "out.pcx", "--palette", "--crop"}, "--palette: takes a file, not --crop"},
       {{"jft", "sheet.png", "out.jft", "--cell", "0x16"}, "--cell: takes WxH, as in 16x16, not 0x16"},
       {{"png", "in.pcx"}, "OUT is required"},
