@@ -23,7 +23,8 @@ Machine::Machine(MachineConfig config)
       heap_(kHeapBase, config.heap_kb * 1024),
       text_screen_(memory_),
       vga_(ports_, memory_, clock_, config.svga, config.video_bus_bytes_per_second,
-           {[this](Ticks t) { idle_until(t); }, [this] { present(); }, [this] { service(); }}),
+           {[this](Ticks t) { idle_until(t); }, [this] { present(); }, [this] { service(); },
+            [this](Ticks cost) { spend(cost); }}),
       dma_(ports_, memory_),
       monitor_(vga_, text_screen_),
       bios_video_(memory_, text_screen_, vga_, [this] { service(); }),
@@ -141,7 +142,22 @@ void Machine::int86(std::uint8_t n, Registers& regs) {
   cpu_.software_interrupt(n, regs);
 }
 
-void Machine::spend(Ticks cost) { clock_.spend(cost); }
+// Long work is a run of short steps, as a string instruction is: each event
+// that falls due within it runs at its time, and the interrupt it raises is
+// taken there, before the rest of the work goes on.
+void Machine::spend(Ticks cost) {
+  for (Ticks left = cost;;) {
+    const Ticks next = scheduler_.next_due();
+    if (next == Scheduler::kNever || next - clock_.now() >= left) {
+      clock_.spend(left);
+      return;
+    }
+    const Ticks step = std::max<Ticks>(next - clock_.now(), 0);
+    clock_.spend(step);
+    left -= step;
+    service();
+  }
+}
 
 void Machine::delay_ms(std::uint32_t ms) { idle_until(clock_.now() + ticks_from_ms(ms)); }
 
@@ -151,18 +167,21 @@ void Machine::advance_to(Ticks t) {
   if (host_ != nullptr) host_->clock_jumped(t);
 }
 
+// A wait wakes at each retrace too, so that the picture is presented at its
+// retrace and not at whatever event comes next.
+Ticks Machine::next_wake() const { return std::min(scheduler_.next_due(), vga_.next_retrace()); }
+
 void Machine::idle_until(Ticks t) {
   for (;;) {
     service();
     if (clock_.now() >= t) return;
-    advance_to(std::min(t, scheduler_.next_due()));
+    advance_to(std::min(t, next_wake()));
   }
 }
 
 void Machine::idle() {
   service();
-  const Ticks next = scheduler_.next_due();
-  advance_to(next == Scheduler::kNever ? clock_.now() + kIdleStep : next);
+  advance_to(next_wake());
   service();
 }
 

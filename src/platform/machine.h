@@ -60,8 +60,6 @@ class Machine {
  public:
   static constexpr std::uint32_t kHeapBase = 0x20000;
   static constexpr Ticks kPortCost = ticks_from_us(1);
-  // How far an idle poll moves the clock when nothing at all is scheduled.
-  static constexpr Ticks kIdleStep = ticks_from_ms(1);
 
   explicit Machine(MachineConfig config);
   Machine(const Machine&) = delete;
@@ -107,14 +105,15 @@ class Machine {
   // INT n from the program.
   void int86(std::uint8_t n, Registers& regs);
 
-  // Work that takes machine time.
+  // Work that takes machine time. The events due within it run at their
+  // time and, while the flag allows, their interrupts are taken there.
   void spend(Ticks cost);
   // The run time's millisecond wait.
   void delay_ms(std::uint32_t ms);
   // Waits, delivering events and interrupts, until the clock reaches `t`.
   void idle_until(Ticks t);
   // A poll found nothing new: nothing can change before the next event, so
-  // the clock moves to it.
+  // the clock moves to it, or to the next retrace if that comes first.
   void idle();
 
   // Offers the host the sound up to now and what the monitor shows: the
@@ -124,6 +123,7 @@ class Machine {
 
  private:
   void advance_to(Ticks t);
+  Ticks next_wake() const;
   void fit_devices(const MachineConfig& config);
 
   Clock clock_;

@@ -207,10 +207,17 @@ std::size_t Vga::window_base(int bank) const {
   return card_ == SvgaCard::kNone ? 0 : static_cast<std::size_t>(bank) * kBankSize;
 }
 
+// The count moves first: a handler that uses the window while the time is
+// spent charges its own bytes after these.
 void Vga::charge(std::size_t bytes) {
   const Ticks before = nth_event(bus_bytes_, bus_bytes_per_second_);
   bus_bytes_ += static_cast<std::int64_t>(bytes);
-  clock_.spend(nth_event(bus_bytes_, bus_bytes_per_second_) - before);
+  const Ticks cost = nth_event(bus_bytes_, bus_bytes_per_second_) - before;
+  if (wiring_.spend) {
+    wiring_.spend(cost);
+  } else {
+    clock_.spend(cost);
+  }
 }
 
 std::span<const std::uint8_t> Vga::read_span(std::uint32_t offset, std::size_t size) {

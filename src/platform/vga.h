@@ -10,8 +10,9 @@
 // the byte of video RAM where the displayed picture begins.
 //
 // Every byte that crosses the window costs machine time, as the ISA bus of the
-// time did; the cost is charged once per span and summed exactly, so an
-// unpaced drawing loop takes visible time. Input status 3DAh shows a 70 Hz
+// time did; the cost is charged per span, before the span is handed out, and
+// summed exactly, so an unpaced drawing loop takes visible time. The
+// interrupts due within a long span run at their time while it is charged. Input status 3DAh shows a 70 Hz
 // vertical retrace computed from the clock; nothing is scheduled for it.
 #include <array>
 #include <cstdint>
@@ -71,6 +72,9 @@ class Vga : public PortDevice, public MemoryWindow {
     // A span through the window is a safe point: an unpaced drawing loop is
     // interrupted and shown as it draws.
     std::function<void()> safe_point;
+    // The bus time of a span: the machine takes the interrupts that fall due
+    // within it at their time. Without it the clock simply moves on.
+    std::function<void(Ticks cost)> spend;
   };
 
   Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t bus_bytes_per_second,
@@ -90,6 +94,8 @@ class Vga : public PortDevice, public MemoryWindow {
   SvgaCard card() const { return card_; }
   // A safe point: tells `picture_changed` once if a retrace began since the last call.
   void notice_retrace();
+  // When the next retrace begins that `notice_retrace` has not told yet.
+  Ticks next_retrace() const { return nth_event(next_retrace_, kRefreshHz); }
   // Goes up whenever the picture may have changed (video memory written,
   // DAC, CRTC or sequencer registers, mode); the same value, the same picture.
   std::uint64_t picture_version() const { return changes_ + dac_.changes(); }

@@ -204,6 +204,35 @@ TEST(Vga, UnpacedZoomIsShownAndInterruptedWhileItDraws) {
   EXPECT_NEAR(ticks, drawn * kPitHz / 65'536 / kTicksPerSecond, 1) << "the BIOS timer ran all along";
 }
 
+// A write of a whole page at a tenth of the bus lasts 640 ms: the timer's
+// interrupts come within it at their own times, as between the elements of a
+// string instruction, and only while the flag allows.
+TEST(Vga, LongSpanTakesEachInterruptAtItsTime) {
+  constexpr Ticks kTimerPeriod = 65'536 * kTicksPerPitCount;
+  MachineConfig config;
+  config.video_bus_bytes_per_second = Vga::kDefaultBusBytesPerSecond / 10;
+  Machine machine(config);
+  std::vector<Ticks> taken;
+  const auto timer = testing::hook_vector(machine, 0x08, [&](Registers&) {
+    taken.push_back(machine.now());
+    testing::end_of_interrupt(machine);
+  });
+  const Ticks start = machine.now();
+  machine.memory().write_span(kWindow, Vga::kPictureBytes);
+  const Ticks end = machine.now();
+  EXPECT_GE(end - start, ticks_from_ms(640));
+  EXPECT_LT(end - start, ticks_from_ms(641)) << "the handlers' own time and no more";
+  ASSERT_EQ(taken.size(), 11u);
+  for (std::size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], kTimerPeriod * (i + 1)) << i;
+
+  taken.clear();
+  machine.cli();
+  machine.memory().write_span(kWindow, Vga::kPictureBytes);
+  EXPECT_TRUE(taken.empty());
+  machine.sti();
+  EXPECT_EQ(taken.size(), 1u) << "the one request the 8259 kept";
+}
+
 TEST(Vga, ModeSetsClearWhatTheBiosClears) {
   Machine machine({});
   auto ram = machine.vga().ram();

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "host/recorder.h"
 #include "sound/module_file.h"
 #include "support/picture_files.h"
+#include "support/recording.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
 #include "support/temp_dir.h"
@@ -133,6 +135,95 @@ TEST(Music, RunsWithoutTheCardEndNormallyAndPlayNothing) {
     EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.standard_error;
     EXPECT_EQ(result.standard_error, c.message) << c.what;
     EXPECT_TRUE(dir.read("rec/dsp.u8").empty()) << c.what;
+  }
+}
+
+std::vector<std::int16_t> wav_samples(const Bytes& wav) {
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = 44; i + 1 < wav.size(); i += 2) {
+    samples.push_back(static_cast<std::int16_t>(wav[i] | wav[i + 1] << 8));
+  }
+  return samples;
+}
+
+struct Hold {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+
+// The longest run of samples in [from, to) that stays where it began, give
+// or take what the resampler's rounding leaves of a held level.
+Hold longest_hold(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+  constexpr int kTolerance = 16;
+  Hold longest;
+  for (std::size_t start = from; start < to;) {
+    std::size_t end = start + 1;
+    while (end < to && std::abs(samples[end] - samples[start]) <= kTolerance) ++end;
+    if (end - start > longest.length) longest = {start, end - start};
+    start = end;
+  }
+  return longest;
+}
+
+// When the final fade began: the table is the picture that stays longest.
+std::int64_t final_fade_ms(const std::vector<testing::RecordedFrame>& frames) {
+  std::int64_t longest = -1;
+  std::int64_t end = 0;
+  for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+    if (frames[i + 1].ms - frames[i].ms > longest) {
+      longest = frames[i + 1].ms - frames[i].ms;
+      end = frames[i + 1].ms;
+    }
+  }
+  return end;
+}
+
+// The song never rests, so from its first sound to the final fade the output
+// never holds a level: the card's block interrupt is taken at its time even
+// while the program loads a picture into video memory, on every card and
+// at any bus speed.
+TEST(Music, NeverHoldsASampleWhilePicturesLoad) {
+  struct Case {
+    const char* what;
+    std::uint8_t device;
+    std::int32_t score;
+    std::uint8_t paging;  // the setting, and the card fitted to match it
+    const char* speed;
+    std::string script;
+  };
+  const char* const cards[] = {"--svga=tseng", "--svga=trident", "--svga=none"};
+  const std::string name = "8000 type ann\n9000 tap Enter\n";
+  // The slower bus draws the zooms for longer: the name comes after them.
+  const std::string late_name = "60000 type ann\n61000 tap Enter\n";
+  const Case cases[] = {
+      {"Tseng, not qualifying", 2, 20, 0, "--speed=100", ""},
+      {"Trident, the low rate, a name entered", 3, 950, 1, "--speed=100", name},
+      {"no paging, a tenth of the bus, a name entered", 2, 950, 2, "--speed=10", late_name},
+      {"Tseng, the low rate, a tenth of the bus", 3, 20, 0, "--speed=10", ""},
+      {"Trident, a hundredth of the bus", 2, 20, 1, "--speed=1", ""},
+  };
+  constexpr std::size_t kLongestHold = Recorder::kAudioRateHz * 5 / 1000;
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_folder(dir, c.device, song(), c.score);
+    auto cfg = dir.read("TRELK.CFG");
+    cfg[9] = c.paging;
+    dir.write("TRELK.CFG", cfg);
+    dir.write("keys.txt", Bytes(c.script.begin(), c.script.end()));
+    const auto result =
+        testing::run_gameover(dir.path(), {cards[c.paging], c.speed, "--keys", "keys.txt", "--record", "rec", "-RUN"});
+    ASSERT_EQ(result.exit_code, 0) << c.what << ": " << result.standard_error;
+    const auto samples = wav_samples(dir.read("rec/audio.wav"));
+    const auto first_sound = std::ranges::find_if(samples, [&](std::int16_t s) { return s != samples.front(); });
+    ASSERT_NE(first_sound, samples.end()) << c.what;
+    const auto from = static_cast<std::size_t>(first_sound - samples.begin());
+    const auto fade = static_cast<std::size_t>(final_fade_ms(testing::recorded_frames(dir / "rec"))) *
+                      Recorder::kAudioRateHz / 1000;
+    ASSERT_LT(from + Recorder::kAudioRateHz * 4, fade) << c.what << ": the song plays through two pictures";
+    ASSERT_LE(fade, samples.size()) << c.what;
+    const Hold hold = longest_hold(samples, from, fade);
+    EXPECT_LE(hold.length, kLongestHold) << c.what << ": held at " << hold.start * 1000 / Recorder::kAudioRateHz
+                                         << " ms for " << hold.length * 1000 / Recorder::kAudioRateHz << " ms";
   }
 }
 

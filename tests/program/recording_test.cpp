@@ -27,7 +27,9 @@ TEST(Recording, TwoHeadlessRunsRecordTheSameBytes) {
   TempDir runs[2];
   for (TempDir& run : runs) {
     testing::write_picture_bank(run);
-    run.write("TRELK.CFG", testing::settings_bytes(10, 5, 1));
+    auto cfg = testing::settings_bytes(10, 5, 1);
+    cfg[0] = 2;  // the music too: its interrupts come in the middle of the pictures' writes
+    run.write("TRELK.CFG", cfg);
     run.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
     const auto result = testing::run_gameover(run.path(), {"--headless", "--record", "rec", "CHEAT", "900", "-RUN"});
     ASSERT_EQ(result.exit_code, 0) << result.standard_error;
