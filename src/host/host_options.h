@@ -35,6 +35,9 @@ struct HostOptions {
   std::optional<std::string> keys_file;  // a script of keys played in machine time
   std::vector<std::string> program_args;
   MachineConfig machine;                             // the hardware options (host/machine_options.h)
+  // --sb or --no-sb said where the sound card sits, or that there is none;
+  // otherwise it sits where TRELK.CFG names it (host/sound_card_place.h).
+  bool sound_card_chosen = false;
   // A game port: --joystick, --no-joystick, or unset, when the window fits
   // one for a game controller connected at start and a headless run none.
   std::optional<bool> joystick;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "host/sound_card_place.h"
 #include "support/text_fields.h"
 
 namespace trelk {
@@ -10,10 +11,6 @@ namespace {
 
 constexpr std::int64_t kMaxHeapKb = (Memory::kVideoWindowBase - Machine::kHeapBase) / 1024;
 constexpr std::int64_t kMaxSpeedPercent = 10'000;
-constexpr std::uint16_t kLowestCardPort = 0x200;
-constexpr std::uint16_t kHighestCardPort = 0x2F0;
-constexpr int kLowestCardIrq = 2;  // 0 and 1 are the timer's and the keyboard's
-constexpr int kHighestCardIrq = 7;
 
 // A port in hex, written 220, 220h or 0x220.
 std::optional<std::int64_t> hex_port(std::string_view text) {
@@ -22,16 +19,16 @@ std::optional<std::int64_t> hex_port(std::string_view text) {
   return whole_number<std::int64_t>(text, 16);
 }
 
-std::optional<std::string> parse_sound_card(std::string_view value, MachineConfig& config) {
+std::optional<std::string> parse_sound_card(std::string_view value, HostOptions& options) {
   const auto comma = value.find(',');
   const auto port = comma == std::string_view::npos ? std::nullopt : hex_port(value.substr(0, comma));
   const auto irq = comma == std::string_view::npos ? std::nullopt : whole_number<std::int64_t>(value.substr(comma + 1));
   if (!port || !irq) return "--sb needs PORT,IRQ, as in --sb=220,7";
-  if (*port < kLowestCardPort || *port > kHighestCardPort || *port % 0x10 != 0) {
-    return "--sb: the port must be 200 to 2F0 (hex) in steps of 10";
-  }
-  if (*irq < kLowestCardIrq || *irq > kHighestCardIrq) return "--sb: the IRQ must be 2 to 7";
-  config.sound_card = MachineConfig::SoundCardSetting{static_cast<std::uint16_t>(*port), static_cast<int>(*irq)};
+  if (!card_port_allowed(*port)) return "--sb: the port must be 200 to 2F0 (hex) in steps of 10";
+  if (!card_irq_allowed(*irq)) return "--sb: the IRQ must be 2 to 7";
+  options.machine.sound_card =
+      MachineConfig::SoundCardSetting{static_cast<std::uint16_t>(*port), static_cast<int>(*irq)};
+  options.sound_card_chosen = true;
   return std::nullopt;
 }
 
@@ -80,11 +77,14 @@ std::vector<HostOptionEntry> machine_option_table() {
   return {
       {"svga", "tseng|trident|none", "the SVGA card whose bank registers work (default tseng)",
        [](HostOptions& o, std::string_view v) { return parse_svga(v, o.machine); }},
-      {"sb", "PORT,IRQ", "the sound card at PORT (hex, 200 to 2F0 in steps of 10) on IRQ 2 to 7 (default 220,7)",
-       [](HostOptions& o, std::string_view v) { return parse_sound_card(v, o.machine); }},
+      {"sb", "PORT,IRQ",
+       "the sound card at PORT (hex, 200 to 2F0 in steps of 10) on IRQ 2 to 7 (default: where TRELK.CFG names it, "
+       "else 220,7)",
+       [](HostOptions& o, std::string_view v) { return parse_sound_card(v, o); }},
       {"no-sb", "", "no sound card",
        [](HostOptions& o, std::string_view) -> Result {
          o.machine.sound_card.reset();
+         o.sound_card_chosen = true;
          return std::nullopt;
        },
        [](HostOptions& o) {

@@ -18,6 +18,7 @@
 #include "host/host_options.h"
 #include "host/key_script.h"
 #include "host/recorder.h"
+#include "host/sound_card_place.h"
 #include "host/window_closed.h"
 
 namespace {
@@ -73,6 +74,7 @@ std::optional<trelk::HostOptions> config_file_options() {
 
 int run_program(const trelk::HostOptions& options, const trelk::KeyScript& script) {
   trelk::MachineConfig config = options.machine;
+  if (!options.sound_card_chosen) trelk::place_card_by_settings(config, std::cerr);
   config.args.push_back(kProgramPath);
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
   config.standard_error = [](std::string_view text) { std::cerr << text << std::flush; };

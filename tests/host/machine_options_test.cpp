@@ -17,6 +17,7 @@ TEST(MachineOptions, DefaultsAreATsengCardASoundCardAtTwoTwentySevenAndAMouse) {
   ASSERT_TRUE(m.sound_card);
   EXPECT_EQ(m.sound_card->port, 0x220);
   EXPECT_EQ(m.sound_card->irq, 7);
+  EXPECT_FALSE(parsed.options.sound_card_chosen) << "TRELK.CFG places it";
   EXPECT_FALSE(m.joystick);
   EXPECT_FALSE(parsed.options.joystick) << "the host decides";
   EXPECT_TRUE(m.mouse);
@@ -34,6 +35,7 @@ TEST(MachineOptions, EachOptionSetsItsPart) {
   ASSERT_TRUE(m.sound_card);
   EXPECT_EQ(m.sound_card->port, 0x240);
   EXPECT_EQ(m.sound_card->irq, 5);
+  EXPECT_TRUE(parsed.options.sound_card_chosen);
   EXPECT_TRUE(m.joystick);
   EXPECT_FALSE(m.mouse);
   EXPECT_EQ(m.heap_kb, 300u);
@@ -45,6 +47,7 @@ TEST(MachineOptions, EachOptionSetsItsPart) {
   EXPECT_EQ(no_port.options.joystick, false);
   EXPECT_FALSE(no_port.options.machine.joystick);
   EXPECT_FALSE(parse_host_options({"--no-sb"}).options.machine.sound_card);
+  EXPECT_TRUE(parse_host_options({"--no-sb"}).options.sound_card_chosen);
   EXPECT_EQ(parse_host_options({"--svga=none"}).options.machine.svga, SvgaCard::kNone);
   EXPECT_EQ(parse_host_options({"--sb=0x260,2"}).options.machine.sound_card->port, 0x260);
   EXPECT_EQ(parse_host_options({"--record=a b"}).options.record_dir, std::filesystem::path("a b"));

@@ -93,7 +93,8 @@ TEST(GameOver, TheHeapOverflowStopSaysSo) {
   testing::write_picture_bank(dir);
   const auto result = testing::run_gameover(dir.path(), {"--memory=1", "-RUN"});
   EXPECT_EQ(result.exit_code, 203);
-  EXPECT_EQ(result.standard_error, "Runtime error 203.\n");
+  EXPECT_EQ(result.standard_error,
+            "gameover: TRELK.CFG is missing or damaged: the sound card sits at 220h, IRQ 7\nRuntime error 203.\n");
 }
 
 TEST(GameOver, AGameFolderThatTakesNoNewFileStillShowsTheTableAndSaysTheSaveFailed) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,53 @@ TEST(Music, RunsWithoutTheCardEndNormallyAndPlayNothing) {
     EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.standard_error;
     EXPECT_EQ(result.standard_error, c.message) << c.what;
     EXPECT_TRUE(dir.read("rec/dsp.u8").empty()) << c.what;
+  }
+}
+
+// The card sits where TRELK.CFG names it unless --sb, --no-sb or the host
+// settings file says otherwise; a place where no card can sit gives the
+// default, and says so.
+TEST(Music, CardSitsWhereTheSettingsNameIt) {
+  struct Case {
+    const char* what;
+    std::uint16_t port;
+    std::uint8_t irq;
+    std::vector<std::string> options;
+    std::string host_file;
+    bool plays;
+    std::string message;
+  };
+  const std::string unanswered = "No music: no sound card answered at port 240h, the port TRELK.CFG names.\n";
+  const Case cases[] = {
+      {"TRELK.CFG's place", 0x240, 5, {}, "", true, ""},
+      {"--sb elsewhere", 0x240, 5, {"--sb=220,7"}, "", false, unanswered},
+      {"--sb at the same place", 0x240, 5, {"--sb=240,5"}, "", true, ""},
+      {"--no-sb", 0x240, 5, {"--no-sb"}, "", false, unanswered},
+      {"the host settings file elsewhere", 0x240, 5, {}, "sb = 260,3\n", false, unanswered},
+      {"the host settings file, overruled", 0x240, 5, {"--sb=240,5"}, "sb = 260,3\n", true, ""},
+      {"a port no card takes", 0x300, 5, {}, "", false,
+       "gameover: TRELK.CFG names the sound card at 300h, IRQ 5, where none can be fitted (ports 200h to 2F0h, IRQs 2 "
+       "to 7): the sound card sits at 220h, IRQ 7\nNo music: no sound card answered at port 300h, the port TRELK.CFG "
+       "names.\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_folder(dir, 2, song());
+    auto cfg = dir.read("TRELK.CFG");
+    cfg[6] = static_cast<std::uint8_t>(c.port);
+    cfg[7] = static_cast<std::uint8_t>(c.port >> 8);
+    cfg[8] = c.irq;
+    dir.write("TRELK.CFG", cfg);
+    if (!c.host_file.empty()) {
+      std::filesystem::create_directories(dir / ".config/trelk");
+      dir.write(".config/trelk/gameover.conf", Bytes(c.host_file.begin(), c.host_file.end()));
+    }
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--record", "rec", "-RUN"});
+    const auto result = testing::run_gameover(dir.path(), args);
+    EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.standard_error;
+    EXPECT_EQ(result.standard_error, c.message) << c.what;
+    EXPECT_EQ(loudness(dir.read("rec/dsp.u8"), 0, SIZE_MAX) > 40, c.plays) << c.what;
   }
 }
 

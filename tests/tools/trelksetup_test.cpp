@@ -220,6 +220,47 @@ TEST(Trelksetup, ShowSaysWhatIsWrongInsteadOfShowingZeros) {
   EXPECT_TRUE(has(shown.standard_output, "sound         none")) << "what it holds is still shown";
 }
 
+TEST(Trelksetup, ShowSaysWhereGameoverFitsTheCard) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;  // for set, after init; none: no TRELK.CFG
+    std::string host_file;
+    std::string line;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"the settings' place", {"sb=240,5"}, "", "Card in gameover: 240h, IRQ 5, where TRELK.CFG names it\n",
+       R"("sound_card": {"place": "240h, IRQ 5", "reason": "where TRELK.CFG names it"})"},
+      {"no card selected", {"sound=speaker", "sb=240,5"}, "",
+       "Card in gameover: 220h, IRQ 7, the default: TRELK.CFG selects no card\n", R"("place": "220h, IRQ 7")"},
+      {"no settings", {}, "", "Card in gameover: 220h, IRQ 7, the default: TRELK.CFG is missing or damaged\n",
+       R"("reason": "the default: TRELK.CFG is missing or damaged")"},
+      {"the host file's place", {"sb=240,5"}, "sb = 260,3\n",
+       "Card in gameover: 260h, IRQ 3, as gameover.conf sets it\n", R"("place": "260h, IRQ 3")"},
+      {"the host file's none", {"sb=240,5"}, "no-sb = on\n", "Card in gameover: none, as gameover.conf sets it\n",
+       R"("place": "none")"},
+      {"a host file gameover refuses", {"sb=240,5"}, "sb = 260,3\nscaling = blurry\n",
+       "Card in gameover: 240h, IRQ 5, where TRELK.CFG names it\n", R"("place": "240h, IRQ 5")"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.settings.empty()) {
+      ASSERT_EQ(setup(dir, {"init"}).exit_code, 0) << c.what;
+      std::vector<std::string> args{"set"};
+      args.insert(args.end(), c.settings.begin(), c.settings.end());
+      ASSERT_EQ(setup(dir, args).exit_code, 0) << c.what;
+    }
+    if (!c.host_file.empty()) {
+      fs::create_directories(dir / ".config/trelk");
+      dir.write(".config/trelk/gameover.conf", std::vector<std::uint8_t>(c.host_file.begin(), c.host_file.end()));
+    }
+    const auto shown = setup(dir, {"show"});
+    EXPECT_TRUE(shown.standard_output.ends_with(c.line)) << c.what << ": " << shown.standard_output;
+    const auto json = setup(dir, {"show", "--json"});
+    EXPECT_TRUE(has(json.standard_output, c.json)) << c.what << ": " << json.standard_output;
+  }
+}
+
 TEST(Trelksetup, ShowGivesRowsWithTheirChecksumAndValuesTheToolCannotSet) {
   TempDir dir;
   auto cfg = testing::settings_bytes(-5, 4, 5);

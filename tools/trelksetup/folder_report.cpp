@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/config_unit.h"
+#include "host/sound_card_place.h"
 #include "named_settings.h"
+#include "sound/sound_device.h"
 
 namespace trelk::setup {
 
@@ -115,17 +117,33 @@ std::string table_json(const GameFolder& folder) {
   return out + "}";
 }
 
+std::string card_json(const CardSeat& card) {
+  return "  \"sound_card\": {\"place\": " + json_string(card.place) + ", \"reason\": " + json_string(card.reason) + "}";
+}
+
 }  // namespace
+
+CardSeat card_seat(const GameFolder& folder, const HostOptions& host) {
+  if (host.sound_card_chosen) return {card_place_text(host.machine.sound_card), "as gameover.conf sets it"};
+  const bool read = folder.settings_check.good();
+  const CardPlace place = card_place(read ? std::optional(folder.settings) : std::nullopt);
+  const std::string at = card_place_text(place.at);
+  if (place.why_default) return {at, "the default: " + *place.why_default};
+  if (!UsesSoundCard(folder.settings.SoundDevice)) return {at, "the default: TRELK.CFG selects no card"};
+  return {at, "where TRELK.CFG names it"};
+}
 
 std::string row_state(const ScoreEntry& row) {
   if (!row.name_length_valid()) return "name too long";
   return RowPasses(row) ? "ok" : "checksum wrong";
 }
 
-std::string report_text(const GameFolder& folder) { return settings_text(folder) + table_text(folder); }
+std::string report_text(const GameFolder& folder, const CardSeat& card) {
+  return settings_text(folder) + table_text(folder) + "Card in gameover: " + card.place + ", " + card.reason + "\n";
+}
 
-std::string report_json(const GameFolder& folder) {
-  return "{\n" + settings_json(folder) + ",\n" + table_json(folder) + "\n}\n";
+std::string report_json(const GameFolder& folder, const CardSeat& card) {
+  return "{\n" + settings_json(folder) + ",\n" + table_json(folder) + ",\n" + card_json(card) + "\n}\n";
 }
 
 }  // namespace trelk::setup

@@ -75,4 +75,14 @@ HostCommandResult show_host_settings(const std::optional<std::filesystem::path>&
   return result;
 }
 
+HostOptions host_file_options(const std::optional<std::filesystem::path>& path) {
+  HostOptions options;
+  const HostConfigText file = path ? read_host_config(*path) : HostConfigText{};
+  if (!file.text) return options;
+  const HostConfig config = parse_host_config(*file.text);
+  HostOptions from_file;
+  if (config.error || apply_host_config(config, from_file)) return options;
+  return from_file;
+}
+
 }  // namespace trelk::setup

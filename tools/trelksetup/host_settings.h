@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_options.h"
+
 namespace trelk::setup {
 
 struct HostCommandResult {
@@ -23,5 +25,9 @@ HostCommandResult set_host_settings(const std::optional<std::filesystem::path>& 
 // The file's place and its settings with what each does; a bad line is said
 // with its number.
 HostCommandResult show_host_settings(const std::optional<std::filesystem::path>& path);
+
+// The options the file gives gameover; the defaults when there is no file or
+// gameover would not take it.
+HostOptions host_file_options(const std::optional<std::filesystem::path>& path);
 
 }  // namespace trelk::setup

@@ -61,7 +61,9 @@ std::optional<std::string> settings_problem(const GameFolder& folder) {
 int show(const fs::path& dir, bool json) {
   if (const auto problem = folder_problem(dir)) return fail(*problem, kFileTrouble);
   const GameFolder folder(dir);
-  std::cout << (json ? trelk::setup::report_json(folder) : trelk::setup::report_text(folder));
+  const auto host_file = trelk::host_config_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const auto card = trelk::setup::card_seat(folder, trelk::setup::host_file_options(host_file));
+  std::cout << (json ? trelk::setup::report_json(folder, card) : trelk::setup::report_text(folder, card));
   return folder.settings_check.good() && folder.table_check.good() ? kDone : kFileTrouble;
 }
 

@@ -104,8 +104,7 @@ std::optional<std::string> apply_sound_card(SettingsRecord& record, std::string_
   if (port_text.ends_with('h') || port_text.ends_with('H')) port_text.remove_suffix(1);
   const auto port = number(port_text, 16);
   const auto irq = number(value.substr(comma + 1), 10);
-  if (!port || !irq || *port < kLowestCardPort || *port > kHighestCardPort || *port % kCardPortStep != 0 ||
-      *irq < kLowestCardIrq || *irq > kHighestCardIrq) {
+  if (!port || !irq || !card_port_allowed(*port) || !card_irq_allowed(*irq)) {
     return allowed;
   }
   record.SbPort = static_cast<std::uint16_t>(*port);

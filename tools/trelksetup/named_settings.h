@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "app/settings_record.h"
+#include "host/sound_card_place.h"  // the sound cards sb= takes, as the virtual PC fits them
 
 namespace trelk::setup {
-
-// The sound cards sb= takes, as the virtual PC fits them.
-inline constexpr int kLowestCardPort = 0x200;
-inline constexpr int kHighestCardPort = 0x2F0;
-inline constexpr int kCardPortStep = 0x10;
-inline constexpr int kLowestCardIrq = 2;  // 0 and 1 are the timer's and the keyboard's
-inline constexpr int kHighestCardIrq = 7;
 
 inline constexpr std::string_view kSettingNames[] = {"sound", "sb", "paging", "grey", "music", "slow-palette", "keys"};
 
