@@ -9,11 +9,14 @@ PortBus::PortBus() : devices_(0x10000, nullptr) {}
 
 std::uint8_t PortBus::in8(std::uint16_t port) {
   PortDevice* device = devices_[port];
-  return device != nullptr ? device->in8(port) : 0xFF;
+  const std::uint8_t value = device != nullptr ? device->in8(port) : 0xFF;
+  if (watch_) watch_(port, value, false);
+  return value;
 }
 
 void PortBus::out8(std::uint16_t port, std::uint8_t value) {
   if (PortDevice* device = devices_[port]) device->out8(port, value);
+  if (watch_) watch_(port, value, true);
 }
 
 std::uint16_t PortBus::in16(std::uint16_t port) {

@@ -3,6 +3,7 @@
 // owns; the claim is released when the device is destroyed. A port that no
 // device claims reads FFh, as an empty bus does, and ignores writes.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace trelk {
@@ -45,9 +46,16 @@ class PortBus {
   std::uint16_t in16(std::uint16_t port);
   void out16(std::uint16_t port, std::uint16_t value);
 
+  // Told of every byte access once the device has taken it: the port, the
+  // byte read or written, and whether it was a write. Tests record with it in
+  // what order a unit programs a device. Empty: nobody watches.
+  using Watch = std::function<void(std::uint16_t port, std::uint8_t value, bool write)>;
+  void set_watch(Watch watch) { watch_ = std::move(watch); }
+
  private:
   friend class PortClaim;
   std::vector<PortDevice*> devices_;
+  Watch watch_;
 };
 
 }  // namespace trelk

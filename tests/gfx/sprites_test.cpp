@@ -414,5 +414,30 @@ TEST(LoadSpriteBank, NoRoomForASpriteEndsTheProgramAndLeavesTheTemporaryFile) {
   }
 }
 
+// The test is against the largest free block: a fragmented heap with room
+// enough in all, but in no one block, ends with the loader's own message. The
+// hole still takes the bank reader's work area while the member is unpacked.
+TEST(LoadSpriteBank, NoBlockLargeEnoughInAFragmentedHeapIsTheLoadersError) {
+  const Image big = solid_image(220, 200, 3);
+  GraphicsRig rig({.members = {{"BIG.BBK", image_records({big})}}, .heap_kb = 128});
+  RunTime& rt = rig.machine.run_time();
+  const FarPtr hole = rt.get_mem(40000);
+  rt.get_mem(16);
+  rt.get_mem(rt.max_avail() - 30000);
+  rt.free_mem(hole, 40000);
+  const std::uint32_t record = 4 + 220 * 200;
+  ASSERT_LT(rt.max_avail(), record);
+  ASSERT_GT(rt.mem_avail(), record);
+  try {
+    rig.sprites.LoadSpriteBank("big.bbk");
+    FAIL() << "the load went through";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  std::string line;
+  for (int column = 0; column < 30; ++column) line.push_back(rig.machine.text_screen().char_at(column, 0));
+  EXPECT_EQ(line.substr(0, 30), "error allocating memory:big.bb");
+}
+
 }  // namespace
 }  // namespace trelk

@@ -52,10 +52,11 @@ TEST(SoundMixer, CardSamplesHoldUntilTheNextOne) {
   mixer.card_sample(10 * SoundMixer::kTicksPerSample, 0x00);
   mixer.render_to(20 * SoundMixer::kTicksPerSample, out);
   ASSERT_EQ(out.size(), 20u);
-  EXPECT_EQ(out[0], 127 * SoundMixer::kCardScale);
-  EXPECT_EQ(out[9], 127 * SoundMixer::kCardScale);
-  EXPECT_EQ(out[10], -128 * SoundMixer::kCardScale);
-  EXPECT_EQ(out[19], -128 * SoundMixer::kCardScale);
+  // One step of the 8-bit DAC is 1/256 of the 16-bit range: 128.
+  EXPECT_EQ(out[0], 127 * 128);
+  EXPECT_EQ(out[9], 127 * 128);
+  EXPECT_EQ(out[10], -128 * 128);
+  EXPECT_EQ(out[19], -128 * 128);
 }
 
 TEST(SoundMixer, SpeakerToneFromPitChannel2IsHeard) {

@@ -44,6 +44,21 @@ TEST(MixAdd, AddsTheSignedHighByteAndWrapsInEightBits) {
   EXPECT_EQ(block, (Bytes{0x70, 0x7E, 0x01, 0x8F, 0x42}));
 }
 
+// The position is a 16-bit offset: a step past FFFFh goes on from the
+// segment's start, below the end, and does not reach the loop.
+TEST(MixFirst, ThePositionWrapsAtSixteenBits) {
+  Bytes sample(0x10000, 0);
+  sample[0xFFF8] = 0x10;
+  sample[0x0008] = 0x20;
+  sample[0x0100] = 0x30;
+  MixVoice voice{.position = 0xFFF8, .fraction = 0, .step = 0x1000, .end = 0xFFFF, .loop_start = 0x100,
+                 .loop_length = 0x10, .factor = 63};
+  Bytes block(2, 0xEE);
+  MixFirst(sample, voice, block);
+  EXPECT_EQ(block, (Bytes{0x83, 0x87}));
+  EXPECT_EQ(voice.position, 0x0018);
+}
+
 // Whatever a voice holds, nothing past the span is read: an end past it is
 // the span's end, and a loop that would leave it ends the sound.
 TEST(MixFirst, NothingPastTheSpanIsRead) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/sound_rig.h"
 
 namespace trelk {
@@ -48,6 +50,42 @@ TEST(BuildStepTable, StepsAndPeriodConstantForBothRates) {
   }
 }
 
+// The periods of notes -12 to 23, as a tracker's three octaves have them.
+constexpr std::array<std::uint16_t, 36> kNotePeriods = {
+    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
+    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+
+// The step of a note, worked out from its rule: the note's frequency against
+// note 0 is 2^(n/12) to three decimals within notes 0 to 11, halved below and
+// doubled above; note 0 plays 8192 source samples a second; the step is 8.8.
+std::uint16_t note_step(int note, std::uint16_t rate) {
+  const int octave = note < 0 ? -1 : note < 12 ? 0 : 1;
+  const double in_octave = std::round(std::pow(2.0, (note - 12 * octave) / 12.0) * 1000.0) / 1000.0;
+  return static_cast<std::uint16_t>(std::lround(in_octave * std::ldexp(1.0, octave) * 8192.0 * 256.0 / rate));
+}
+
+// Every note at both rates, started by PlaySample and by a row of a pattern.
+TEST(ModulePlayer, EveryNoteHasItsPeriodAndItsStep) {
+  for (const std::uint16_t rate : {std::uint16_t{16393}, std::uint16_t{8196}}) {
+    SoundRig rig;
+    rig.start(rate, 8);
+    const std::uint16_t block = rig.paragraphs.AllocParagraphs(1);
+    for (int note = -12; note <= 23; ++note) {
+      rig.player.PlaySample(0, 64, static_cast<std::int8_t>(note), block);
+      EXPECT_EQ(rig.player.Channels[0].Period, kNotePeriods[static_cast<std::size_t>(note + 12)]) << note;
+      EXPECT_EQ(rig.player.Channels[0].Step, note_step(note, rate)) << note << " at " << rate;
+    }
+  }
+  for (int note = -12; note <= 23; ++note) {
+    const std::uint16_t period = kNotePeriods[static_cast<std::size_t>(note + 12)];
+    SoundRig rig(module_of({one_shot(std::vector<std::int8_t>(16))}, {{cell(1, period)}}));
+    rig.play(8196, 8);
+    rig.pass();
+    EXPECT_EQ(rig.player.Channels[0].Period, period) << "row with note " << note;
+    EXPECT_EQ(rig.player.Channels[0].Step, note_step(note, 8196)) << "row with note " << note;
+  }
+}
+
 // Whole blocks of 16 bytes at 16393 Hz: note 12 (step 1.0) and note 0 (step
 // 0.5) of an 8-byte one-shot on channel 0, then on channels 0 and 1 at once.
 TEST(MixPass, BlocksOfAOneShotAtTwoPitchesAndTwoVolumes) {
@@ -89,16 +127,18 @@ TEST(MixPass, RingBlocksInTurnWithSilenceWhileHalted) {
 }
 
 TEST(PlayModule, MusicOffRunsTheSongInSilence) {
-  SettingsRecord settings = testing::card_settings();
-  settings.MusicOff = 1;
-  modfile::Module module = module_of({one_shot(tune())}, {{cell(1, 214, 0xD, 0)}});
-  module.song_length = 2;
-  SoundRig rig(module, settings);
-  rig.play();
-  EXPECT_EQ(rig.pass(), silence(16));
-  EXPECT_EQ(rig.player.OrderPosition, 1);
-  EXPECT_EQ(rig.passes(6), silence(6 * 16));
-  EXPECT_EQ(rig.player.OrderPosition, 0) << "the break at pass 7 ends the song";
+  for (const std::uint8_t music_off : {1, 2, 0xFF}) {
+    SettingsRecord settings = testing::card_settings();
+    settings.MusicOff = music_off;
+    modfile::Module module = module_of({one_shot(tune())}, {{cell(1, 214, 0xD, 0)}});
+    module.song_length = 2;
+    SoundRig rig(module, settings);
+    rig.play();
+    EXPECT_EQ(rig.pass(), silence(16)) << int(music_off);
+    EXPECT_EQ(rig.player.OrderPosition, 1) << int(music_off);
+    EXPECT_EQ(rig.passes(6), silence(6 * 16)) << int(music_off);
+    EXPECT_EQ(rig.player.OrderPosition, 0) << int(music_off) << ": the break at pass 7 ends the song";
+  }
 }
 
 TEST(PlayModule, DoesNothingWithoutTheSoundCard) {
@@ -200,6 +240,10 @@ TEST(TickStep, SlidesMoveThePeriodAndTheStepFollows) {
       {"tone portamento 308 to 404", {cell(0, 404, 0x3, 8)}, {428, 420, 412, 404, 404, 404}},
       {"tone portamento up 310 to 453", {cell(0, 453, 0x3, 0x10)}, {428, 444, 453, 453, 453, 453}},
       {"a note without effect 3 jumps", {cell(0, 404)}, {404, 404, 404, 404, 404, 404}},
+      {"181 takes the parameter's top bit", {cell(0, 0, 0x1, 0x81)}, {428, 299, 170, 41, 65448, 65319}},
+      {"290 takes the parameter's top bit", {cell(0, 0, 0x2, 0x90)}, {428, 572, 716, 860, 1004, 1148}},
+      // 428 - 255 = 173, then 173 - 255 is below the target as a signed number.
+      {"tone portamento 3FF stops on 113 past zero", {cell(0, 113, 0x3, 0xFF)}, {428, 173, 113, 113, 113, 113}},
   };
   for (const Case& c : cases) {
     SoundRig rig(module_of({one_shot(std::vector<std::int8_t>(512))}, {{cell(1, 428)}, c.second_row}));
@@ -229,6 +273,32 @@ TEST(TickStep, TonePortamentoGoesOnWithTheLastSpeed) {
   rig.passes(6);
   EXPECT_EQ(rig.player.Channels[0].Period, 368);
   EXPECT_EQ(rig.player.Channels[0].Volume, 30);
+}
+
+// A negative speed from effect 1 left for tone portamento 300 toward 428:
+// driven below zero, the period is above the target unsigned and below it
+// signed, in whichever direction it moved last.
+TEST(TickStep, TonePortamentoComparesUnsignedThenSigned) {
+  struct Case {
+    std::uint8_t down;                      // effect 1's parameter on row 1
+    std::vector<std::uint16_t> periods;     // rows 1 and 2, after the row and each tick
+  };
+  const Case cases[] = {
+      {0x70, {113, 1, 65425, 65313, 65201, 65089, 65089, 428, 540, 652, 764, 876}},
+      {0x10, {113, 97, 81, 65, 49, 33, 33, 17, 1, 65521, 428, 444}},
+  };
+  for (const Case& c : cases) {
+    SoundRig rig(module_of({one_shot(std::vector<std::int8_t>(512))},
+                           {{cell(1, 113)}, {cell(0, 0, 0x1, c.down)}, {cell(0, 428, 0x3, 0)}}));
+    rig.play();
+    rig.passes(6);
+    std::vector<std::uint16_t> periods;
+    for (int pass = 0; pass < 12; ++pass) {
+      rig.pass();
+      periods.push_back(rig.player.Channels[0].Period);
+    }
+    EXPECT_EQ(periods, c.periods) << int(c.down);
+  }
 }
 
 TEST(TickStep, VolumeSlidesStopAtZeroAndSixtyFour) {

@@ -176,6 +176,32 @@ TEST(SbDsp, StartDmaSetsChannelOneOverTheRingAndStartsOneBlock) {
   for (std::size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], ring[i % ring.size()]) << "byte " << i;
 }
 
+// The 8237 is programmed in its order, seen on the bus: masked first, the
+// flip-flop cleared before the first address byte, unmasked before the DSP
+// starts the block; a page above 7 reaches the page register whole.
+TEST(SbDsp, StartDmaProgramsTheControllerInItsOrder) {
+  for (const std::uint8_t page : {std::uint8_t{0x02}, std::uint8_t{0x0B}}) {
+    Machine machine(without_card());
+    FakeDsp dsp(machine, 1, 0);
+    const SettingsRecord settings = card_at(kBase, 7);
+    SbDsp unit(machine, settings);
+    unit.SbInit();
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
+    machine.ports().set_watch([&](std::uint16_t port, std::uint8_t value, bool write) {
+      const bool dsp_write = port == kBase + SbDsp::kWriteOffset;
+      if (!write || (port > 0x0F && port != 0x83 && !dsp_write)) return;
+      writes.emplace_back(port, port == 0x0C ? 0 : value);  // any value clears the flip-flop
+    });
+    unit.SbStartDma(page, 0xFC10, 984, 328);
+    constexpr std::uint16_t kDsp = kBase + SbDsp::kWriteOffset;
+    const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {
+        {0x0A, 0x05}, {0x0C, 0},    {0x0B, 0x59}, {0x02, 0x10}, {0x02, 0xFC}, {0x83, page},
+        {0x03, 0xD7}, {0x03, 0x03}, {0x0A, 0x01}, {kDsp, 0x14}, {kDsp, 0x47}, {kDsp, 0x01}};
+    EXPECT_EQ(writes, expected) << int(page);
+    EXPECT_EQ(machine.dma().linear_address(), std::uint32_t{page} << 16 | 0xFC10) << int(page);
+  }
+}
+
 TEST(SbDsp, DrivesTheCardThroughOneBlock) {
   Machine machine({});
   testing::ListeningHost host;

@@ -64,7 +64,8 @@ struct Rig {
 // Divisors for tones in Hz; 0 stands for the speaker switched off.
 std::vector<std::uint32_t> divisors(const std::vector<int>& hz) {
   std::vector<std::uint32_t> out;
-  for (const int f : hz) out.push_back(f == 0 ? 0 : SoundEffects::kPitInputHz / static_cast<std::uint16_t>(f));
+  // The timer's input clock, a twelfth of the PC's 14.318 MHz crystal, as the speaker's sums take it.
+  for (const int f : hz) out.push_back(f == 0 ? 0 : 1'193'181u / static_cast<std::uint16_t>(f));
   return out;
 }
 

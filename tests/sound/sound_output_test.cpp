@@ -151,6 +151,18 @@ TEST(SoundOutput, RingGoesBehindAProbeTooCloseToA64KiBBoundary) {
   }
 }
 
+// The page register takes the whole page: a ring above 512 KiB is on page 8 or 9.
+TEST(SoundOutput, ARingAboveHalfAMegabyteKeepsItsPage) {
+  OutputRig rig;
+  RunTime& rt = rig.machine.run_time();
+  rt.get_mem(0x80100 - rt.mark().linear());
+  rig.output.SoundStart();
+  const std::uint32_t ring = rig.player.MixRing.linear();
+  ASSERT_EQ(ring, 0x80100u);
+  EXPECT_EQ(rig.output.dma_page(), 8);
+  EXPECT_EQ(rig.machine.dma().linear_address() >> 16, 8u);
+}
+
 TEST(SoundOutput, HandlerSitsOnTheCardsVectorWithOnlyItsMaskBitChanged) {
   OutputRig rig({.settings_port = 0x240, .settings_irq = 5, .card = MachineConfig::SoundCardSetting{0x240, 5}});
   const FarPtr old = rig.vector(0x0D);
