@@ -82,6 +82,50 @@ TEST(MainSequence, EmptyTableShowsSevenZerosAndLevelZeroPointZero) {
   }
 }
 
+// The sequence's two waits in machine time, on the entry path: from the
+// game-over picture's unblanking to the next blanking, and from the table's
+// last fade-in write to the fade-out's first retrace poll. A wait of n ms is
+// n x ticks_from_ms(1) of machine time exactly, the waits' own checks cost
+// nothing, and only the timer's interrupts, taken while waiting, may carry a
+// wait a little past its end.
+TEST(MainSequence, GameOverPictureAndTableWaitTheirMachineTime) {
+  TempDir dir;
+  testing::write_picture_bank(dir);
+  dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  dir.write("TRELK.CFG", testing::settings_bytes(950, 2, 3));
+  Machine machine(ProgramRun::config(dir, {"-RUN"}));
+  std::vector<std::pair<Ticks, std::uint16_t>> screen_calls;  // AX of INT 10h AH=12h, BL=36h
+  const FarPtr video = machine.cpu().vector(0x10);
+  const RoutineHandle spy = testing::hook_vector(machine, 0x10, [&](Registers& r) {
+    if (r.ah() == 0x12 && (r.bx & 0xFF) == 0x36) screen_calls.emplace_back(machine.now(), r.ax);
+    machine.cpu().call_as_interrupt(video, r);
+  });
+  std::vector<Ticks> palette_events;  // DAC data writes and retrace polls
+  machine.ports().set_watch([&](std::uint16_t port, std::uint8_t, bool write) {
+    if ((port == 0x3C9 && write) || (port == 0x3DA && !write)) palette_events.push_back(machine.now());
+  });
+  testing::feed_script(machine, "8000 type ann\n9000 tap Enter\n");
+  Program program(machine);
+  ASSERT_EQ(program.run(), 0);
+
+  // Blank, unblank (the game-over picture), blank (the stars), unblank, blank and unblank (the table).
+  ASSERT_EQ(screen_calls.size(), 6u);
+  ASSERT_EQ(screen_calls[1].second, 0x1200);
+  ASSERT_EQ(screen_calls[2].second, 0x1201);
+  const Ticks game_over = screen_calls[2].first - screen_calls[1].first;
+  EXPECT_GE(game_over, 2000 * ticks_from_ms(1));
+  EXPECT_LT(game_over, 2000 * ticks_from_ms(1) + ticks_from_ms(1));
+
+  // The table's wait is the longest stretch without a palette write or a poll after it comes back.
+  Ticks table = 0;
+  for (std::size_t i = 1; i < palette_events.size(); ++i) {
+    if (palette_events[i - 1] > screen_calls[5].first) table = std::max(table, palette_events[i] - palette_events[i - 1]);
+  }
+  EXPECT_GE(table, 5000 * ticks_from_ms(1));
+  EXPECT_LT(table, 5000 * ticks_from_ms(1) + ticks_from_ms(1));
+  machine.ports().set_watch({});
+}
+
 // The screen comes back (INT 10h AX=1200h, BL=36h) on the game-over picture
 // with the card already playing the song.
 TEST(MainSequence, GameOverPictureAppearsWithTheMusicAlreadyPlaying) {
