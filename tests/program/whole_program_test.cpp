@@ -201,6 +201,19 @@ TEST(WholeProgram, BankAndMemoryFailuresSaveNothing) {
   run_cases(cases);
 }
 
+// The zoom's two buffers (64,000 bytes) and the bank reader's work area
+// (35,256 bytes) never fit together in 88 KB: the table's loads after the save
+// work only when the save's memory was given back. The entry path itself, with
+// the music too, needs less than that.
+TEST(WholeProgram, TheEntryPathGivesItsMemoryBackBeforeTheTable) {
+  const Bytes with_card = with_byte(kCfg, 0, 2);
+  run_cases({
+      {"without music", {}, kTypeAnn, {"--memory=88", "-RUN"}, 0, saved("ann")},
+      {"with the music", {.cfg = with_card}, kTypeAnn, {"--memory=88", "-RUN"}, 0,
+       {{"TRELK.CFG", with_card}, {"TRELK.TOP", table_with({"ann", 950, 0x23})}}},
+  });
+}
+
 TEST(WholeProgram, EveryCardAndSoundSettingTakesTheEntryPath) {
   std::vector<Case> cases;
   const std::pair<std::uint8_t, const char*> pagings[] = {{0, "--svga=tseng"}, {1, "--svga=trident"},
