@@ -1,6 +1,6 @@
 // A packed module from the bank, played: the output's start, PlayModule and
-// enough passes for a few patterns at the start speed, with a sound effect
-// started on a channel on the way and the master volume fading.
+// enough passes for two patterns, with a sound effect started on a channel on
+// the way and the master volume fading.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,8 +8,14 @@
 
 namespace {
 
-constexpr int kPasses = 6 * 64 * 2;
+// Two patterns at speed 2 (a row and one tick between rows), unless the song
+// sets its own speed.
+constexpr std::uint8_t kStartSpeed = 2;
+constexpr int kPasses = kStartSpeed * 64 * 2;
 constexpr std::uint16_t kEffectAt = 100;
+// Blocks of 16 bytes instead of a fiftieth of a second: the rows and ticks
+// are the song's, with a twentieth of the mixing.
+constexpr std::uint16_t kBlockBytes = 16;
 
 }  // namespace
 
@@ -19,10 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     trelk::ModulePlayer& player = units.player;
     units.sound.MasterVolume = 255;
     player.SetOutputRate(units.settings.SoundDevice == 3 ? 8196 : 16393);
+    player.BlockLength = kBlockBytes;
+    player.RingLength = trelk::ModulePlayer::kRingBlocks * kBlockBytes;
     player.TakeRing(machine.run_time().get_mem(player.RingLength));
     player.MixPass();
     player.MixPass();
     player.PlayModule(header);
+    player.SongSpeed = kStartSpeed;
     const std::uint16_t effect = player.Module == 0 ? 0 : machine.memory().read16({player.Module, trelk::ModuleHeader::kSampleData});
     for (int pass = 0; pass < kPasses; ++pass) {
       if (pass == kEffectAt) player.PlaySample(static_cast<std::uint8_t>(pass % 4), 64, 23, effect);

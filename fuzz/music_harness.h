@@ -25,6 +25,10 @@ inline constexpr std::uint8_t kHalve = 0x01;
 inline constexpr std::uint8_t kLowRate = 0x02;
 inline constexpr std::uint8_t kMusicOff = 0x04;
 inline constexpr std::uint8_t kNoCard = 0x08;
+// The loader reads and clears as much as the samples declare, up to what the
+// heap holds: a small heap keeps each input's work small and still holds a
+// module of a few patterns, and reaches the loader's "no room" ends sooner.
+inline constexpr std::uint32_t kMusicHeapKb = 48;
 
 inline SettingsRecord music_settings(std::uint8_t flags) {
   SettingsRecord settings;
@@ -57,7 +61,7 @@ struct MusicUnits {
 inline void run_music(const std::uint8_t* data, std::size_t size,
                       const std::function<void(Machine&, MusicUnits&, std::uint16_t, std::uint32_t)>& body) {
   if (size == 0) return;
-  SharedMachine& shared = shared_machine();
+  SharedMachine& shared = shared_machine(kMusicHeapKb);
   if (shared.folder().empty() || !write_bank(shared.folder(), "FUZZ.4MD", data[0], {data + 1, size - 1})) return;
   Machine& machine = shared.machine();
   {

@@ -39,9 +39,17 @@ class ScratchFolder {
 // exit steps and no open files.
 class SharedMachine {
  public:
-  SharedMachine()
-      : machine_(MachineConfig{folder_.path(), {"C:\\GAMEOVER.EXE", "-RUN"}, 512, {}}),
-        heap_mark_(machine_.run_time().mark()) {}
+  explicit SharedMachine(std::uint32_t heap_kb)
+      : machine_(config(folder_.path(), heap_kb)), heap_mark_(machine_.run_time().mark()) {}
+
+  // No devices the targets do not drive: a mouse driver and a sound card
+  // would only spend each input's time on their events.
+  static MachineConfig config(const std::filesystem::path& folder, std::uint32_t heap_kb) {
+    MachineConfig config{folder, {"C:\\GAMEOVER.EXE", "-RUN"}, heap_kb, {}};
+    config.sound_card.reset();
+    config.mouse = false;
+    return config;
+  }
 
   Machine& machine() { return machine_; }
   const std::filesystem::path& folder() const { return folder_.path(); }
@@ -60,8 +68,9 @@ class SharedMachine {
   FarPtr heap_mark_;
 };
 
-inline SharedMachine& shared_machine() {
-  static SharedMachine shared;
+// The first call sets the heap for the whole run.
+inline SharedMachine& shared_machine(std::uint32_t heap_kb = 512) {
+  static SharedMachine shared(heap_kb);
   return shared;
 }
 
