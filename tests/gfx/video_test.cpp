@@ -26,6 +26,25 @@ Palette flat_palette(std::uint8_t value) {
   return palette;
 }
 
+// The video unit on a machine of its own with the program's arguments `args`.
+struct VideoAlone {
+  explicit VideoAlone(const std::vector<std::string>& args) : machine(config(args)) {}
+  static MachineConfig config(const std::vector<std::string>& args) {
+    MachineConfig config;
+    config.args = {"C:\\GAMEOVER.EXE"};
+    config.args.insert(config.args.end(), args.begin(), args.end());
+    return config;
+  }
+  Machine machine;
+  SettingsRecord settings;
+  SoundState sound;
+  FatalErrors fatal{machine};
+  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
+  BankReader bank{machine, fatal};
+  FrameSet frames{machine, bank, paragraphs};
+  VideoUnit video{machine, settings, sound, frames};
+};
+
 TEST(Video, LaunchGuardWantsTheRunArgumentInAnyCase) {
   struct Case {
     std::vector<std::string> args;
@@ -33,17 +52,9 @@ TEST(Video, LaunchGuardWantsTheRunArgumentInAnyCase) {
   };
   const Case cases[] = {{{"-RUN"}, true}, {{"x", "-run"}, true}, {{}, false}, {{"RUN"}, false}, {{"-RUNX"}, false}};
   for (const Case& c : cases) {
-    MachineConfig config;
-    config.args = {"C:\\GAMEOVER.EXE"};
-    config.args.insert(config.args.end(), c.args.begin(), c.args.end());
-    Machine machine(config);
-    SettingsRecord settings;
-    SoundState sound;
-    FatalErrors fatal(machine);
-    ParagraphMemory paragraphs(machine.run_time(), machine.memory());
-    BankReader bank(machine, fatal);
-    FrameSet frames(machine, bank, paragraphs);
-    VideoUnit video(machine, settings, sound, frames);
+    VideoAlone unit(c.args);
+    Machine& machine = unit.machine;
+    VideoUnit& video = unit.video;
     const std::string what = c.args.empty() ? "no arguments" : c.args.back();
     try {
       video.ScreenInit();
@@ -72,17 +83,9 @@ TEST(Video, ExitStepRepeatsTheLaunchGuardOnlyOnceStarted) {
                         {"started, without -RUN", false, true, 255, 0},
                         {"halted before VideoInit, without -RUN", false, false, 203, 1}};
   for (const Case& c : cases) {
-    MachineConfig config;
-    config.args = {"C:\\GAMEOVER.EXE"};
-    if (c.run_argument) config.args.push_back("-RUN");
-    Machine machine(config);
-    SettingsRecord settings;
-    SoundState sound;
-    FatalErrors fatal(machine);
-    ParagraphMemory paragraphs(machine.run_time(), machine.memory());
-    BankReader bank(machine, fatal);
-    FrameSet frames(machine, bank, paragraphs);
-    VideoUnit video(machine, settings, sound, frames);
+    VideoAlone unit(c.run_argument ? std::vector<std::string>{"-RUN"} : std::vector<std::string>{});
+    Machine& machine = unit.machine;
+    VideoUnit& video = unit.video;
     int earlier_steps = 0;
     machine.run_time().set_exit_step([&] { ++earlier_steps; });
     if (c.started) video.VideoInit();
