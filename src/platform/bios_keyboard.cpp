@@ -93,6 +93,9 @@ BiosKeyboard::After BiosKeyboard::take(std::uint8_t code) {
   const bool extended = (status & kE0Seen) != 0;
   // An enhanced keyboard wraps some extended keys in "fake" Shift codes.
   if (extended && (scan == scan::kLeftShift || scan == scan::kRightShift)) return After::kNothing;
+  // While paused, any key pressed ends the pause, Shift, Ctrl, Alt and the
+  // locks too; those still change their flags, any other key goes no further.
+  const bool ends_pause = !release && end_pause();
   const bool ctrl = (flags() & key_flag::kCtrl) != 0;
   if (scan == scan::kScrollLock && (extended || ctrl)) {
     if (!release) ctrl_break();
@@ -103,12 +106,7 @@ BiosKeyboard::After BiosKeyboard::take(std::uint8_t code) {
     if (scan == scan::kInsert) set_bits(bios_data::kKeyboardHeldFlags, kInsertHeld, false);
     return After::kNothing;
   }
-  // While paused, the next key only ends the pause.
-  if (memory.read8(bios_data::kKeyboardHeldFlags) & kPaused) {
-    set_bits(bios_data::kKeyboardHeldFlags, kPaused, false);
-    return After::kNothing;
-  }
-  take_key(scan, extended);
+  if (!ends_pause) take_key(scan, extended);
   return After::kNothing;
 }
 
@@ -117,8 +115,15 @@ BiosKeyboard::After BiosKeyboard::take(std::uint8_t code) {
 BiosKeyboard::After BiosKeyboard::take_pause_sequence(std::uint8_t scan, bool release) {
   if (scan == scan::kCtrl) return After::kNothing;
   set_bits(bios_data::kKeyboardStatus, kE1Seen, false);
-  const bool paused = (machine_.memory().read8(bios_data::kKeyboardHeldFlags) & kPaused) != 0;
-  return scan == scan::kNumLock && !release && !paused ? After::kPause : After::kNothing;
+  if (scan != scan::kNumLock || release) return After::kNothing;
+  // Pause again is a key like any other: it ends the pause and starts none.
+  return end_pause() ? After::kNothing : After::kPause;
+}
+
+bool BiosKeyboard::end_pause() {
+  if ((machine_.memory().read8(bios_data::kKeyboardHeldFlags) & kPaused) == 0) return false;
+  set_bits(bios_data::kKeyboardHeldFlags, kPaused, false);
+  return true;
 }
 
 bool BiosKeyboard::take_modifier(std::uint8_t scan, bool release, bool extended) {

@@ -6,7 +6,8 @@
 // 1Ah, tail at 1Ch; a full buffer drops the key. Ctrl-Break empties the buffer,
 // sets bit 7 of the break flag at 0040:0071h, calls INT 1Bh and puts the word
 // 0000h in the buffer. Pause holds the machine inside INT 9, with interrupts
-// enabled, until the next key.
+// enabled, until the next key pressed, whichever (Shift, Ctrl, Alt, a lock
+// key or Pause again too); that key puts nothing in the buffer.
 //
 // INT 16h: AH=00h waits for a key (interrupts enabled) and takes it; AH=01h
 // reports the next key in AX without taking it, ZF=1 when there is none (a poll
@@ -51,6 +52,7 @@ class BiosKeyboard {
   void toggle_lock(std::uint8_t lock_flag, std::uint8_t held_flag, bool release);
   void ctrl_break();
   void pause();
+  bool end_pause();  // whether the machine was paused
 
   std::uint8_t flags();
   void set_bits(FarPtr byte, std::uint8_t bits, bool on);

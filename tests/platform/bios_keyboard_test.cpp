@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/bios_data.h"
@@ -147,6 +148,37 @@ TEST(BiosKeyboard, PauseHoldsTheMachineInInt9UntilTheNextKey) {
   EXPECT_GE(machine.memory().read32(bios_data::kTickCount), 36u) << "the timer runs during the pause";
   machine.idle_until(seconds(4));
   EXPECT_EQ(drain_bios_keys(machine), Words{0x3062}) << "the key that ends the pause is dropped";
+}
+
+TEST(BiosKeyboard, AnyKeyPressedEndsThePauseModifiersToo) {
+  struct Case {
+    const char* key;  // pressed at 2000 ms, released at 2300 ms, before it repeats
+    Words after;      // what a B at 3000 ms gives with the key up again
+  };
+  const Case cases[] = {
+      {"A", {0x3062}},          {"F1", {0x3062}},        {"Up", {0x3062}},         {"LeftShift", {0x3062}},
+      {"RightShift", {0x3062}}, {"LeftCtrl", {0x3062}},  {"RightCtrl", {0x3062}},  {"LeftAlt", {0x3062}},
+      {"RightAlt", {0x3062}},   {"CapsLock", {0x3042}},  {"Pause", {0x3062}},
+  };
+  for (const Case& c : cases) {
+    Machine machine{MachineConfig{}};
+    // A release during the pause (of Shift, held from before it) is no key pressed.
+    feed_script(machine, std::string("50 down LeftShift\n100 tap Pause\n400 up LeftShift\n2000 down ") + c.key +
+                             "\n2300 up " + c.key + "\n3000 tap B");
+    machine.idle_until(ticks_from_ms(500));
+    EXPECT_GE(machine.now(), ticks_from_ms(2000)) << c.key;
+    EXPECT_LT(machine.now(), ticks_from_ms(2010)) << c.key << ": the pause went on";
+    machine.idle_until(seconds(4));
+    EXPECT_EQ(drain_bios_keys(machine), c.after) << c.key;
+    EXPECT_EQ(machine.memory().read8(bios_data::kKeyboardFlags) & 0x0F, 0) << c.key << ": a modifier left held";
+  }
+}
+
+TEST(BiosKeyboard, ShiftThatEndsThePauseStillCountsAsHeld) {
+  Machine machine{MachineConfig{}};
+  feed_script(machine, "100 tap Pause\n2000 down LeftShift\n2100 tap A\n2200 up LeftShift");
+  machine.idle_until(seconds(3));
+  EXPECT_EQ(drain_bios_keys(machine), Words{0x1E41});
 }
 
 }  // namespace
