@@ -64,13 +64,22 @@ TEST(JoystickUnit, OddCentreDropsTheHalfsRemainder) {
   EXPECT_EQ(rig.joystick.HighY, 10);
 }
 
-TEST(JoystickUnit, ButtonsComeFromTheFirstReadAndInterruptsEndEnabled) {
-  InputRig rig;
-  rig.port->buttons_held = 0b1010;  // A2 and B2
-  rig.machine.cli();
-  rig.joystick.ReadGamePort();
-  EXPECT_TRUE(rig.machine.cpu().interrupts_enabled());
-  EXPECT_EQ(rig.joystick.JoystickState, (State{0, 0, 0, 0, 0, 1, 0, 1}));
+TEST(JoystickUnit, ReadsWithInterruptsOffTakesTheButtonsFromTheFirstReadAndEndsWithThemOn) {
+  for (const bool enabled : {true, false}) {
+    InputRig rig;
+    rig.port->buttons_held = 0b1010;  // A2 and B2, seen by the first read after the write only
+    rig.port->buttons_in_first_read_only = true;
+    if (enabled) {
+      rig.machine.sti();
+    } else {
+      rig.machine.cli();
+    }
+    rig.joystick.ReadGamePort();
+    EXPECT_EQ(rig.port->reads_with_interrupts, 0) << "called with interrupts " << (enabled ? "on" : "off");
+    EXPECT_TRUE(rig.machine.cpu().interrupts_enabled());
+    EXPECT_EQ(rig.joystick.JoystickState, (State{0, 0, 0, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(rig.joystick.JoystickX, 100) << "the button read is not counted";
+  }
 }
 
 TEST(JoystickUnit, NoGamePortReadsAsFullyRightAndDownWithNoButton) {

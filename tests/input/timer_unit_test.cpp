@@ -147,6 +147,17 @@ TEST(TimerUnit, DetectionTakesAJoystickWhenBothCountsAreAtMost2500) {
   }
 }
 
+TEST(TimerUnit, AButtonReachesTheInputStateOnTheTickThatPollsIt) {
+  TimerRig rig(true);
+  rig.start();
+  rig.machine.idle_until(rig.machine.now() + seconds(1));
+  ASSERT_EQ(rig.settings.ControlDevice, 1);
+  rig.port->buttons_held = 0b0001;  // A1
+  const std::uint8_t tick = rig.timer.ChainCounter;
+  while (rig.timer.ChainCounter == tick) rig.machine.idle();
+  EXPECT_EQ(rig.input.InputState[4], 1) << "the poll comes before the merge";
+}
+
 TEST(TimerUnit, FoundJoystickIsCalibratedAfter100MsOfTicks) {
   TimerRig rig(true);
   rig.start();
