@@ -2,12 +2,13 @@
 // INT 9 hold the vectors of the start, the timer runs at divisor 65,535 in
 // mode 2, the mouse driver calls no routine of the program, the sound card
 // that played the music is halted with its IRQ masked and its vector back,
-// and each exit step ran once.
+// and each exit step ran once, in the reverse order of the start-up steps.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "host/window_closed.h"
@@ -60,14 +61,20 @@ struct EndRun {
         if (vectors_set_at_end.empty()) rate_at_first_exit_step = program.sound_output().SampleRate;
         ++vectors_set_at_end[r.al()];
       }
+      if (r.ah() == 0x25) log(r.al() == 0x08 ? "timer vector" : r.al() == 0x09 ? "keyboard vector" : "a vector");
       machine.cpu().call_as_interrupt(dos, r);
     });
     const FarPtr mouse = machine.cpu().vector(0x33);
     mouse_spy = testing::hook_vector(machine, 0x33, [this, mouse](Registers& r) {
       if (machine.run_time().ending()) ++mouse_services_at_end[r.ax];
+      if (r.ax == 0x00) log("mouse reset");
+      if (r.ax == 0x0C) log("mouse routine");
       machine.cpu().call_as_interrupt(mouse, r);
     });
-    machine.run_time().set_exit_step([this] { ++last_exit_steps; });
+    machine.run_time().set_exit_step([this] {
+      ++last_exit_steps;
+      log("the first exit step");
+    });
     testing::feed_script(machine, c.keys);
     if (c.window_closes_ms) {
       window.emplace(ticks_from_ms(*c.window_closes_ms));
@@ -78,6 +85,14 @@ struct EndRun {
     } catch (const WindowClosed&) {
       run_exit_steps_without_host(machine);
       code = WindowClosed::kExitCode;
+    }
+  }
+  // At the end each entry says whether the music was still playing then.
+  void log(const std::string& what) {
+    if (!machine.run_time().ending()) {
+      started.push_back(what);
+    } else {
+      ended.push_back(what + (program.sound_output().SampleRate != 0 ? ", music on" : ""));
     }
   }
   MachineConfig config(const EndCase& c) const {
@@ -104,6 +119,7 @@ struct EndRun {
   std::optional<ClosingWindow> window;
   std::map<std::uint8_t, int> vectors_set_at_end;
   std::map<std::uint16_t, int> mouse_services_at_end;
+  std::vector<std::string> started, ended;  // in order
   int last_exit_steps = 0;
   std::uint16_t rate_at_first_exit_step = 0;  // the timer's exit step sets a vector first
   std::uint8_t code = 0;
@@ -139,6 +155,17 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
     EXPECT_NE(m.in8(0x21) & 0x80, 0) << c.what << ": IRQ 7 masked";
     EXPECT_EQ(m.cpu().vector(kCardVector), run.start_card) << c.what;
     EXPECT_EQ(run.last_exit_steps, 1) << c.what << ": the chain ran to its end once";
+    // Mouse, input and timer start in that order, and the main sequence gives the BIOS its keyboard back.
+    ASSERT_GE(run.started.size(), 5u) << c.what;
+    EXPECT_EQ(std::vector(run.started.begin(), run.started.begin() + 5),
+              (std::vector<std::string>{"mouse reset", "mouse routine", "keyboard vector", "timer vector",
+                                        "keyboard vector"}))
+        << c.what;
+    // The exit steps run the other way round; the music, when the sequence left it on, stops after the mouse's.
+    const std::string music = c.code == 0 || c.code == 10 ? "" : ", music on";
+    EXPECT_EQ(run.ended, (std::vector<std::string>{"timer vector" + music, "keyboard vector" + music,
+                                                   "mouse routine" + music, "the first exit step"}))
+        << c.what;
     EXPECT_EQ(run.vectors_set_at_end, (std::map<std::uint8_t, int>{{0x08, 1}, {0x09, 1}})) << c.what;
     EXPECT_EQ(run.mouse_services_at_end, (std::map<std::uint16_t, int>{{0x0C, 1}})) << c.what;
     const std::uint16_t x = run.program.mouse().MouseX;
