@@ -1,5 +1,7 @@
 #include "host/sdl_input.h"
 
+#include <algorithm>
+
 #include "host/key_names.h"
 #include "host/sdl_key_map.h"
 #include "host/window_closed.h"
@@ -8,7 +10,6 @@ namespace trelk {
 
 namespace {
 
-constexpr int kStick = 0;
 constexpr int kAxisX = 0;
 constexpr int kAxisY = 1;
 
@@ -28,6 +29,8 @@ bool controller_connected() {
   return false;
 }
 
+bool is_alt(SDL_Scancode scancode) { return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT; }
+
 }  // namespace
 
 SdlInput::SdlInput(Machine& machine, SdlWindow& window, std::optional<bool> joystick)
@@ -44,7 +47,9 @@ SdlInput::SdlInput(Machine& machine, SdlWindow& window, std::optional<bool> joys
 }
 
 SdlInput::~SdlInput() {
-  if (controller_ != nullptr) SDL_GameControllerClose(controller_);
+  for (const Controller& c : sticks_) {
+    if (c.handle != nullptr) SDL_GameControllerClose(c.handle);
+  }
   if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -52,6 +57,7 @@ SdlInput::Requests SdlInput::pump() {
   Requests requests;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) take(event, requests);
+  if (held_alt_ && machine_.now() - held_alt_->since >= kAltHold) send_held_alt();
   return requests;
 }
 
@@ -80,7 +86,11 @@ bool SdlInput::window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE: throw WindowClosed{};
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
-    case SDL_WINDOWEVENT_FOCUS_LOST: mouse_buttons(0); [[fallthrough]];
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Alt+Tab and the like belong to the desktop.
+      drop_held_alt();
+      mouse_buttons(0);
+      [[fallthrough]];
     case SDL_WINDOWEVENT_FOCUS_GAINED: pointer_.reset(); return false;
     default: return false;
   }
@@ -92,6 +102,7 @@ bool SdlInput::host_key(const SDL_KeyboardEvent& event, Requests& requests) {
   const auto which = host_key_for(scancode, event.keysym.mod);
   if (!which) return host_held_.contains(scancode);
   host_held_.insert(scancode);
+  drop_held_alt();
   if (event.repeat != 0) return true;
   if (*which == HostKey::kToggleFullscreen) requests.toggle_fullscreen = true;
   if (*which == HostKey::kScreenshot) requests.screenshot = true;
@@ -105,11 +116,29 @@ void SdlInput::key(const SDL_KeyboardEvent& event, Requests& requests) {
   if (!pc_key || event.repeat != 0) return;
   const bool ctrl_held = (event.keysym.mod & KMOD_CTRL) != 0;
   KeyCodes codes = key_codes(*pc_key, ctrl_held);
+  send_held_alt();
+  if (event.state == SDL_PRESSED && is_alt(event.keysym.scancode)) {
+    held_alt_ = HeldAlt{event.keysym.scancode, std::move(codes), machine_.now()};
+    return;
+  }
   if (event.state == SDL_PRESSED) {
     machine_.keyboard().key_down(machine_.now(), std::move(codes));
   } else {
     machine_.keyboard().key_up(machine_.now(), std::move(codes));
   }
+}
+
+void SdlInput::send_held_alt() {
+  if (!held_alt_) return;
+  machine_.keyboard().key_down(machine_.now(), std::move(held_alt_->codes));
+  held_alt_.reset();
+}
+
+// The Alt held back goes to the host, its release too.
+void SdlInput::drop_held_alt() {
+  if (!held_alt_) return;
+  host_held_.insert(held_alt_->scancode);
+  held_alt_.reset();
 }
 
 void SdlInput::mouse_moved(const SDL_MouseMotionEvent& event) {
@@ -135,39 +164,50 @@ void SdlInput::mouse_buttons(std::uint8_t held) {
 }
 
 void SdlInput::controller_added(int device_index) {
-  if (!controllers_ || controller_ != nullptr) return;
-  controller_ = SDL_GameControllerOpen(device_index);
-  if (controller_ != nullptr) controller_id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
+  if (!controllers_ || stick_of(SDL_JoystickGetDeviceInstanceID(device_index))) return;
+  const auto free = std::ranges::find(sticks_, nullptr, &Controller::handle);
+  if (free == sticks_.end()) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  if (controller != nullptr) *free = {controller, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))};
 }
 
 void SdlInput::controller_removed(SDL_JoystickID id) {
-  if (controller_ == nullptr || id != controller_id_) return;
-  SDL_GameControllerClose(controller_);
-  controller_ = nullptr;
-  controller_id_ = -1;
-  centre_stick();
+  const auto stick = stick_of(id);
+  if (!stick) return;
+  SDL_GameControllerClose(sticks_[*stick].handle);
+  sticks_[*stick] = {};
+  centre_stick(*stick);
+}
+
+std::optional<int> SdlInput::stick_of(SDL_JoystickID id) const {
+  for (int stick = 0; stick < GamePort::kSticks; ++stick) {
+    if (sticks_[stick].handle != nullptr && sticks_[stick].id == id) return stick;
+  }
+  return std::nullopt;
 }
 
 void SdlInput::controller_axis(const SDL_ControllerAxisEvent& event) {
-  if (controller_ == nullptr || event.which != controller_id_) return;
+  const auto stick = stick_of(event.which);
+  if (!stick) return;
   // SDL's axis range is the game port's position range.
-  if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) machine_.game_port()->set_axis(kStick, kAxisX, event.value);
-  if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) machine_.game_port()->set_axis(kStick, kAxisY, event.value);
+  if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) machine_.game_port()->set_axis(*stick, kAxisX, event.value);
+  if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) machine_.game_port()->set_axis(*stick, kAxisY, event.value);
 }
 
 void SdlInput::controller_button(const SDL_ControllerButtonEvent& event) {
-  if (controller_ == nullptr || event.which != controller_id_) return;
+  const auto stick = stick_of(event.which);
+  if (!stick) return;
   const bool held = event.state == SDL_PRESSED;
-  if (event.button == SDL_CONTROLLER_BUTTON_A) machine_.game_port()->set_button(kStick, 0, held);
-  if (event.button == SDL_CONTROLLER_BUTTON_B) machine_.game_port()->set_button(kStick, 1, held);
+  if (event.button == SDL_CONTROLLER_BUTTON_A) machine_.game_port()->set_button(*stick, 0, held);
+  if (event.button == SDL_CONTROLLER_BUTTON_B) machine_.game_port()->set_button(*stick, 1, held);
 }
 
-// A controller pulled out leaves the stick centred and its buttons up.
-void SdlInput::centre_stick() {
+// A controller pulled out leaves its stick centred and its buttons up.
+void SdlInput::centre_stick(int stick) {
   GamePort& port = *machine_.game_port();
-  port.set_axis(kStick, kAxisX, GamePort::kCentre);
-  port.set_axis(kStick, kAxisY, GamePort::kCentre);
-  for (int button = 0; button < GamePort::kButtons; ++button) port.set_button(kStick, button, false);
+  port.set_axis(stick, kAxisX, GamePort::kCentre);
+  port.set_axis(stick, kAxisY, GamePort::kCentre);
+  for (int button = 0; button < GamePort::kButtons; ++button) port.set_button(stick, button, false);
 }
 
 }  // namespace trelk

@@ -84,7 +84,7 @@ void Machine::fit_devices(const MachineConfig& config) {
 void Machine::fit_game_port() {
   if (game_port_) return;
   game_port_.emplace(ports_, clock_);
-  game_port_->attach(0, true);
+  for (int stick = 0; stick < GamePort::kSticks; ++stick) game_port_->attach(stick, true);
 }
 
 void Machine::present() {

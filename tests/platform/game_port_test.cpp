@@ -62,9 +62,9 @@ TEST(GamePort, HeldButtonsReadAsZeroBits) {
   machine.game_port()->set_button(0, 1, false);
   machine.game_port()->set_button(0, 0, true);
   machine.game_port()->set_button(1, 0, true);
+  EXPECT_EQ(read_game_port(machine).buttons, 0b1010'0000) << "the machine's port has both sticks";
+  machine.game_port()->attach(1, false);
   EXPECT_EQ(read_game_port(machine).buttons, 0b1110'0000) << "stick B holds nothing while not attached";
-  machine.game_port()->attach(1, true);
-  EXPECT_EQ(read_game_port(machine).buttons, 0b1010'0000);
 }
 
 }  // namespace
