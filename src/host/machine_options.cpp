@@ -90,7 +90,7 @@ std::vector<HostOptionEntry> machine_option_table() {
        [](HostOptions& o) {
          if (!o.machine.sound_card) o.machine.sound_card = MachineConfig{}.sound_card;
        }},
-      {"joystick", "", "a game port with a centred stick (default: in a window, when a game controller is connected)",
+      {"joystick", "", "a game port with two centred sticks (default: in a window, when a game controller is connected)",
        [](HostOptions& o, std::string_view) { return set_joystick(o, true); }},
       {"no-joystick", "", "no game port, even with a game controller connected",
        [](HostOptions& o, std::string_view) { return set_joystick(o, false); }},

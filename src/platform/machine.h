@@ -83,7 +83,7 @@ class Machine {
   SoundCard* sound_card() { return sound_card_ ? &*sound_card_ : nullptr; }
   GamePort* game_port() { return game_port_ ? &*game_port_ : nullptr; }
   MouseDriver* mouse() { return mouse_ ? &*mouse_ : nullptr; }
-  // Fits a game port with a centred stick, if there is none yet; a host does
+  // Fits a game port with two centred sticks, if there is none yet; a host does
   // this before the program starts, for a controller it found connected.
   void fit_game_port();
   BiosVideo& bios_video() { return bios_video_; }
