@@ -43,8 +43,9 @@ TEST(DisplayLoss, EndsAsAClosedWindowDoesWithTheFilesUntouchedAndTheRecordingWho
 #endif
   std::optional<testing::VirtualDisplay> display;
   try {
-    display.emplace();
+    display.emplace(testing::kDisplayLossTestDisplay);
   } catch (const std::runtime_error& e) {
+    if (testing::VirtualDisplay::number_fixed()) FAIL() << "no virtual display to run a window on: " << e.what();
     GTEST_SKIP() << "no virtual display to run a window on: " << e.what();
   }
   TempDir dir;

@@ -126,7 +126,7 @@ int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args)
 
 std::unique_ptr<VirtualDisplay> start_display(std::string& why_not) {
   try {
-    return std::make_unique<VirtualDisplay>();
+    return std::make_unique<VirtualDisplay>(testing::kWindowTestDisplay);
   } catch (const std::runtime_error& e) {
     why_not = e.what();
     return nullptr;
@@ -140,6 +140,7 @@ TEST(Window, TypedNameEntersTheTableAsRecordedAndClosingDuringTheEntrySavesNothi
 #endif
   std::string why_not;
   const auto display = start_display(why_not);
+  if (!display && VirtualDisplay::number_fixed()) FAIL() << "no virtual display for the window test: " << why_not;
   if (!display) GTEST_SKIP() << "no virtual display for the window test: " << why_not;
   const Reference reference = record_headless();
   ASSERT_FALSE(reference.prompt.rgb.empty());

@@ -52,27 +52,46 @@ std::optional<Window> window_titled(Display* x, const std::string& title) {
 // A window that went away between two requests is an answer, not a reason to end the test.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-std::vector<std::string> server_args(int fd) {
+// ":N+test" with TRELK_TEST_DISPLAY=N; nothing when it is not set.
+std::optional<std::string> fixed_display(int test) {
+  const char* base = std::getenv("TRELK_TEST_DISPLAY");
+  if (base == nullptr) return std::nullopt;
+  char* end = nullptr;
+  const long number = std::strtol(base, &end, 10);
+  if (*base == '\0' || *end != '\0' || number < 0) {
+    throw std::runtime_error(std::string("TRELK_TEST_DISPLAY=") + base + " is not a display number");
+  }
+  return ":" + std::to_string(number + test);
+}
+
+std::vector<std::string> server_args(int fd, const std::optional<std::string>& display) {
   std::vector<std::string> args{"-displayfd", std::to_string(fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-  if (const char* number = std::getenv("TRELK_TEST_DISPLAY")) args.insert(args.begin(), std::string(":") + number);
+  if (display) args.insert(args.begin(), *display);
   return args;
 }
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int test) {
+  const std::optional<std::string> display = fixed_display(test);
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-  server_.emplace(kServer, "/", server_args(pipe_fds[1]));
+  server_.emplace(kServer, "/", server_args(pipe_fds[1], display));
   ::close(pipe_fds[1]);
   const std::string number = read_display_number(pipe_fds[0]);
   ::close(pipe_fds[0]);
-  if (number.empty()) throw std::runtime_error(std::string(kServer) + " did not come up (is it installed?)");
+  if (number.empty()) {
+    throw std::runtime_error(std::string(kServer) + " did not come up" +
+                             (display ? " on " + *display + " (is it installed, and that display free?)"
+                                      : " (is it installed?)"));
+  }
   name_ = ":" + number;
   x_ = XOpenDisplay(name_.c_str());
   if (!x_) throw std::runtime_error("cannot connect to the virtual display " + name_);
   XSetErrorHandler(ignore_error);
 }
+
+bool VirtualDisplay::number_fixed() { return std::getenv("TRELK_TEST_DISPLAY") != nullptr; }
 
 VirtualDisplay::~VirtualDisplay() {
   if (x_) XCloseDisplay(x_);

@@ -1,8 +1,9 @@
 #pragma once
 // A virtual X display of the test's own, and what a test does with the
 // windows on it: find one by title, take its picture, ask it to close as a
-// window manager would. TRELK_TEST_DISPLAY names the display number to take;
-// without it the server picks the first free one itself.
+// window manager would. TRELK_TEST_DISPLAY=N makes the test whose own number
+// is k take display N+k, so that tests running at once never ask for the same
+// one; without it the server picks the first free one itself.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -21,13 +22,22 @@ struct WindowPicture {
   std::vector<std::uint8_t> rgb;  // rows from the top; empty once the window is gone
 };
 
+// Each test that starts a display has a number of its own.
+inline constexpr int kWindowTestDisplay = 0;
+inline constexpr int kDisplayLossTestDisplay = 1;
+
 class VirtualDisplay {
  public:
-  // Starts the server; throws std::runtime_error, saying why, when it does not come up.
-  VirtualDisplay();
+  // Starts the server for the test numbered `test`; throws std::runtime_error,
+  // saying why, when it does not come up.
+  explicit VirtualDisplay(int test);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // Whether TRELK_TEST_DISPLAY fixes the numbers: a display that does not come
+  // up then fails its test, where otherwise the test is skipped with the reason.
+  static bool number_fixed();
 
   // ":N", for DISPLAY.
   const std::string& name() const { return name_; }
