@@ -68,9 +68,7 @@ std::optional<std::string> apply_flag(HostOptions& options, std::string_view nam
 }
 
 std::optional<std::string> apply_setting(HostOptions& options, std::string_view name, std::string_view value) {
-  if (!entry_named(name)) {
-    return "unknown setting \"" + std::string(name) + "\": the names are those of gameover's -- options";
-  }
+  if (auto unknown = check_host_setting_name(name)) return unknown;
   if (is_flag(name)) return apply_flag(options, name, value);
   return apply_host_option(options, name, value);
 }
@@ -172,6 +170,11 @@ std::string with_host_setting(std::string_view text, std::string_view name, std:
   }
   if (!written && !value.empty()) out.append(name).append(" = ").append(value).append("\n");
   return out;
+}
+
+std::optional<std::string> check_host_setting_name(std::string_view name) {
+  if (entry_named(name)) return std::nullopt;
+  return "unknown setting \"" + std::string(name) + "\": the names are those of gameover's -- options";
 }
 
 std::optional<std::string> check_host_setting(std::string_view name, std::string_view value) {

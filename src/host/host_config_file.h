@@ -62,6 +62,9 @@ std::string with_host_setting(std::string_view text, std::string_view name, std:
 // line end in it.
 std::optional<std::string> check_host_setting(std::string_view name, std::string_view value);
 
+// What is wrong with `name` as a setting's name (one of the options), or nothing.
+std::optional<std::string> check_host_setting_name(std::string_view name);
+
 // Writes `text` as the file at `path`, making its folders: beside the old
 // file, flushed, then moved over it with its mode; through a link, the file
 // the link names is replaced. What went wrong, or nothing.

@@ -388,6 +388,7 @@ TEST(TrelksetupHost, BadSettingsAndBadFilesAreRefusedWithNothingWritten) {
   const Case cases[] = {
       {{"host", "volume=401"}, 2, "--volume must be 0 to 400"},
       {{"host", "loud=yes"}, 2, "unknown setting \"loud\""},
+      {{"host", "loud="}, 2, "unknown setting \"loud\""},
       {{"host", "fullscreen=yes"}, 2, "fullscreen takes on or off"},
       {{"host", "screenshots=/tmp/a#b"}, 2, "cannot hold #"},
       {{"host", "volume"}, 2, "not NAME=VALUE"},
@@ -406,6 +407,9 @@ TEST(TrelksetupHost, BadSettingsAndBadFilesAreRefusedWithNothingWritten) {
     EXPECT_EQ(host_file(dir), text) << c.args.back();
   }
   TempDir dir;
+  EXPECT_EQ(setup(dir, {"host", "loud="}).exit_code, 2) << "a name to take out is checked too";
+  EXPECT_EQ(setup(dir, {"host", "volume="}).exit_code, 0);
+  EXPECT_FALSE(dir.exists(".config/trelk/gameover.conf")) << "nothing to take out, no file made";
   fs::create_directories(dir / ".config/trelk");
   dir.write(".config/trelk/gameover.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
   const auto shown = setup(dir, {"host", "show"});

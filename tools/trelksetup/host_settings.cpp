@@ -44,14 +44,17 @@ HostCommandResult set_host_settings(const std::optional<std::filesystem::path>& 
     if (eq == std::string::npos) return {2, "", "\"" + assignment + "\" is not NAME=VALUE"};
     const std::string name(trimmed(assignment.substr(0, eq)));
     const std::string value(trimmed(assignment.substr(eq + 1)));
-    if (!value.empty()) {
-      if (auto bad = check_host_setting(name, value)) return {2, "", *bad};
+    // An empty value takes the setting out: its name alone is checked.
+    if (auto bad = value.empty() ? check_host_setting_name(name) : check_host_setting(name, value)) {
+      return {2, "", *bad};
     }
     text = with_host_setting(text, name, value);
   }
   if (const HostConfig config = parse_host_config(text); config.error) {
     return {1, "", line_error(*path, *config.error) + " (nothing was written)"};
   }
+  // Taking out what is not there changes nothing, and makes no file.
+  if (text == file.text.value_or("")) return {};
   if (auto failure = write_host_config(*path, text)) return {1, "", *failure};
   return {};
 }
