@@ -2,6 +2,7 @@
 // program relies on, and the program runs on it the whole entry path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,6 +86,40 @@ TEST(DemoFolder, TheToolTakesNoOptionForItsFolder) {
     EXPECT_NE(result.standard_error.find("usage: trelkdemo DIR"), std::string::npos) << result.standard_error;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no folder named after an option";
+}
+
+std::vector<std::string> names_in(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DemoFolder, AGameFolderIsReplacedOnlyWithForceAndFileForFile) {
+  TempDir dir;
+  const std::vector<std::uint8_t> old{1, 2, 3};
+  dir.write("TRELK.-0", old);
+  dir.write("trelk.top", old);
+  const auto refused = testing::run_binary("trelkdemo", dir.path(), {"."});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.standard_error.find("is a game folder already (TRELK.-0, trelk.top); --force replaces"),
+            std::string::npos)
+      << refused.standard_error;
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"TRELK.-0", "trelk.top"})) << "nothing written";
+  EXPECT_EQ(dir.read("trelk.top"), old);
+
+  ASSERT_EQ(testing::run_binary("trelkdemo", dir.path(), {"--force", "."}).exit_code, 0);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"TRELK.-0", "TRELK.CFG", "art", "trelk.top"}))
+      << "each name once, in the case it had";
+  EXPECT_EQ(dir.read("trelk.top").size(), 100u);
+  const auto result = testing::run_gameover(dir.path(), {"-RUN"});
+  EXPECT_EQ(result.exit_code, 0) << "the new bank is the one read: " << result.standard_error;
+
+  TempDir other;
+  other.write("notes.txt", old);
+  EXPECT_EQ(testing::run_binary("trelkdemo", other.path(), {"."}).exit_code, 0) << "a folder of other files is taken";
 }
 
 TEST(DemoFolder, HeadlessDemoTypesANameThatTheTableShows) {

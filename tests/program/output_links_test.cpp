@@ -25,8 +25,8 @@ TEST(OutputLinks, EveryProgramRefusesALinkAtItsOutputsName) {
   };
   const std::string module = (art / "art" / "HISCORE.4MD").string();
   const Case cases[] = {
-      {"trelkdemo", {"."}, "TRELK.CFG", 1},
-      {"trelkdemo", {"."}, "art/GOVER.PCX", 1},
+      {"trelkdemo", {"--force", "."}, "TRELK.CFG", 1},
+      {"trelkdemo", {"--force", "."}, "art/GOVER.PCX", 1},
       {"trelkmod", {"unpack", module, "out.mod"}, "out.mod", 1},
       {"gameover", {"--headless", "--record", "rec", "-RUN"}, "rec/frames.tsv", 2},
   };

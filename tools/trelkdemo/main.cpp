@@ -2,11 +2,16 @@
 // the pictures, the sprite bank, the frame set and the music packed into
 // trelk.-0 (and kept loose in art/ for looking at), with a TRELK.CFG and a
 // TRELK.TOP.
-//   trelkdemo DIR
+//   trelkdemo DIR [--force]
 #include <CLI/CLI.hpp>
 
+#include <array>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "demo_files.h"
 #include "glyph_art.h"
@@ -20,6 +25,49 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
+
+// The game's own files: a folder that holds any of them is a game folder.
+constexpr std::array<const char*, 3> kGameFiles = {"trelk.-0", "TRELK.CFG", "TRELK.TOP"};
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The file of `name` in `folder` as the program finds it, whatever its letter
+// case (the exact spelling first, then the first in order), or nothing.
+std::optional<fs::path> existing(const fs::path& folder, const std::string& name) {
+  std::optional<std::string> best;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string candidate = entry.path().filename().string();
+    if (upper(candidate) != upper(name)) continue;
+    if (candidate == name) return folder / candidate;
+    if (!best || candidate < *best) best = candidate;
+  }
+  if (!best) return std::nullopt;
+  return folder / *best;
+}
+
+// The place to write `name`: over the file of that name there already, so
+// that the folder never holds two that differ in case.
+fs::path place_for(const fs::path& folder, const std::string& name) {
+  return existing(folder, name).value_or(folder / name);
+}
+
+std::vector<std::string> game_files_in(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const char* name : kGameFiles) {
+    if (const auto file = existing(dir, name)) found.push_back(file->filename().string());
+  }
+  return found;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
 
 // Never through a link already in the folder; a link at the file's own name is refused.
 bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -38,15 +86,22 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
   CLI::App app{"trelkdemo: makes a demo folder for the game-over program from code alone.", "trelkdemo"};
-  trelk::SetCommandLineStyle(app, "usage: trelkdemo DIR (trelkdemo --help says more)");
+  trelk::SetCommandLineStyle(app, "usage: trelkdemo DIR [--force] (trelkdemo --help says more)");
   std::string dir_name;
   app.add_option("DIR", dir_name, "the folder to make (made when it is not there)")->required();
+  bool force = false;
+  app.add_flag("--force", force, "replace the game's files in a folder that holds them");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return trelk::ExitAfter(app, error);
   }
   const fs::path dir = dir_name;
+  if (const auto found = game_files_in(dir); !found.empty() && !force) {
+    std::cerr << "trelkdemo: " << dir.string() << " is a game folder already (" << listed(found)
+              << "); --force replaces its files\n";
+    return kFailed;
+  }
   std::error_code ec;
   fs::create_directories(dir / "art", ec);
   if (ec) {
@@ -59,10 +114,10 @@ int main(int argc, char** argv) {
       {"TRELK1.JFT", trelkdemo::frame_set()}, {"HISCORE.4MD", trelkdemo::hiscore_module()},
   };
   bool ok = true;
-  for (const auto& file : data) ok = write_file(dir / "art" / file.name, file.bytes) && ok;
-  ok = write_file(dir / "trelk.-0", trelkdemo::demo_bank(data)) && ok;
-  ok = write_file(dir / "TRELK.CFG", trelkdemo::demo_settings()) && ok;
-  ok = write_file(dir / "TRELK.TOP", trelkdemo::demo_table()) && ok;
+  for (const auto& file : data) ok = write_file(place_for(dir / "art", file.name), file.bytes) && ok;
+  ok = write_file(place_for(dir, kGameFiles[0]), trelkdemo::demo_bank(data)) && ok;
+  ok = write_file(place_for(dir, kGameFiles[1]), trelkdemo::demo_settings()) && ok;
+  ok = write_file(place_for(dir, kGameFiles[2]), trelkdemo::demo_table()) && ok;
   if (!ok) {
     std::cerr << "trelkdemo: cannot write the files in " << dir.string() << '\n';
     return kFailed;
