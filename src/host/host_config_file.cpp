@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 
+#include "support/output_file.h"
 #include "support/text_fields.h"
 
 namespace trelk {
@@ -201,6 +202,7 @@ std::optional<std::string> write_host_config(const fs::path& path, std::string_v
     ::unlink(scratch.c_str());
     return target.string() + ": " + *failure;
   }
+  flush_folder(target.parent_path());
   return std::nullopt;
 }
 

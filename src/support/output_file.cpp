@@ -82,6 +82,7 @@ OutputFile::OutputFile(const std::filesystem::path& path) : path_(path), stream_
         if (fd_ < 0 && errno != EEXIST) break;
       }
       if (fd_ < 0) fail(std::string("cannot create: ") + std::strerror(errno));
+      replaces_ = exists;
       if (exists) static_cast<void>(::fchmod(fd_, info.st_mode & 07777));
     }
   }
@@ -98,7 +99,9 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 void OutputFile::commit() {
-  const bool written = stream_.good() && buffer_->drain();
+  // Moved over an old file, the new one must be on the disk first: else a
+  // crash could leave neither.
+  const bool written = stream_.good() && buffer_->drain() && (!replaces_ || ::fsync(fd_) == 0);
   if (!written) {
     discard();
     fail("write error");
@@ -113,6 +116,14 @@ void OutputFile::commit() {
     ::unlink(scratch_.c_str());
     fail(std::string("cannot replace the file: ") + std::strerror(error));
   }
+  if (replaces_) flush_folder(scratch_.parent_path());
+}
+
+void flush_folder(const std::filesystem::path& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
 }
 
 void OutputFile::fail(const std::string& what) const { throw OutputFileError(path_.string() + ": " + what); }

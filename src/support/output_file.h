@@ -5,7 +5,8 @@
 // leaves the old file; it keeps the old file's permission bits. An output that
 // is not a regular file (a device, a FIFO) and "-" (standard output) are
 // written straight and never replaced. A symbolic link at the output's name
-// is refused.
+// is refused. A file that replaces another reaches the disk before the move,
+// and the move with its folder after it.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -50,6 +51,10 @@ class OutputFile {
   std::unique_ptr<Buffer> buffer_;
   std::ostream stream_;
   bool done_ = false;
+  bool replaces_ = false;  // an old file of the name is there
 };
+
+// The folder's entries (a file moved in or out) reach the disk.
+void flush_folder(const std::filesystem::path& folder);
 
 }  // namespace trelk
