@@ -63,6 +63,7 @@ void sync_folder(const std::filesystem::path& folder) {
 std::uint16_t error_from_errno(int err) {
   switch (err) {
     case ENOENT: return dos_error::kFileNotFound;
+    case EIO: return dos_error::kReadFault;
     case EMFILE:
     case ENFILE: return dos_error::kTooManyOpenFiles;
     case ENOTDIR: return dos_error::kPathNotFound;
@@ -119,24 +120,35 @@ std::optional<Dos::Place> Dos::place(std::string_view name) {
   return Place{folder, std::string(name)};
 }
 
-std::optional<std::filesystem::path> Dos::find(const Place& at) const {
-  const std::string wanted = upper(at.name);
-  std::optional<std::string> best;
+std::uint16_t Dos::list_folder(const std::filesystem::path& folder, std::vector<std::string>& names) const {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(at.folder, ec)) {
-    const std::string candidate = entry.path().filename().string();
-    if (!is_dos_name(candidate) || upper(candidate) != wanted) continue;
-    // Two host names that differ only in case: the exact spelling wins, then the first in order.
-    if (candidate == at.name) return at.folder / candidate;
-    if (!best || candidate < *best) best = candidate;
+  std::filesystem::directory_iterator entry(folder, ec);
+  for (const std::filesystem::directory_iterator end; !ec && entry != end; entry.increment(ec)) {
+    names.push_back(entry->path().filename().string());
   }
-  if (!best) return std::nullopt;
-  return at.folder / *best;
+  if (!ec || ec == std::errc::no_such_file_or_directory) return dos_error::kNone;
+  return error_from_errno(ec.value());
 }
 
-std::filesystem::path Dos::place_for(const Place& at) const {
-  if (auto existing = find(at)) return *existing;
-  return at.folder / at.name;
+Dos::Found Dos::find(const Place& at) const {
+  const std::string wanted = upper(at.name);
+  std::vector<std::string> names;
+  if (const std::uint16_t error = list_folder(at.folder, names); error != dos_error::kNone) return {{}, error};
+  std::optional<std::string> best;
+  for (const std::string& candidate : names) {
+    if (!is_dos_name(candidate) || upper(candidate) != wanted) continue;
+    // Two host names that differ only in case: the exact spelling wins, then the first in order.
+    if (candidate == at.name) return {at.folder / candidate};
+    if (!best || candidate < *best) best = candidate;
+  }
+  if (!best) return {};
+  return {at.folder / *best};
+}
+
+Dos::Found Dos::place_for(const Place& at) const {
+  Found found = find(at);
+  if (found.error == dos_error::kNone && !found.path) found.path = at.folder / at.name;
+  return found;
 }
 
 bool Dos::handle_free() const {
@@ -169,14 +181,16 @@ DosResult Dos::open(std::string_view name, OpenMode mode) {
   safe_point_();
   const auto at = place(name);
   if (!at) return {0, dos_error::kPathNotFound};
-  const auto path = find(*at);
-  if (!path) return {0, dos_error::kFileNotFound};
-  if (mode != OpenMode::kRead && is_read_only(*path, true)) return {0, dos_error::kAccessDenied};
+  const Found found = find(*at);
+  if (found.error != dos_error::kNone) return {0, found.error};
+  if (!found.path) return {0, dos_error::kFileNotFound};
+  const std::filesystem::path& path = *found.path;
+  if (mode != OpenMode::kRead && is_read_only(path, true)) return {0, dos_error::kAccessDenied};
   struct stat link {};
-  const bool through_link = ::lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  const bool through_link = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
   const int flags = mode == OpenMode::kRead || through_link ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   // Without O_NONBLOCK opening a FIFO would wait for a writer for ever; a plain file ignores it.
-  const int fd = ::open(path->c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {0, error_from_errno(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -192,7 +206,9 @@ DosResult Dos::create(std::string_view name) {
   if (!at) return {0, dos_error::kPathNotFound};
   // Checked first: a create that finds no handle must not have emptied the file.
   if (!handle_free()) return {0, dos_error::kTooManyOpenFiles};
-  const auto path = place_for(*at);
+  const Found found = place_for(*at);
+  if (found.error != dos_error::kNone) return {0, found.error};
+  const std::filesystem::path& path = *found.path;
   if (!is_there(path) && is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
   if (is_read_only(path)) return {0, dos_error::kAccessDenied};
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -211,7 +227,9 @@ DosResult Dos::create_unique(std::string_view drive_prefix, std::string& name) {
     char unique[16];
     std::snprintf(unique, sizeof unique, "%08X.$$$", static_cast<unsigned>(next_unique_++));
     // O_EXCL sees only this spelling; DOS names match in any case.
-    if (find(Place{at->folder, unique})) continue;
+    const Found taken = find(Place{at->folder, unique});
+    if (taken.error != dos_error::kNone) return {0, taken.error};
+    if (taken.path) continue;
     const std::filesystem::path path = at->folder / unique;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
@@ -294,10 +312,11 @@ DosResult Dos::erase(std::string_view name) {
   safe_point_();
   const auto at = place(name);
   if (!at) return {0, dos_error::kPathNotFound};
-  const auto path = find(*at);
-  if (!path) return {0, dos_error::kFileNotFound};
-  if (is_read_only(*path) || is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
-  if (::unlink(path->c_str()) != 0) return {0, error_from_errno(errno)};
+  const Found found = find(*at);
+  if (found.error != dos_error::kNone) return {0, found.error};
+  if (!found.path) return {0, dos_error::kFileNotFound};
+  if (is_read_only(*found.path) || is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
+  if (::unlink(found.path->c_str()) != 0) return {0, error_from_errno(errno)};
   return {};
 }
 
@@ -306,15 +325,18 @@ DosResult Dos::move(std::string_view source, std::string_view target) {
   const auto to_at = place(target);
   if (!from_at || !to_at) return {0, dos_error::kPathNotFound};
   if (from_at->folder != to_at->folder) return {0, dos_error::kNotSameDevice};
-  const auto from = find(*from_at);
-  if (!from) return {0, dos_error::kFileNotFound};
-  const auto to = place_for(*to_at);
+  const Found from = find(*from_at);
+  if (from.error != dos_error::kNone) return {0, from.error};
+  if (!from.path) return {0, dos_error::kFileNotFound};
+  const Found to_found = place_for(*to_at);
+  if (to_found.error != dos_error::kNone) return {0, to_found.error};
+  const std::filesystem::path& to = *to_found.path;
   if (is_read_only(to) || is_read_only(to_at->folder)) return {0, dos_error::kAccessDenied};
   struct stat old {};
-  if (::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) && !take_mode_and_owner(*from, old)) {
+  if (::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) && !take_mode_and_owner(*from.path, old)) {
     return {0, dos_error::kAccessDenied};
   }
-  if (::rename(from->c_str(), to.c_str()) != 0) return {0, error_from_errno(errno)};
+  if (::rename(from.path->c_str(), to.c_str()) != 0) return {0, error_from_errno(errno)};
   return {};
 }
 

@@ -104,6 +104,12 @@ class Dos {
   const std::filesystem::path& directory() const { return directory_; }
   static bool is_dos_name(std::string_view name);
 
+ protected:
+  // The names in a host folder. A host error while reading it is a DOS error
+  // code, as every service gives it; a folder that is not there has no names.
+  // Virtual so that a test can fail it.
+  virtual std::uint16_t list_folder(const std::filesystem::path& folder, std::vector<std::string>& names) const;
+
  private:
   struct OpenFile {
     int fd = -1;
@@ -116,9 +122,15 @@ class Dos {
     std::filesystem::path folder;
     std::string name;
   };
+  // A file found, or none, or the error that kept the folder from being read.
+  struct Found {
+    std::optional<std::filesystem::path> path;
+    std::uint16_t error = dos_error::kNone;
+  };
   std::optional<Place> place(std::string_view name);
-  std::optional<std::filesystem::path> find(const Place& at) const;
-  std::filesystem::path place_for(const Place& at) const;
+  Found find(const Place& at) const;
+  // The file of that name, or where a new one of that spelling goes.
+  Found place_for(const Place& at) const;
   OpenFile* file(std::uint16_t handle);
   bool handle_free() const;
   DosResult add_handle(int fd, OpenMode mode, bool through_link);

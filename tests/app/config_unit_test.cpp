@@ -256,6 +256,54 @@ class WatchedDos : public Dos {
   bool fail_second_move = false;
 };
 
+// A DOS whose host cannot read the folder from its n-th look on (an I/O error).
+class FailingFolderDos : public Dos {
+ public:
+  FailingFolderDos(Machine& machine, const fs::path& dir, std::string& errors)
+      : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, [&errors](std::string_view t) { errors += t; }) {}
+
+  int fail_from = 0;  // 0: never
+  mutable int looks = 0;
+
+ protected:
+  std::uint16_t list_folder(const fs::path& folder, std::vector<std::string>& names) const override {
+    if (++looks >= fail_from && fail_from > 0) return dos_error::kReadFault;
+    return Dos::list_folder(folder, names);
+  }
+};
+
+TEST_F(ConfigUnitTest, AFolderThatCannotBeReadFailsTheSaveWithoutLosingAFile) {
+  const auto old_cfg = testing::settings_bytes(750);
+  const auto old_top = testing::table_bytes(testing::sample_rows());
+  int looks_in_a_save = 0;
+  for (int fail_from = 0; fail_from == 0 || fail_from <= looks_in_a_save; ++fail_from) {
+    TempDir folder;
+    folder.write("TRELK.CFG", old_cfg);
+    folder.write("TRELK.TOP", old_top);
+    errors.clear();
+    FailingFolderDos dos(machine(), folder.path(), errors);
+    ConfigUnit config(dos);
+    config.LoadSettings();
+    config.settings.Score = 1;
+    config.table.rows[0].Score = 1;
+    dos.looks = 0;
+    dos.fail_from = fail_from;
+    const bool saved = config.SaveSettings();
+    if (fail_from == 0) {
+      ASSERT_TRUE(saved) << errors;
+      looks_in_a_save = dos.looks;
+      continue;
+    }
+    EXPECT_FALSE(saved) << "failing from look " << fail_from;
+    EXPECT_NE(errors.find("(DOS error 30)"), std::string::npos) << fail_from << ": " << errors;
+    const auto cfg = folder.read("TRELK.CFG");
+    const auto top = folder.read("TRELK.TOP");
+    EXPECT_TRUE(cfg == old_cfg || cfg == testing::settings_bytes(1)) << fail_from;
+    EXPECT_TRUE(top == old_top || top.size() == old_top.size()) << fail_from;
+  }
+  EXPECT_GT(looks_in_a_save, 3);
+}
+
 TEST_F(ConfigUnitTest, EachFileIsFlushedBeforeTheTableAndThenTheSettingsMoveInOneStep) {
   dir.write("TRELK.CFG", testing::settings_bytes(750));
   WatchedDos dos(machine(), dir.path(), errors);

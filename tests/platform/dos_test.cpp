@@ -200,6 +200,29 @@ TEST(Dos, AllMovesOfAReplaceAreOneService) {
   EXPECT_EQ(dir.read("B.OLD"), std::vector<std::uint8_t>{2});
 }
 
+// A DOS whose host fails to read the folder (an I/O error of the disk).
+class UnreadableFolderDos : public Dos {
+ public:
+  UnreadableFolderDos(Machine& machine, const fs::path& dir) : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, {}) {}
+
+ protected:
+  std::uint16_t list_folder(const fs::path&, std::vector<std::string>&) const override { return dos_error::kReadFault; }
+};
+
+TEST_F(DosFixture, AFolderThatCannotBeReadIsADosErrorOfEveryService) {
+  dir.write("A.DAT", {1});
+  UnreadableFolderDos failing(machine, dir.path());
+  std::string unique;
+  const Dos::Move move[] = {{"A.DAT", "B.DAT"}};
+  EXPECT_EQ(failing.open("A.DAT", OpenMode::kRead).error, dos_error::kReadFault);
+  EXPECT_EQ(failing.create("A.DAT").error, dos_error::kReadFault);
+  EXPECT_EQ(failing.create_unique("", unique).error, dos_error::kReadFault);
+  EXPECT_EQ(failing.erase("A.DAT").error, dos_error::kReadFault);
+  EXPECT_EQ(failing.replace(move).error, dos_error::kReadFault);
+  EXPECT_EQ(dir.read("A.DAT"), std::vector<std::uint8_t>{1});
+  EXPECT_FALSE(dir.exists("B.DAT"));
+}
+
 TEST_F(DosFixture, OpensOnlyPlainFiles) {
   ASSERT_EQ(::mkfifo((dir.path() / "PIPE.DAT").c_str(), 0644), 0);
   fs::create_directory(dir.path() / "SUB");
