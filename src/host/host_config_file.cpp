@@ -146,12 +146,15 @@ HostConfigText read_host_config(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) return {};
-  // There, but out of reach (a loop of links, a folder that may not be searched).
-  if (ec) return {std::nullopt, ec.message()};
-  if (!fs::is_regular_file(status)) return {std::nullopt, "not a plain file"};
+  if (ec == std::errc::permission_denied) {
+    return {std::nullopt, std::nullopt, "a folder on its path may not be searched (" + ec.message() + ")"};
+  }
+  // There, but out of reach (a loop of links).
+  if (ec) return {std::nullopt, ec.message(), std::nullopt};
+  if (!fs::is_regular_file(status)) return {std::nullopt, "not a plain file", std::nullopt};
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, "cannot be read"};
-  return {std::string(std::istreambuf_iterator<char>(in), {}), std::nullopt};
+  if (!in) return {std::nullopt, "cannot be read", std::nullopt};
+  return {std::string(std::istreambuf_iterator<char>(in), {}), std::nullopt, std::nullopt};
 }
 
 std::string with_host_setting(std::string_view text, std::string_view name, std::string_view value) {

@@ -45,10 +45,13 @@ HostConfig parse_host_config(std::string_view text);
 std::optional<HostConfigError> apply_host_config(const HostConfig& config, HostOptions& options);
 
 // The file's text, or nothing when there is no file; an error when it is there
-// but cannot be read (not a plain file, no permission).
+// but cannot be read (not a plain file, no permission, a loop of links); a
+// warning, and no text, when a folder on its path may not be searched (another
+// user's HOME), so that whether a file is there cannot be known.
 struct HostConfigText {
   std::optional<std::string> text;
   std::optional<std::string> error;
+  std::optional<std::string> warning;
 };
 HostConfigText read_host_config(const std::filesystem::path& path);
 

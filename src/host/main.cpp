@@ -61,6 +61,7 @@ std::optional<trelk::HostOptions> config_file_options() {
     std::cerr << "gameover: " << path->string() << ": " << *file.error << "\n(--no-config ignores the file)\n";
     return std::nullopt;
   }
+  if (file.warning) std::cerr << "gameover: " << path->string() << ": " << *file.warning << "; going on without it\n";
   if (!file.text) return options;
   const trelk::HostConfig config = trelk::parse_host_config(*file.text);
   const auto error = config.error ? config.error : trelk::apply_host_config(config, options);

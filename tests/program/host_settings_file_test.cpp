@@ -2,9 +2,13 @@
 // wins; a bad line stops the run before anything happens.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
@@ -60,6 +64,36 @@ TEST(HostSettingsFile, ABadLineStopsTheRunUnlessTheFileIsIgnored) {
   EXPECT_EQ(unreadable.exit_code, 2);
   EXPECT_NE(unreadable.standard_error.find("gameover.conf: not a plain file"), std::string::npos)
       << unreadable.standard_error;
+}
+
+TEST(HostSettingsFile, AFileBehindAFolderThatMayNotBeSearchedIsAWarningAndTheRunGoesOn) {
+  TempDir dir;
+  game_folder(dir);
+  // The game folder is open to all; the settings file is in another user's HOME.
+  namespace fs = std::filesystem;
+  for (const char* name : {"", "TRELK.CFG", "TRELK.TOP"}) fs::permissions(dir / name, fs::perms::all);
+  fs::create_directories(dir / "home/.config/trelk");
+  const std::string text = "record = rec\n";
+  dir.write("home/.config/trelk/gameover.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
+  fs::permissions(dir / "home", fs::perms::none);
+  // As root every folder may be searched: the run then drops to nobody.
+  const bool root = ::geteuid() == 0;
+  std::vector<std::string> args{testing::build_binary("gameover"), "--headless", "-RUN"};
+  if (root) args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+  int code = -1;
+  {
+    testing::ChildProcess run(root ? "setpriv" : args.front(), dir.path(),
+                              root ? args : std::vector<std::string>(args.begin() + 1, args.end()),
+                              {"XDG_CONFIG_HOME=", "HOME=" + (dir / "home").string()},
+                              {.standard_error = dir / "err.txt"});
+    code = run.wait();
+  }
+  fs::permissions(dir / "home", fs::perms::owner_all);
+  const auto err = dir.read("err.txt");
+  const std::string said(err.begin(), err.end());
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_NE(said.find("gameover.conf: a folder on its path may not be searched"), std::string::npos) << said;
+  EXPECT_FALSE(dir.exists("rec")) << "the file was not read";
 }
 
 TEST(HostSettingsFile, TrelksetupWritesWhatGameoverReads) {

@@ -63,6 +63,7 @@ HostCommandResult show_host_settings(const std::optional<std::filesystem::path>&
   if (!path) return {1, "", kNoPlace};
   const HostConfigText file = read_host_config(*path);
   if (file.error) return {1, "", path->string() + ": " + *file.error};
+  if (file.warning) return {1, "", path->string() + ": " + *file.warning};
   if (!file.text) return {0, path->string() + ": no file; gameover runs with its defaults\n", ""};
   const HostConfig config = parse_host_config(*file.text);
   HostCommandResult result{0, path->string() + "\n", ""};
