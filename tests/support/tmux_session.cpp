@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,11 @@ namespace {
 constexpr int kLooks = 400;
 constexpr auto kLookPause = std::chrono::milliseconds(25);
 
+// A server that is told to end goes a moment later: a session that came next
+// on its socket would meet it still there, so every session has a socket of
+// its own.
+std::atomic<int> sessions{0};
+
 std::string quoted(const std::string& text) {
   std::string out = "'";
   for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -30,14 +36,13 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 TmuxSession::TmuxSession(const std::string& binary, const std::filesystem::path& dir,
-                         const std::vector<std::string>& args)
-    : socket_(dir / ".tmux"), exit_file_(dir / ".exit") {
-  std::filesystem::remove(exit_file_);  // an earlier session's
+                         const std::vector<std::string>& args, int rows)
+    : socket_(dir / (".tmux-" + std::to_string(++sessions))), exit_file_(dir / (".exit-" + std::to_string(sessions))) {
   std::string command = quoted(build_binary(binary));
   for (const std::string& arg : args) command += " " + quoted(arg);
   // The pane stays open after the program, so its last screen can be read.
   command += "; echo $? > " + quoted(exit_file_.string()) + "; sleep 60";
-  if (tmux({"new-session", "-d", "-x", "80", "-y", "30", "-c", dir.string(), command}) != 0) {
+  if (tmux({"new-session", "-d", "-x", "80", "-y", std::to_string(rows), "-c", dir.string(), command}) != 0) {
     throw std::runtime_error("tmux did not start");
   }
 }

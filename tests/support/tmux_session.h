@@ -11,8 +11,9 @@ namespace trelk::testing {
 
 class TmuxSession {
  public:
-  // Starts `binary` with `args` in `dir` on an 80x30 terminal.
-  TmuxSession(const std::string& binary, const std::filesystem::path& dir, const std::vector<std::string>& args);
+  // Starts `binary` with `args` in `dir` on a terminal of 80 columns and `rows` rows.
+  TmuxSession(const std::string& binary, const std::filesystem::path& dir, const std::vector<std::string>& args,
+              int rows = 30);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
