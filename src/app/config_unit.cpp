@@ -1,7 +1,6 @@
 #include "app/config_unit.h"
 
 #include <array>
-#include <optional>
 
 #include "app/whole_file.h"
 
@@ -13,6 +12,9 @@ constexpr const char* kBothOld = "; TRELK.CFG and TRELK.TOP are the old ones.";
 }  // namespace
 
 void ConfigUnit::LoadSettings() {
+  // Taking the lock clears what a killed save left; no save of another run
+  // comes between the two files.
+  const FolderLock lock(dos_);
   const DosResult cfg = dos_.open(kSettingsFile, OpenMode::kReadWrite);
   if (!cfg.ok()) {
     SettingsReadFailed = 1;
@@ -59,35 +61,18 @@ bool ConfigUnit::SaveSettings() {
     report("The score table was not saved: TRELK.TOP was not read, since TRELK.CFG could not be opened.");
     return false;
   }
-  for (const char* target : {kSettingsFile, kTableFile}) {
-    const std::uint16_t error = ReplaceError(dos_, target);
-    if (error != dos_error::kNone) {
-      report(kNotSaved + std::string(target) + " cannot be written" + DosErrorText(error) + kBothOld);
-      return false;
-    }
-  }
-  std::string top_scratch;
-  std::string cfg_scratch;
-  std::optional<std::string> failure = WriteBeside(dos_, kTableFile, table.encode(), top_scratch);
-  if (!failure) failure = WriteBeside(dos_, kSettingsFile, settings.encode(), cfg_scratch);
-  // The table first: it is what a player would lose. Both moves are one
-  // service, so nothing (not even a closed window) comes between them.
-  const Dos::Move moves[] = {{top_scratch, kTableFile}, {cfg_scratch, kSettingsFile}};
-  const DosResult moved = failure ? DosResult{} : dos_.replace(moves);
-  for (const std::string& scratch : {top_scratch, cfg_scratch}) {
-    if (!scratch.empty() && (failure || !moved.ok())) dos_.erase(scratch);
-  }
-  if (failure) {
-    report(kNotSaved + *failure + kBothOld);
+  // The table first: it is what a player would lose, and a new TRELK.CFG
+  // never stands beside the old table.
+  const auto top = table.encode();
+  const auto cfg = settings.encode();
+  const NewFile files[] = {{kTableFile, top}, {kSettingsFile, cfg}};
+  const Replaced done = ReplaceWhole(dos_, files);
+  if (done.files == 0 && done.failure) {
+    report(kNotSaved + *done.failure + kBothOld);
     return false;
   }
-  if (moved.value == 0) {
-    report(kNotSaved + std::string("TRELK.TOP could not be replaced") + DosErrorText(moved.error) + kBothOld);
-    return false;
-  }
-  if (!moved.ok()) {
-    report("The score table was saved, but TRELK.CFG could not be replaced" + DosErrorText(moved.error) +
-           ": TRELK.TOP is the new one, TRELK.CFG the old one.");
+  if (done.failure) {
+    report("The score table was saved, but " + *done.failure + ": TRELK.TOP is the new one, TRELK.CFG the old one.");
     return false;
   }
   table_read_ = true;

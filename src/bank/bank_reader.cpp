@@ -11,12 +11,6 @@ namespace trelk {
 namespace {
 
 // The program path's file name without directory and extension, at most 8 characters.
-std::string base_name(const std::string& path) {
-  const auto slash = path.find_last_of("\\/:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  name = name.substr(0, name.find('.'));
-  return name.substr(0, 8);
-}
 
 }  // namespace
 
@@ -24,7 +18,7 @@ BankReader::BankReader(Machine& machine, FatalErrors& fatal_errors)
     : machine_(machine), fatal_errors_(fatal_errors) {}
 
 void BankReader::BankInit() {
-  temp_name_ = base_name(machine_.run_time().param_str(0)) + ".$$$";
+  temp_name_ = Dos::scratch_name_of(machine_.run_time().param_str(0));
   BankFileName = kBankName;
 }
 
@@ -51,14 +45,7 @@ DosResult BankReader::create_temp() {
   Dos& dos = machine_.dos();
   // A fresh file each time: an old one (or a link planted in its place) is never written through.
   dos.erase(temp_name_);
-  DosResult created = dos.create(temp_name_);
-  if (!created.ok() && temp_name_.find(':') == std::string::npos) {
-    // A game folder that takes no new file: the scratch drive does, from now on.
-    temp_name_ = std::string(1, Dos::kScratchDrive) + ":" + temp_name_;
-    dos.erase(temp_name_);
-    created = dos.create(temp_name_);
-  }
-  return created;
+  return dos.create(temp_name_);
 }
 
 bool BankReader::unpack(std::uint16_t bank, std::int32_t packed_size, std::int32_t unpacked_size) {

@@ -23,9 +23,9 @@ class BankReader {
   // Start-up step: the temporary file is named after the program file.
   void BankInit();
   // Ends the program through FatalError when the bank or the member is
-  // missing, or when the temporary file cannot take the member whole. A game
-  // folder that takes no new file puts the temporary file on the DOS's
-  // scratch drive instead.
+  // missing, or when the temporary file cannot take the member whole. The
+  // temporary file is the machine's own (Dos::keep_private): never in the game
+  // folder, never shared with another run there.
   void BankOpen(std::string_view name);
   // Up to buffer.size() bytes (at most 65535) from the current position; fewer
   // only at the end of the member.
@@ -45,7 +45,7 @@ class BankReader {
 
  private:
   bool find_member(std::uint16_t bank, const std::string& name, std::int32_t& packed, std::int32_t& unpacked);
-  // The temporary file, in the game folder or else on the scratch drive.
+  // The temporary file, new.
   DosResult create_temp();
   // False when the temporary file did not take all of the member.
   bool unpack(std::uint16_t bank, std::int32_t packed_size, std::int32_t unpacked_size);

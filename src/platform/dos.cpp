@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,15 @@ bool is_read_only(const std::filesystem::path& path, bool follow = false) {
   return got == 0 && (info.st_mode & S_IWUSR) == 0;
 }
 
+// The file a symbolic link names, after every link on the way; the path
+// itself when it is no link, or a link to nothing.
+std::filesystem::path behind_links(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(path, ec)) return path;
+  std::filesystem::path target = std::filesystem::canonical(path, ec);
+  return ec ? path : target;
+}
+
 bool is_there(const std::filesystem::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -58,6 +68,13 @@ void sync_folder(const std::filesystem::path& folder) {
   if (dir < 0) return;
   ::fsync(dir);
   ::close(dir);
+}
+
+// Eight upper-case hexadecimal digits and ".$$$": the names create_unique makes.
+bool is_scratch_name(std::string_view name) {
+  if (name.size() != 12 || name.substr(8) != ".$$$") return false;
+  return std::all_of(name.begin(), name.begin() + 8,
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); });
 }
 
 std::uint16_t error_from_errno(int err) {
@@ -86,6 +103,7 @@ Dos::~Dos() {
   for (const OpenFile& f : files_) {
     if (f.fd >= 0) ::close(f.fd);
   }
+  if (folder_lock_ >= 0) ::close(folder_lock_);
   std::error_code ec;
   if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
 }
@@ -117,6 +135,14 @@ std::optional<Dos::Place> Dos::place(std::string_view name) {
     name.remove_prefix(2);
   }
   if (!is_dos_name(name)) return std::nullopt;
+  if (const auto beside = elsewhere_.find(upper(name)); beside != elsewhere_.end() && folder == directory_) {
+    folder = beside->second;
+  }
+  const bool kept = std::find(private_names_.begin(), private_names_.end(), upper(name)) != private_names_.end();
+  if (kept && folder == directory_) {
+    folder = scratch_folder();
+    if (folder.empty()) return std::nullopt;
+  }
   return Place{folder, std::string(name)};
 }
 
@@ -220,17 +246,38 @@ DosResult Dos::create_unique(std::string_view drive_prefix, std::string& name) {
   safe_point_();
   const auto at = place(std::string(drive_prefix) + "UNIQUE");
   if (!at) return {0, dos_error::kPathNotFound};
+  return create_unique_in(at->folder, drive_prefix, name);
+}
+
+DosResult Dos::create_beside(std::string_view target, std::string& name) {
+  safe_point_();
+  const auto at = place(target);
+  if (!at) return {0, dos_error::kPathNotFound};
+  const Found found = place_for(*at);
+  if (found.error != dos_error::kNone) return {0, found.error};
+  const std::filesystem::path behind = behind_links(*found.path);
+  const std::string_view drive_prefix = target.substr(0, target.size() - at->name.size());
+  // Only a name of the current directory stands for a file elsewhere.
+  const bool elsewhere = behind != *found.path && drive_prefix.empty();
+  const std::filesystem::path folder = elsewhere ? behind.parent_path() : at->folder;
+  const DosResult created = create_unique_in(folder, drive_prefix, name);
+  if (created.ok() && elsewhere) elsewhere_[upper(name)] = folder;
+  return created;
+}
+
+DosResult Dos::create_unique_in(const std::filesystem::path& folder, std::string_view drive_prefix,
+                                std::string& name) {
   if (!handle_free()) return {0, dos_error::kTooManyOpenFiles};
-  if (is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
+  if (is_read_only(folder)) return {0, dos_error::kAccessDenied};
   constexpr int kTries = 64;
   for (int i = 0; i < kTries; ++i) {
     char unique[16];
     std::snprintf(unique, sizeof unique, "%08X.$$$", static_cast<unsigned>(next_unique_++));
     // O_EXCL sees only this spelling; DOS names match in any case.
-    const Found taken = find(Place{at->folder, unique});
+    const Found taken = find(Place{folder, unique});
     if (taken.error != dos_error::kNone) return {0, taken.error};
     if (taken.path) continue;
-    const std::filesystem::path path = at->folder / unique;
+    const std::filesystem::path path = folder / unique;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return {0, error_from_errno(errno)};
@@ -317,43 +364,93 @@ DosResult Dos::erase(std::string_view name) {
   if (!found.path) return {0, dos_error::kFileNotFound};
   if (is_read_only(*found.path) || is_read_only(at->folder)) return {0, dos_error::kAccessDenied};
   if (::unlink(found.path->c_str()) != 0) return {0, error_from_errno(errno)};
+  elsewhere_.erase(upper(name));
   return {};
 }
 
-DosResult Dos::move(std::string_view source, std::string_view target) {
+DosResult Dos::move(std::string_view source, std::string_view target, std::filesystem::path& folder) {
   const auto from_at = place(source);
   const auto to_at = place(target);
   if (!from_at || !to_at) return {0, dos_error::kPathNotFound};
-  if (from_at->folder != to_at->folder) return {0, dos_error::kNotSameDevice};
   const Found from = find(*from_at);
   if (from.error != dos_error::kNone) return {0, from.error};
   if (!from.path) return {0, dos_error::kFileNotFound};
   const Found to_found = place_for(*to_at);
   if (to_found.error != dos_error::kNone) return {0, to_found.error};
-  const std::filesystem::path& to = *to_found.path;
-  if (is_read_only(to) || is_read_only(to_at->folder)) return {0, dos_error::kAccessDenied};
+  // Over the file a link names: the link stays, and names the new file.
+  const std::filesystem::path to = behind_links(*to_found.path);
+  folder = to == *to_found.path ? to_at->folder : to.parent_path();
+  if (from_at->folder != folder) return {0, dos_error::kNotSameDevice};
+  if (is_read_only(to) || is_read_only(folder)) return {0, dos_error::kAccessDenied};
   struct stat old {};
   if (::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) && !take_mode_and_owner(*from.path, old)) {
     return {0, dos_error::kAccessDenied};
   }
   if (::rename(from.path->c_str(), to.c_str()) != 0) return {0, error_from_errno(errno)};
+  elsewhere_.erase(upper(source));
   return {};
 }
 
 DosResult Dos::replace(std::span<const Move> moves) {
   safe_point_();
   DosResult result;
+  std::vector<std::filesystem::path> folders;
   for (const Move& m : moves) {
-    const DosResult moved = move(m.source, m.target);
+    std::filesystem::path folder;
+    const DosResult moved = move(m.source, m.target, folder);
     if (!moved.ok()) {
       result.error = moved.error;
       break;
     }
     ++result.value;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
-  // The renames reach the disk only with the folder.
-  if (result.value > 0) sync_folder(place(moves.front().target)->folder);
+  // The renames reach the disk only with their folders.
+  for (const std::filesystem::path& folder : folders) sync_folder(folder);
   return result;
+}
+
+DosResult Dos::lock_folder() {
+  safe_point_();
+  if (folder_lock_ >= 0) return {};
+  const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {0, error_from_errno(errno)};
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd);
+    return {0, error_from_errno(error)};
+  }
+  folder_lock_ = fd;
+  remove_left_scratch();
+  return {};
+}
+
+DosResult Dos::unlock_folder() {
+  safe_point_();
+  if (folder_lock_ < 0) return {0, dos_error::kInvalidHandle};
+  ::close(folder_lock_);  // which gives the lock back
+  folder_lock_ = -1;
+  return {};
+}
+
+void Dos::remove_left_scratch() {
+  std::vector<std::string> names;
+  if (list_folder(directory_, names) != dos_error::kNone) return;
+  for (const std::string& name : names) {
+    struct stat info {};
+    const std::filesystem::path path = directory_ / name;
+    if (is_scratch_name(name) && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
+}
+
+void Dos::keep_private(std::string_view name) { private_names_.push_back(upper(name)); }
+
+std::string Dos::scratch_name_of(std::string_view program_path) {
+  const auto slash = program_path.find_last_of("\\/:");
+  std::string_view name = slash == std::string_view::npos ? program_path : program_path.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  return std::string(name.substr(0, 8)) + ".$$$";
 }
 
 FarPtr Dos::get_vector(std::uint8_t n) {

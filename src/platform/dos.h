@@ -4,15 +4,18 @@
 // without a path (8.3), matched without regard to case; no name can reach a
 // file outside the folder. Opening follows a symbolic link the user put in
 // the folder, but nothing is ever created or written through one: a handle
-// opened through a link reads only.
+// opened through a link reads only. A file that a link names is replaced
+// whole instead: its new file is made beside it (create_beside) and moved
+// over it (replace), so that the link stays and names the new file.
 //
 // Drive T: ("T:NAME.EXT") is a private folder of the host's temporary
 // directory, made on first use and removed with everything in it when the
-// DOS goes: the place for scratch files when the current directory takes
-// none.
+// DOS goes: the place for scratch files of the run's own, and behind the
+// names kept private (keep_private).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,6 +83,10 @@ class Dos {
   // with eight hexadecimal digits, on the drive `drive_prefix` names ("" or
   // "T:"); the name, with that prefix, goes to `name`.
   virtual DosResult create_unique(std::string_view drive_prefix, std::string& name);
+  // 5Ah for a new file that is to replace `target`: made as create_unique
+  // makes it, in the folder of the file `target` names, which for a symbolic
+  // link is its target's folder. `name` gets a name that erase and replace take.
+  virtual DosResult create_beside(std::string_view target, std::string& name);
   virtual DosResult read(std::uint16_t handle, std::span<std::uint8_t> buffer);   // 3Fh
   virtual DosResult write(std::uint16_t handle, std::span<const std::uint8_t> bytes);  // 40h: short on a full disk
   virtual DosResult seek(std::uint16_t handle, std::int32_t offset, SeekOrigin origin);  // 42h
@@ -89,10 +96,27 @@ class Dos {
   // Moves each source over its target, in order, within one service: no safe
   // point falls between two moves. Afterwards each target is either the old
   // or the new file, whole, and the new file has the old one's permission
-  // bits, and its owner and group where the process may set them. Error 5
-  // when a target is read-only. `value` is the number of moves done; the
+  // bits, and its owner and group where the process may set them. A target
+  // that is a symbolic link is the file it names. Error 5 when a target is
+  // read-only. `value` is the number of moves done; the
   // first that fails ends the service.
   virtual DosResult replace(std::span<const Move> moves);
+
+  // 5Ch on the whole current directory: its lock, which one machine holds at
+  // a time, in this process or any other (an flock on the folder); `lock_folder`
+  // waits for it. A save holds it throughout, so while a machine holds it no
+  // other is saving, and the scratch files of create_unique's naming
+  // ("XXXXXXXX.$$$") in the folder are a killed save's: they go then.
+  virtual DosResult lock_folder();
+  virtual DosResult unlock_folder();
+
+  // A name of the current directory whose file is this machine's own: it
+  // lives in the scratch drive's folder, so that machines that share the
+  // folder never share it.
+  void keep_private(std::string_view name);
+  // A program's own scratch file: the program file's name without its folder
+  // and extension (at most 8 characters), with ".$$$".
+  static std::string scratch_name_of(std::string_view program_path);
 
   FarPtr get_vector(std::uint8_t n);              // 35h
   void set_vector(std::uint8_t n, FarPtr target);  // 25h
@@ -134,8 +158,11 @@ class Dos {
   OpenFile* file(std::uint16_t handle);
   bool handle_free() const;
   DosResult add_handle(int fd, OpenMode mode, bool through_link);
-  DosResult move(std::string_view source, std::string_view target);
+  DosResult create_unique_in(const std::filesystem::path& folder, std::string_view drive_prefix, std::string& name);
+  // `folder` gets the folder of the file moved over.
+  DosResult move(std::string_view source, std::string_view target, std::filesystem::path& folder);
   const std::filesystem::path& scratch_folder();
+  void remove_left_scratch();
   void to_standard_error(std::string_view text);
 
   Cpu& cpu_;
@@ -147,6 +174,10 @@ class Dos {
   std::filesystem::path scratch_;  // drive T:, empty until first used
   std::uint32_t next_unique_;
   std::vector<OpenFile> files_;  // index + kFirstFileHandle is the handle
+  // The files create_beside made in a link's target's folder, by their upper-case names.
+  std::map<std::string, std::filesystem::path> elsewhere_;
+  std::vector<std::string> private_names_;  // upper case
+  int folder_lock_ = -1;  // the folder, open and locked
 };
 
 }  // namespace trelk

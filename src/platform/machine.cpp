@@ -38,6 +38,9 @@ Machine::Machine(MachineConfig config)
   cpu_.set_vector(kVideoInterrupt, int10_.address());
   cpu_.set_vector(kDosInterrupt, int21_.address());
   pit_.set_speaker_listener([this](Ticks at, const SpeakerState& state) { mixer_.speaker(at, state); });
+  // A DOS program's own scratch file, its name with ".$$$", is the machine's
+  // own: two runs in one folder never share it.
+  if (run_time_.param_count() >= 0) dos_.keep_private(Dos::scratch_name_of(run_time_.param_str(0)));
   fit_devices(config);
   bios_video_.set_mode(BiosVideo::kTextMode);
   ports_.out8(Pic::kMaskPort, kBootIrqMask);

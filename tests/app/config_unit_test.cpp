@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +91,7 @@ TEST_F(ConfigUnitTest, EveryByteOfTheRecordGoesBackWhereItCameFrom) {
   EXPECT_EQ(dir.read("TRELK.CFG"), cfg);
 }
 
-TEST_F(ConfigUnitTest, SettingsAreReadThroughALink) {
+TEST_F(ConfigUnitTest, SettingsAreReadAndSavedThroughALink) {
   fs::create_directory(dir / "shared");
   dir.write("shared/TRELK.CFG", testing::settings_bytes(750));
   fs::create_symlink(dir / "shared/TRELK.CFG", dir / "TRELK.CFG");
@@ -98,8 +100,10 @@ TEST_F(ConfigUnitTest, SettingsAreReadThroughALink) {
   EXPECT_EQ(unit().settings.Score, 750);
   unit().settings.Score = 9;
   ASSERT_TRUE(unit().SaveSettings());
-  EXPECT_EQ(dir.read("shared/TRELK.CFG"), testing::settings_bytes(750)) << "never written through the link";
-  EXPECT_EQ(dir.read("TRELK.CFG"), testing::settings_bytes(9));
+  EXPECT_TRUE(fs::is_symlink(dir / "TRELK.CFG")) << "the link stays";
+  EXPECT_EQ(dir.read("shared/TRELK.CFG"), testing::settings_bytes(9)) << "and names the new file";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shared"), fs::directory_iterator()), 1)
+      << "no scratch file is left beside it";
 }
 
 TEST_F(ConfigUnitTest, ShortFilesGiveWhatTheyHave) {
@@ -213,8 +217,8 @@ class WatchedDos : public Dos {
   WatchedDos(Machine& machine, const fs::path& dir, std::string& errors)
       : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, [&errors](std::string_view t) { errors += t; }) {}
 
-  DosResult create_unique(std::string_view drive, std::string& name) override {
-    const DosResult r = Dos::create_unique(drive, name);
+  DosResult create_beside(std::string_view target, std::string& name) override {
+    const DosResult r = Dos::create_beside(target, name);
     names[static_cast<std::uint16_t>(r.value)] = name;
     return r;
   }
@@ -302,6 +306,46 @@ TEST_F(ConfigUnitTest, AFolderThatCannotBeReadFailsTheSaveWithoutLosingAFile) {
     EXPECT_TRUE(top == old_top || top.size() == old_top.size()) << fail_from;
   }
   EXPECT_GT(looks_in_a_save, 3);
+}
+
+TEST_F(ConfigUnitTest, ScratchFilesOfAKilledSaveGoAtTheNextStart) {
+  dir.write("TRELK.CFG", testing::settings_bytes(750));
+  const std::vector<std::string> others{"NOTOURS.$$$", "0123abcd.$$$", "0123ABCD.TMP", "GAMEOVER.$$$"};
+  dir.write("0123ABCD.$$$", {1});
+  for (const std::string& name : others) dir.write(name, {1});
+  unit().LoadSettings();
+  EXPECT_FALSE(dir.exists("0123ABCD.$$$")) << "a save's scratch name, held by no save";
+  for (const std::string& name : others) EXPECT_TRUE(dir.exists(name)) << name << " is not of our naming";
+}
+
+// A DOS that looks, as the save moves its files, whether another could lock the folder.
+class LockWatchingDos : public Dos {
+ public:
+  LockWatchingDos(Machine& machine, const fs::path& dir) : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, {}) {}
+
+  DosResult replace(std::span<const Move> moves) override {
+    locked_during_replace = !another_may_lock(directory());
+    return Dos::replace(moves);
+  }
+  static bool another_may_lock(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool may = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return may;
+  }
+
+  bool locked_during_replace = false;
+};
+
+TEST_F(ConfigUnitTest, TheFolderIsLockedAcrossTheSaveSoThatTwoSavesNeverInterleave) {
+  dir.write("TRELK.CFG", testing::settings_bytes(750));
+  LockWatchingDos dos(machine(), dir.path());
+  ConfigUnit config(dos);
+  config.LoadSettings();
+  ASSERT_TRUE(LockWatchingDos::another_may_lock(dir.path())) << "the start gives the lock back";
+  ASSERT_TRUE(config.SaveSettings());
+  EXPECT_TRUE(dos.locked_during_replace);
+  EXPECT_TRUE(LockWatchingDos::another_may_lock(dir.path())) << "and so does the save";
 }
 
 TEST_F(ConfigUnitTest, EachFileIsFlushedBeforeTheTableAndThenTheSettingsMoveInOneStep) {

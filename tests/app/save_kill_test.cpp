@@ -33,8 +33,8 @@ class KillingDos : public Dos {
       : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, {}) {}
 
   DosResult open(std::string_view name, OpenMode mode) override { return step(), Dos::open(name, mode); }
-  DosResult create_unique(std::string_view drive, std::string& name) override {
-    return step(), Dos::create_unique(drive, name);
+  DosResult create_beside(std::string_view target, std::string& name) override {
+    return step(), Dos::create_beside(target, name);
   }
   DosResult read(std::uint16_t h, std::span<std::uint8_t> b) override { return step(), Dos::read(h, b); }
   DosResult write(std::uint16_t h, std::span<const std::uint8_t> b) override { return step(), Dos::write(h, b); }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 
 #include "bank/bank_format.h"
 #include "platform/program_exit.h"
@@ -45,6 +46,15 @@ struct BankFixture : ::testing::Test {
       if (reader.BankEof) return out;
     }
   }
+  // The temporary file's size as the program sees it, or nothing when it is not there.
+  std::optional<std::uint32_t> temp_file_size() {
+    Dos& dos = machine.dos();
+    const DosResult file = dos.open(reader.temp_file_name(), OpenMode::kRead);
+    if (!file.ok()) return std::nullopt;
+    const DosResult end = dos.seek(static_cast<std::uint16_t>(file.value), 0, SeekOrigin::kEnd);
+    dos.close(static_cast<std::uint16_t>(file.value));
+    return end.value;
+  }
   // The message line of the fatal-error screen, after the program ended with 255.
   std::string fatal_line(std::string_view name) {
     try {
@@ -63,9 +73,10 @@ TEST_F(BankFixture, FindsMembersInAnyCaseFirstMatchWins) {
   EXPECT_EQ(reader.BankSize, 3);
   EXPECT_EQ(read_all(), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(reader.temp_file_name(), "GAMEOVER.$$$");
-  EXPECT_TRUE(dir.exists("GAMEOVER.$$$"));
+  EXPECT_TRUE(temp_file_size().has_value()) << "there for the run";
+  EXPECT_FALSE(dir.exists("GAMEOVER.$$$")) << "and the run's own, not in the folder";
   reader.BankClose();
-  EXPECT_FALSE(dir.exists("GAMEOVER.$$$"));
+  EXPECT_FALSE(temp_file_size().has_value());
 }
 
 TEST_F(BankFixture, MissingBankOrMemberIsFatal) {
@@ -142,7 +153,7 @@ TEST_F(BankFixture, UnpackingStopsAtTheDeclaredSize) {
     write_bank({{"A.DAT", big, c.declared}});
     reader.BankOpen("A.DAT");
     EXPECT_EQ(reader.BankSize, c.declared);
-    EXPECT_EQ(fs::file_size(dir.path() / "GAMEOVER.$$$"), c.kept) << c.declared;
+    EXPECT_EQ(temp_file_size(), c.kept) << c.declared;
     EXPECT_EQ(read_all(), std::vector<std::uint8_t>(big.begin(), big.begin() + static_cast<long>(c.kept)));
   }
 }
@@ -182,12 +193,12 @@ TEST_F(BankFixture, ABankInstalledAsALinkIsRead) {
   EXPECT_EQ(read_all(), counting(10));
 }
 
-TEST_F(BankFixture, AFolderThatTakesNoFileSendsTheTemporaryFileToTheScratchDrive) {
+TEST_F(BankFixture, AFolderThatTakesNoFileStillTakesTheTemporaryFile) {
   write_bank({{"A.DAT", counting(3000)}, {"B.DAT", counting(10)}});
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
   reader.BankOpen("A.DAT");
   EXPECT_EQ(read_all(), counting(3000));
-  EXPECT_EQ(reader.temp_file_name(), "T:GAMEOVER.$$$");
+  EXPECT_EQ(reader.temp_file_name(), "GAMEOVER.$$$") << "the name the program uses";
   EXPECT_FALSE(dir.exists("GAMEOVER.$$$"));
   reader.BankClose();
   EXPECT_EQ(machine.dos().open(reader.temp_file_name(), OpenMode::kRead).error, dos_error::kFileNotFound);

@@ -44,7 +44,8 @@ TEST(LoadFrames, EveryFrameTakesANumberAndAParagraphBlockEvenWhenEmpty) {
       EXPECT_EQ(memory.read8(frame.plus(4)), images[k].pixels[0]) << k;
     }
   }
-  EXPECT_FALSE(rig.dir.exists("GAMEOVER.$$$"));
+  EXPECT_EQ(rig.machine.dos().open("GAMEOVER.$$$", OpenMode::kRead).error, dos_error::kFileNotFound)
+      << "the temporary file is gone";
 }
 
 TEST(LoadFrames, StopsAtTheTableEndAndDropsWhatIsNotAWholeFrame) {

@@ -346,7 +346,8 @@ TEST(LoadSpriteBank, FillsTheTableFromEntryZeroAndLeavesTheRestAlone) {
   }
   for (std::size_t k = 39; k < 101; ++k) EXPECT_EQ(rig.sprites.SpriteTable[k], marker) << k;
   EXPECT_EQ(rig.machine.run_time().mark().linear() - mark.linear(), heap_used) << "one block of its size per sprite";
-  EXPECT_FALSE(rig.dir.exists("GAMEOVER.$$$")) << "the temporary file is gone";
+  EXPECT_EQ(rig.machine.dos().open("GAMEOVER.$$$", OpenMode::kRead).error, dos_error::kFileNotFound)
+      << "the temporary file is gone";
 
   const auto first = rig.sprites.SpriteTable;
   rig.sprites.LoadSpriteBank("top5.bbk");
@@ -408,7 +409,7 @@ TEST(LoadSpriteBank, NoRoomForASpriteEndsTheProgramAndLeavesTheTemporaryFile) {
   for (int column = 0; column < 40; ++column) line.push_back(rig.machine.text_screen().char_at(column, 0));
   const std::string message = "error allocating memory:big.bbk";
   EXPECT_EQ(line.substr(0, message.size() + 1), message + " ") << "the name as the caller gave it";
-  EXPECT_TRUE(rig.dir.exists("GAMEOVER.$$$"));
+  EXPECT_TRUE(rig.machine.dos().open("GAMEOVER.$$$", OpenMode::kRead).ok()) << "the member is left open";
   for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(record_in_memory(rig, rig.sprites.SpriteTable[k]), image_records({images[k]})) << "kept: " << k;
   }

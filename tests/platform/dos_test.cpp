@@ -223,6 +223,34 @@ TEST_F(DosFixture, AFolderThatCannotBeReadIsADosErrorOfEveryService) {
   EXPECT_FALSE(dir.exists("B.DAT"));
 }
 
+TEST(Dos, TheProgramsOwnScratchFileIsEachMachinesOwn) {
+  testing::TempDir dir;
+  Machine first(MachineConfig{dir.path(), {"C:\\GAMES\\GAMEOVER.EXE"}, 512, {}});
+  Machine second(MachineConfig{dir.path(), {"C:\\GAMES\\GAMEOVER.EXE"}, 512, {}});
+  const auto write_one = [](Dos& dos, const char* name, std::uint8_t byte) {
+    const DosResult file = dos.create(name);
+    ASSERT_TRUE(file.ok()) << name;
+    const std::array<std::uint8_t, 1> bytes{byte};
+    dos.write(static_cast<std::uint16_t>(file.value), bytes);
+    dos.close(static_cast<std::uint16_t>(file.value));
+  };
+  const auto read_one = [](Dos& dos, const char* name) {
+    const DosResult file = dos.open(name, OpenMode::kRead);
+    std::array<std::uint8_t, 1> bytes{};
+    dos.read(static_cast<std::uint16_t>(file.value), bytes);
+    dos.close(static_cast<std::uint16_t>(file.value));
+    return bytes[0];
+  };
+  for (const char* name : {"GAMEOVER.$$$", "SHARED.$$$"}) {
+    write_one(first.dos(), name, 1);
+    write_one(second.dos(), name, 2);
+  }
+  EXPECT_EQ(read_one(first.dos(), "gameover.$$$"), 1) << "the name the program uses, in a place of the run's own";
+  EXPECT_EQ(read_one(second.dos(), "GAMEOVER.$$$"), 2);
+  EXPECT_FALSE(dir.exists("GAMEOVER.$$$"));
+  EXPECT_EQ(read_one(first.dos(), "SHARED.$$$"), 2) << "every other name is the folder's";
+}
+
 TEST_F(DosFixture, OpensOnlyPlainFiles) {
   ASSERT_EQ(::mkfifo((dir.path() / "PIPE.DAT").c_str(), 0644), 0);
   fs::create_directory(dir.path() / "SUB");

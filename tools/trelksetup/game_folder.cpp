@@ -47,27 +47,30 @@ FileCheck GameFolder::read_whole(const char* name, std::array<std::uint8_t, N>& 
   return check;
 }
 
-std::optional<std::string> GameFolder::save(const char* target, std::span<const std::uint8_t> bytes) {
-  Dos& dos = machine_.dos();
-  if (const std::uint16_t error = ReplaceError(dos, target); error != dos_error::kNone) {
-    return std::string(target) + " cannot be written" + DosErrorText(error) +
-           (error == dos_error::kAccessDenied ? ": it is read-only, or not a plain file" : "");
-  }
-  std::string scratch;
-  std::optional<std::string> failure = WriteBeside(dos, target, bytes, scratch);
-  const Dos::Move move[] = {{scratch, target}};
-  const DosResult moved = failure ? DosResult{} : dos.replace(move);
-  if (!failure && !moved.ok()) failure = std::string(target) + " could not be replaced" + DosErrorText(moved.error);
-  if (failure && !scratch.empty()) dos.erase(scratch);
-  return failure;
+std::optional<std::string> GameFolder::save(std::span<const NewFile> files) {
+  const Replaced done = ReplaceWhole(machine_.dos(), files);
+  if (done.files == 0 || !done.failure) return done.failure;
+  return *done.failure + "; " + files[0].target + " is the new one, " + files[done.files].target + " the old one";
 }
 
 std::optional<std::string> GameFolder::save_settings(const SettingsRecord& record) {
-  return save(ConfigUnit::kSettingsFile, record.encode());
+  const auto bytes = record.encode();
+  const NewFile files[] = {{ConfigUnit::kSettingsFile, bytes}};
+  return save(files);
 }
 
 std::optional<std::string> GameFolder::save_table(const ScoreTable& rows) {
-  return save(ConfigUnit::kTableFile, rows.encode());
+  const auto bytes = rows.encode();
+  const NewFile files[] = {{ConfigUnit::kTableFile, bytes}};
+  return save(files);
+}
+
+std::optional<std::string> GameFolder::save_both(const SettingsRecord& record, const ScoreTable& rows) {
+  const auto table_bytes = rows.encode();
+  const auto settings_bytes = record.encode();
+  // In the program's order: the table first.
+  const NewFile files[] = {{ConfigUnit::kTableFile, table_bytes}, {ConfigUnit::kSettingsFile, settings_bytes}};
+  return save(files);
 }
 
 std::optional<std::string> GameFolder::trouble(const char* file, const FileCheck& check, std::size_t full_size) {

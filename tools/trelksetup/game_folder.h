@@ -11,6 +11,7 @@
 
 #include "app/score_table.h"
 #include "app/settings_record.h"
+#include "app/whole_file.h"
 #include "platform/machine.h"
 
 namespace trelk::setup {
@@ -34,6 +35,9 @@ class GameFolder {
   // Each writes one file whole; the result says why it could not.
   std::optional<std::string> save_settings(const SettingsRecord& record);
   std::optional<std::string> save_table(const ScoreTable& table);
+  // Both, as the program saves them: both checked before either is written,
+  // then moved over the old ones in one step, the table first.
+  std::optional<std::string> save_both(const SettingsRecord& record, const ScoreTable& table);
 
   // Says what is wrong with a file in one line, or nothing when it is good.
   static std::optional<std::string> trouble(const char* file, const FileCheck& check, std::size_t full_size);
@@ -46,7 +50,7 @@ class GameFolder {
  private:
   template <std::size_t N>
   FileCheck read_whole(const char* name, std::array<std::uint8_t, N>& bytes);
-  std::optional<std::string> save(const char* target, std::span<const std::uint8_t> bytes);
+  std::optional<std::string> save(std::span<const NewFile> files);
 
   Machine machine_;
 };

@@ -97,8 +97,9 @@ int init(const fs::path& dir, bool force) {
                   kFileTrouble);
     }
   }
-  if (const auto error = folder.save_settings(trelk::setup::setup_defaults())) return fail(*error, kFileTrouble);
-  if (const auto error = folder.save_table(trelk::ScoreTable{})) return fail(*error, kFileTrouble);
+  if (const auto error = folder.save_both(trelk::setup::setup_defaults(), trelk::ScoreTable{})) {
+    return fail(*error, kFileTrouble);
+  }
   return kDone;
 }
 
