@@ -192,6 +192,32 @@ TEST(Trelksetup, InitRefusesWhenEitherFileIsThere) {
   }
 }
 
+TEST(Trelksetup, InitForceChecksBothFilesBeforeWritingEither) {
+  TempDir dir;
+  const auto cfg = testing::settings_bytes(42);
+  const auto top = testing::table_bytes(testing::sample_rows());
+  dir.write("TRELK.CFG", cfg);
+  dir.write("TRELK.TOP", top);
+  fs::permissions(dir / "TRELK.TOP", fs::perms::owner_read);
+  const auto result = setup(dir, {"init", "--force"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(has(result.standard_error, "TRELK.TOP cannot be written")) << result.standard_error;
+  EXPECT_EQ(dir.read("TRELK.CFG"), cfg) << "nothing is written before both are checked";
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"TRELK.CFG", "TRELK.TOP"})) << "no scratch file is left";
+}
+
+TEST(Trelksetup, ALinkedTableIsSavedThroughItsLink) {
+  TempDir dir;
+  fs::create_directory(dir / "shared");
+  dir.write("shared/TRELK.TOP", testing::table_bytes(testing::sample_rows()));
+  fs::create_symlink(dir / "shared/TRELK.TOP", dir / "TRELK.TOP");
+  ASSERT_EQ(setup(dir, {"table", "clear"}).exit_code, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "TRELK.TOP")) << "the link stays";
+  EXPECT_EQ(dir.read("shared/TRELK.TOP"), std::vector<std::uint8_t>(100, 0)) << "and names the new table";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shared"), fs::directory_iterator()), 1)
+      << "no scratch file is left beside it";
+}
+
 TEST(Trelksetup, ShowSaysWhatIsWrongInsteadOfShowingZeros) {
   TempDir dir;
   auto shown = setup(dir, {"show"});
@@ -432,6 +458,46 @@ TEST(TrelksetupMenu, ChangesTheSoundDeviceAndSavesOnSave) {
   menu.send({"Enter"});
   ASSERT_EQ(menu.wait_for_exit(), 0) << menu.screen();
   EXPECT_TRUE(menu.wait_for("Saved TRELK.CFG.")) << menu.screen();
+  bytes[0] = 3;
+  EXPECT_EQ(dir.read("TRELK.CFG"), bytes);
+}
+
+TEST(TrelksetupMenu, LeftAndRightGoThroughTheKeysOfAKeyLine) {
+  TempDir dir;
+  auto bytes = testing::settings_bytes(42);
+  dir.write("TRELK.CFG", bytes);
+  testing::TmuxSession menu("trelksetup", dir.path(), {});
+  ASSERT_TRUE(menu.wait_for("TRELK setup")) << menu.screen();
+  for (int i = 0; i < 11; ++i) menu.send({"Down"});
+  ASSERT_TRUE(menu.wait_for(">Key: Fire 1           ?76h")) << menu.screen();
+  menu.send({"Right"});
+  ASSERT_TRUE(menu.wait_for(">Key: Fire 1           A ")) << "a code no key sends starts at the first: "
+                                                            << menu.screen();
+  menu.send({"Right"});
+  ASSERT_TRUE(menu.wait_for(">Key: Fire 1           B ")) << menu.screen();
+  menu.send({"Left", "Left"});
+  ASSERT_TRUE(menu.wait_for(">Key: Fire 1           none")) << "round the end: " << menu.screen();
+  menu.send({"Down", "Down", "Enter"});
+  ASSERT_EQ(menu.wait_for_exit(), 0) << menu.screen();
+  bytes[46] = 0xFF;
+  EXPECT_EQ(dir.read("TRELK.CFG"), bytes);
+}
+
+TEST(TrelksetupMenu, ScrollsSoThatTheSelectionAndTheHelpShowInASmallTerminal) {
+  TempDir dir;
+  auto bytes = testing::settings_bytes(42);
+  dir.write("TRELK.CFG", bytes);
+  testing::TmuxSession menu("trelksetup", dir.path(), {}, 12);
+  ASSERT_TRUE(menu.wait_for(">Sound device")) << menu.screen();
+  EXPECT_TRUE(menu.wait_for("Up/Down: choose")) << menu.screen();
+  menu.send({"Up", "Up"});
+  ASSERT_TRUE(menu.wait_for(">Save")) << menu.screen();
+  EXPECT_TRUE(menu.wait_for("Up/Down: choose")) << menu.screen();
+  EXPECT_EQ(menu.screen().find("Sound device"), std::string::npos) << "scrolled: " << menu.screen();
+  menu.send({"Down", "Down"});
+  ASSERT_TRUE(menu.wait_for(">Sound device")) << menu.screen();
+  menu.send({"Left", "Up", "Up", "Enter"});
+  ASSERT_EQ(menu.wait_for_exit(), 0) << menu.screen();
   bytes[0] = 3;
   EXPECT_EQ(dir.read("TRELK.CFG"), bytes);
 }

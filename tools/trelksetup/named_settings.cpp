@@ -205,6 +205,17 @@ std::string control_key_name(std::uint8_t scan) {
   return std::string("?").append(hex_digits(scan)).append("h");
 }
 
+std::vector<std::uint8_t> control_key_round() {
+  std::vector<std::uint8_t> round;
+  for (const std::string& name : key_names()) {
+    // Two names of one code (LeftCtrl and RightCtrl): the one the code is shown by.
+    const std::optional<std::uint8_t> scan = control_key_scan(name);
+    if (scan && control_key_name(*scan) == name) round.push_back(*scan);
+  }
+  round.push_back(kNoKey);
+  return round;
+}
+
 std::string hex_digits(unsigned value) {
   std::array<char, 12> text{};
   std::snprintf(text.data(), text.size(), "%X", value);

@@ -38,6 +38,11 @@ std::vector<Field> describe(const SettingsRecord& record);
 // that never reads as pressed, or "?XXh" for a code no key sends.
 std::string control_key_name(std::uint8_t scan);
 
+// Every code `keys=` stores for a key, once each, in the order of the key
+// names (letters, digits, then the others), and last "none": the round that
+// the menu's Left and Right go through.
+std::vector<std::uint8_t> control_key_round();
+
 // Upper-case hex digits, as ports are written.
 std::string hex_digits(unsigned value);
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kEscape = 27;
 constexpr int kFirstItemRow = 2;
+constexpr int kRowsBelow = 3;  // a blank line, the help, the status or a prompt
 constexpr int kLabelWidth = 22;
 constexpr int kValueWidth = 14;
 constexpr int kPortCount = (kHighestCardPort - kLowestCardPort) / kCardPortStep + 1;
@@ -70,24 +71,33 @@ std::string SetupMenu::value_of(const Item& item) const {
 std::string SetupMenu::meaning_of(const Item& item) const {
   switch (item.kind) {
     case Kind::kChoice: return field_named(describe(record_), item.setting).meaning;
-    case Kind::kKey: return "Enter: type a key name";
+    case Kind::kKey: return "Enter: a key by name; Left/Right: next";
     case Kind::kSave: return "write " + std::string(ConfigUnit::kSettingsFile) + " and leave";
     default: return "";
   }
 }
 
-void SetupMenu::draw() const {
+int SetupMenu::rows_shown() const {
+  return std::clamp(LINES - kFirstItemRow - kRowsBelow, 1, static_cast<int>(items_.size()));
+}
+
+void SetupMenu::draw() {
+  const auto shown = static_cast<std::size_t>(rows_shown());
+  top_ = std::clamp(top_, current_ + 1 > shown ? current_ + 1 - shown : 0, current_);
   erase();
   mvaddstr(0, 1, "TRELK setup");
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const int row = kFirstItemRow + static_cast<int>(i);
+  if (shown < items_.size()) {
+    mvprintw(0, 14, "(lines %zu-%zu of %zu)", top_ + 1, top_ + shown, items_.size());
+  }
+  for (std::size_t i = top_; i < top_ + shown; ++i) {
+    const int row = kFirstItemRow + static_cast<int>(i - top_);
     if (i == current_) attron(A_REVERSE);
     mvprintw(row, 1, "%c%-*s%-*s", i == current_ ? '>' : ' ', kLabelWidth, items_[i].label.c_str(), kValueWidth,
              value_of(items_[i]).c_str());
     if (i == current_) attroff(A_REVERSE);
     mvaddnstr(row, 2 + kLabelWidth + kValueWidth, meaning_of(items_[i]).c_str(), std::max(0, COLS - 40));
   }
-  const int bottom = kFirstItemRow + static_cast<int>(items_.size()) + 1;
+  const int bottom = kFirstItemRow + static_cast<int>(shown) + 1;
   mvaddstr(bottom, 1, "Up/Down: choose   Left/Right/Enter: change   Esc: leave without saving");
   mvaddnstr(bottom + 1, 1, status_.c_str(), std::max(0, COLS - 2));
   refresh();
@@ -116,6 +126,15 @@ void SetupMenu::step(const Item& item, int direction) {
     case Kind::kIrq:
       record_.SbIrq = static_cast<std::uint8_t>(kLowestCardIrq + wrap(record_.SbIrq - kLowestCardIrq + direction, kIrqCount));
       break;
+    case Kind::kKey: {
+      const std::vector<std::uint8_t> round = control_key_round();
+      const auto at = std::find(round.begin(), round.end(), record_.ControlKeys[item.key]);
+      // A code no key sends starts the round at the first key.
+      const int next = at == round.end() ? 0 : wrap(static_cast<int>(at - round.begin()) + direction,
+                                                   static_cast<int>(round.size()));
+      record_.ControlKeys[item.key] = round[static_cast<std::size_t>(next)];
+      break;
+    }
     default:
       break;
   }
@@ -123,7 +142,7 @@ void SetupMenu::step(const Item& item, int direction) {
 
 std::optional<std::string> SetupMenu::read_name(const std::string& prompt) const {
   std::string name;
-  const int row = kFirstItemRow + static_cast<int>(items_.size()) + 2;
+  const int row = kFirstItemRow + rows_shown() + 2;
   curs_set(1);
   while (true) {
     move(row, 0);

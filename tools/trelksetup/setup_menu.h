@@ -1,7 +1,7 @@
 #pragma once
 // The setup menu in a terminal: the settings a DOS setup program offered, one
 // a line. Up and Down choose a line; Left, Right and Enter change its value
-// (Enter asks for a control key by name); "Save" writes TRELK.CFG and leaves;
+// (Enter asks for a control key by name, Left and Right go through the keys); "Save" writes TRELK.CFG and leaves;
 // Esc or "Leave" leave without writing anything.
 #include <optional>
 #include <string>
@@ -27,7 +27,10 @@ class SetupMenu {
     std::size_t key = 0;  // which control key
   };
 
-  void draw() const;
+  // The item lines that fit the terminal; the first shown follows the
+  // current line, so that it and the help below always show.
+  int rows_shown() const;
+  void draw();
   std::string value_of(const Item& item) const;
   std::string meaning_of(const Item& item) const;
   void step(const Item& item, int direction);
@@ -40,6 +43,7 @@ class SetupMenu {
   SettingsRecord record_;
   std::vector<Item> items_;
   std::size_t current_ = 0;
+  std::size_t top_ = 0;  // the first item shown
   std::string status_;
 };
 
