@@ -114,6 +114,8 @@ row "run" "MB" ""
 peak_mb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.1f", $1 / 1024}'; }
 fresh_demo
 row "ours, headless: whole demo run" "$(peak_mb "$bin/gameover" --headless -RUN)" ""
+row "ours, headless: -RUN missing, ends at once" "$(peak_mb "$bin/gameover" --headless)" ""
+row "trelkmod render: the demo's song" "$(peak_mb "$bin/trelkmod" render art/HISCORE.4MD "$work/song.wav")" ""
 fresh_demo
 row "ours, window: score 0 (10 s)" "$(peak_mb "$bin/gameover" CHEAT 0 -RUN)" ""
 row "DOSBox, window: POLL.COM (10 s)" "$(HOME=$work peak_mb dosbox -conf "$work/poll.conf")" ""

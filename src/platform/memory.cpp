@@ -5,7 +5,7 @@
 
 namespace trelk {
 
-Memory::Memory() : ram_(kSize, 0) {}
+Memory::Memory() : ram_(kSize) {}
 
 std::optional<Memory::Region> Memory::region_of(FarPtr p, std::size_t size) const {
   const std::uint32_t start = p.linear();

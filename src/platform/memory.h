@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "platform/far_ptr.h"
+#include "platform/zeroed_pages.h"
 
 namespace trelk {
 
@@ -59,7 +59,7 @@ class Memory {
   std::optional<Region> region_of(FarPtr p, std::size_t size) const;
   Region check_span(FarPtr p, std::size_t size) const;
 
-  std::vector<std::uint8_t> ram_;
+  ZeroedPages ram_;
   MemoryWindow* video_window_ = nullptr;
 };
 

@@ -30,7 +30,7 @@ Vga::Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t
       dac_claim_(bus, kDacReadIndex, 3, *this),
       crtc_claim_(bus, kCrtcIndex, 2, *this),
       status_claim_(bus, kInputStatus, 1, *this),
-      ram_(kRamSize, 0) {
+      ram_(kRamSize) {
   if (card_ == SvgaCard::kTseng) tseng_claim_ = PortClaim(bus, kTsengBank, 1, *this);
   sequencer_[kTridentBankRegister] = kTridentInvertedBit;
   dac_.load_default();
@@ -49,8 +49,8 @@ void Vga::set_mode(std::uint8_t mode, bool clear) {
   crtc_[kStartHigh] = 0;
   crtc_[kStartLow] = 0;
   dac_.load_default();
-  if (clear && mode == kPlanarMode) std::fill(ram_.begin(), ram_.end(), std::uint8_t{0});
-  if (clear && mode == kPictureMode) std::fill_n(ram_.begin(), kBankSize, std::uint8_t{0});
+  if (clear && mode == kPlanarMode) std::ranges::fill(ram_.bytes(), std::uint8_t{0});
+  if (clear && mode == kPictureMode) std::fill_n(ram_.data(), kBankSize, std::uint8_t{0});
   if (wiring_.picture_changed) wiring_.picture_changed();
 }
 
@@ -223,14 +223,14 @@ void Vga::charge(std::size_t bytes) {
 std::span<const std::uint8_t> Vga::read_span(std::uint32_t offset, std::size_t size) {
   charge(size);
   if (wiring_.safe_point) wiring_.safe_point();
-  return std::span<const std::uint8_t>(ram_).subspan(window_base(read_bank_) + offset, size);
+  return ram_.bytes().subspan(window_base(read_bank_) + offset, size);
 }
 
 std::span<std::uint8_t> Vga::write_span(std::uint32_t offset, std::size_t size) {
   charge(size);
   if (wiring_.safe_point) wiring_.safe_point();
   ++changes_;
-  return std::span<std::uint8_t>(ram_).subspan(window_base(write_bank_) + offset, size);
+  return ram_.bytes().subspan(window_base(write_bank_) + offset, size);
 }
 
 }  // namespace trelk

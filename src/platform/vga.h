@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dac.h"
 #include "platform/memory.h"
 #include "platform/port_bus.h"
+#include "platform/zeroed_pages.h"
 
 namespace trelk {
 
@@ -105,7 +105,7 @@ class Vga : public PortDevice, public MemoryWindow {
   int write_bank() const { return write_bank_; }
   int read_bank() const { return read_bank_; }
   // The raw video RAM, without bus cost, for whoever shows or checks it.
-  std::span<const std::uint8_t> ram() const { return ram_; }
+  std::span<const std::uint8_t> ram() const { return ram_.bytes(); }
 
   // The displayed 320x200 picture through the DAC, 3 bytes (red, green,
   // blue, 6-bit values scaled to 0..255) a pixel, rows from the top; black
@@ -138,7 +138,7 @@ class Vga : public PortDevice, public MemoryWindow {
   PortClaim crtc_claim_;
   PortClaim status_claim_;
 
-  std::vector<std::uint8_t> ram_;
+  ZeroedPages ram_;
   Dac dac_;
   std::array<std::uint8_t, 256> sequencer_{};
   std::array<std::uint8_t, 256> crtc_{};

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,15 +20,21 @@ std::optional<Bytes> ReadFile(const std::string& path, std::string& error) {
     error = path + ": cannot be read";
     return std::nullopt;
   }
-  Bytes bytes(kMostInputBytes + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // Read in pieces, so that memory grows with the file and not with the largest allowed.
+  Bytes bytes;
+  std::error_code size_error;
+  const auto size = std::filesystem::file_size(path, size_error);
+  if (!size_error) bytes.reserve(std::min<std::uintmax_t>(size, kMostInputBytes + 1));
+  std::vector<char> piece(std::size_t{1} << 16);
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), piece.begin(), piece.begin() + in.gcount());
+    if (bytes.size() > kMostInputBytes) {
+      error = path + ": larger than any module (over " + std::to_string(kMostInputBytes) + " bytes)";
+      return std::nullopt;
+    }
+  }
   if (in.bad()) {
     error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kMostInputBytes) {
-    error = path + ": larger than any module (over " + std::to_string(kMostInputBytes) + " bytes)";
     return std::nullopt;
   }
   return bytes;
