@@ -7,17 +7,24 @@
 //   encode: size_ratio = our bytes / theirs and speed_ratio = our speed / theirs, at the
 //           dictionary size they pick and in binary mode, the only one their packer writes;
 //           worst_member_ratio is the largest of one member, members_larger counts those
-//           over 1.
+//           over 1;
+//   files:  the same, file by file, on whole files as a bank holds them: real text of 4 KB
+//           and more (licences, C++ headers, this project's own sources, docs and build
+//           files, XML and configuration files made here), inputs under 500 bytes and flat
+//           pictures; a table of every file and the worst speed ratio of each group.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -302,6 +309,191 @@ void BM_ImplodeAgainstStorm(benchmark::State& state) {
   state.counters["speed_ratio"] = theirs / ours;
 }
 BENCHMARK(BM_ImplodeAgainstStorm)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+
+// Whole files, each packed on its own as a bank member is.
+enum Group { kTextFile, kSmallInput, kFlatPicture, kGroups };
+constexpr const char* kGroupNames[kGroups] = {"text", "small", "flat"};
+
+struct File {
+  Group group;
+  std::string name;
+  Bytes data;
+};
+
+Bytes ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// An XML document of the kind a tool writes: nested records with attributes, most of them
+// alike, some text between them.
+std::string MakeXml(std::uint32_t seed) {
+  std::mt19937 random{seed};
+  const char* kinds[] = {"picture", "sprites", "frames", "module", "effect"};
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<bank name=\"trelk.-0\" version=\"1\">\n";
+  for (unsigned member = 0; xml.tellp() < 40000; ++member) {
+    const char* kind = kinds[random() % 5];
+    xml << "  <member id=\"" << member << "\" kind=\"" << kind << "\">\n"
+        << "    <name>" << kind << member % 40 << ".dat</name>\n"
+        << "    <size packed=\"" << 1000 + random() % 9000 << "\" unpacked=\"" << 10000 + random() % 20000 << "\"/>\n";
+    for (unsigned part = random() % 4; part > 0; --part) {
+      xml << "    <part offset=\"" << random() % 65536 << "\" length=\"" << random() % 4096
+          << "\" checked=\"" << (random() % 3 != 0 ? "true" : "false") << "\"/>\n";
+    }
+    if (random() % 3 == 0) xml << "    <!-- drawn by the demo's generator -->\n";
+    xml << "  </member>\n";
+  }
+  xml << "</bank>\n";
+  return xml.str();
+}
+
+// A configuration file: sections of settings with comments, as a program keeps them.
+std::string MakeConfig(std::uint32_t seed) {
+  std::mt19937 random{seed};
+  const char* keys[] = {"port", "irq", "dma", "rate", "volume", "enabled", "path", "timeout", "retries", "mode"};
+  std::ostringstream config;
+  config << "# Settings of the machine and its devices.\n# Lines starting with # are comments.\n\n";
+  for (unsigned section = 0; config.tellp() < 9000; ++section) {
+    config << "[device." << section << "]\n";
+    for (unsigned line = 3 + random() % 6; line > 0; --line) {
+      const char* key = keys[random() % 10];
+      config << key << " = ";
+      if (random() % 4 == 0) {
+        config << "/var/lib/trelk/" << key << section << ".conf";
+      } else {
+        config << random() % 2000;
+      }
+      config << '\n';
+      if (random() % 5 == 0) config << "; " << key << " may be left out: the default is used\n";
+    }
+    config << '\n';
+  }
+  return config.str();
+}
+
+// The first C++ headers directory there is (its name is the compiler's version).
+fs::path HeadersDir() {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/usr/include/c++", error)) {
+    if (entry.is_directory()) return entry.path();
+  }
+  return {};
+}
+
+std::vector<File> MakeFiles() {
+  const fs::path source = TRELK_SOURCE_DIR;
+  const fs::path headers = HeadersDir();
+  const std::vector<std::pair<std::string, fs::path>> texts = {
+      {"GPL-3 (licence)", "/usr/share/common-licenses/GPL-3"},
+      {"Apache-2.0 (licence)", "/usr/share/common-licenses/Apache-2.0"},
+      {"stl_vector.h (C++ header)", headers / "bits/stl_vector.h"},
+      {"chrono (C++ header)", headers / "chrono"},
+      {"implode.cpp (source)", source / "src/bank/implode.cpp"},
+      {"vga.cpp (source)", source / "src/platform/vga.cpp"},
+      {"design.md (doc)", source / "docs/design.md"},
+      {"gameover.6 (man page)", source / "docs/man/gameover.6"},
+      {"CMakeLists.txt (build)", source / "CMakeLists.txt"},
+      {"goals.sh (script)", source / "bench/goals.sh"},
+  };
+  std::vector<File> files;
+  for (const auto& [name, path] : texts) {
+    Bytes data = ReadWhole(path);
+    if (data.size() >= 4096) files.push_back({kTextFile, name, std::move(data)});
+  }
+  files.push_back({kTextFile, "bank.xml (made here)", FromText(MakeXml(1))});
+  files.push_back({kTextFile, "devices.conf (made here)", FromText(MakeConfig(2))});
+
+  const std::size_t text_files = files.size();
+  for (std::size_t i = 0; i < text_files; i += 3) {
+    for (const std::size_t size : {std::size_t{60}, std::size_t{200}, std::size_t{499}}) {
+      const Bytes& whole = files[i].data;
+      files.push_back({kSmallInput, files[i].name + ", first " + std::to_string(size), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size))});
+    }
+  }
+  std::mt19937 random{7};
+  Bytes record(53);
+  for (auto& byte : record) byte = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 0);
+  files.push_back({kSmallInput, "53-byte settings record", record});
+  Bytes picture;
+  DrawTerminal(picture, random);
+  files.push_back({kSmallInput, "a 20x20 piece of a terminal", {}});
+  for (unsigned y = 0; y < 20; ++y) {
+    const auto row = picture.begin() + static_cast<std::ptrdiff_t>((90 + y) * 320 + 100);
+    files.back().data.insert(files.back().data.end(), row, row + 20);
+  }
+
+  for (std::uint32_t seed : {1u, 2u}) {
+    std::mt19937 drawing{seed};
+    File terminal{kFlatPicture, "terminal " + std::to_string(seed), {}};
+    DrawTerminal(terminal.data, drawing);
+    files.push_back(std::move(terminal));
+    File stars{kFlatPicture, "star field " + std::to_string(seed), {}};
+    DrawStars(stars.data, drawing);
+    files.push_back(std::move(stars));
+  }
+  return files;
+}
+
+// Both packers on one file, taking turns, until each side has had enough time to measure.
+struct FileFigures {
+  double ours = 0;    // seconds
+  double theirs = 0;
+  std::size_t our_bytes = 0;
+  std::size_t their_bytes = 0;
+  int rounds = 0;
+};
+
+// The thread's own CPU time: on a busy machine the wall clock counts the time others run.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+FileFigures CompareOnFile(const Bytes& data) {
+  FileFigures figures;
+  for (; figures.rounds < 5 || figures.ours + figures.theirs < 0.2; ++figures.rounds) {
+    const double t0 = ThreadSeconds();
+    const Bytes storm = StormImplode(data);
+    const double t1 = ThreadSeconds();
+    const Bytes packed = trelk::bank::Implode(data, {trelk::bank::LiteralMode::kBinary, static_cast<trelk::bank::Dictionary>(storm[1])});
+    const double t2 = ThreadSeconds();
+    figures.theirs += t1 - t0;
+    figures.ours += t2 - t1;
+    figures.our_bytes = packed.size();
+    figures.their_bytes = storm.size();
+  }
+  return figures;
+}
+
+void BM_ImplodeFilesAgainstStorm(benchmark::State& state) {
+  const std::vector<File> files = MakeFiles();
+  double worst_speed[kGroups] = {1e9, 1e9, 1e9};
+  double worst_size = 0;
+  int larger = 0;
+  for (auto _ : state) {
+    std::printf("| %-40s | %7s | %10s | %10s | %7s | %7s |\n", "file", "bytes", "ours MB/s", "storm MB/s", "speed", "size");
+    for (const auto& file : files) {
+      const FileFigures f = CompareOnFile(file.data);
+      const double speed = f.theirs / f.ours;
+      const double size = static_cast<double>(f.our_bytes) / static_cast<double>(f.their_bytes);
+      const double bytes = static_cast<double>(file.data.size()) * f.rounds;
+      std::printf("| %-40s | %7zu | %10.2f | %10.2f | %6.2fx | %6.1f%% |\n", (std::string(kGroupNames[file.group]) + ": " + file.name).c_str(),
+                  file.data.size(), bytes / f.ours / 1e6, bytes / f.theirs / 1e6, speed, 100 * size);
+      worst_speed[file.group] = std::min(worst_speed[file.group], speed);
+      worst_size = std::max(worst_size, size);
+      larger += f.our_bytes > f.their_bytes;
+    }
+  }
+  for (int group = 0; group < kGroups; ++group) state.counters[std::string("worst_speed_") + kGroupNames[group]] = worst_speed[group];
+  state.counters["worst_size_ratio"] = worst_size;
+  state.counters["files_larger"] = larger;
+}
+BENCHMARK(BM_ImplodeFilesAgainstStorm)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #endif  // TRELK_HAVE_STORM
 
