@@ -22,7 +22,7 @@ constexpr std::size_t kPrefetchAhead = 8;  // positions: the next tables' entrie
 
 static_assert(kImplodeMaxCopy <= kMaxCopy);
 static_assert(kImplodeMaxInput < 0xFFFFFFFF);  // positions are 32-bit, with one value for "none"
-static_assert(kTreeRing > kMaxWindow);
+static_assert(kTreeRing > kMaxWindow && std::has_single_bit(kTreeRing));
 
 struct LengthField {
   std::uint8_t symbol = 0;
@@ -110,12 +110,16 @@ struct Match {
 // and the order no longer holds, so there every comparison starts from the first byte.
 class MatchFinder {
  public:
+  // The tables grow with the input up to their full size, so that a small input sets up
+  // little: a table of each kind has about as many entries as the input has positions.
   MatchFinder(std::span<const std::uint8_t> input, std::size_t window)
       : input_(input),
         window_(window),
-        pairs_(std::size_t{1} << 16, kNone),
-        roots_(std::size_t{1} << kHashBits, kNone),
-        children_(2 * kTreeRing, kNone) {}
+        hash_bits_(TableBits(input.size())),
+        ring_mask_(std::min(kTreeRing, std::size_t{1} << hash_bits_) - 1),
+        pairs_(std::size_t{1} << hash_bits_, kNone),
+        roots_(std::size_t{1} << hash_bits_, kNone),
+        children_(2 * (ring_mask_ + 1), kNone) {}
 
   // Adds `pos` to its tree. With `found`, also writes there, nearest first, every match
   // longer than all nearer ones (up to kImplodeMaxCopy bytes) and returns how many.
@@ -124,12 +128,13 @@ class MatchFinder {
     if (left < kMinCopy) return 0;
     const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kTreeLength, left));
     const std::uint8_t* here = input_.data() + pos;
-    const unsigned pair_key = PairKey(here);
-    const std::uint32_t same_pair = pairs_[pair_key];
-    pairs_[pair_key] = pos;
+    const std::uint32_t pair_slot = PairSlot(here);
+    const std::uint32_t same_pair = pairs_[pair_slot];
+    pairs_[pair_slot] = pos;
     std::size_t count = 0;
     unsigned best = 1;
-    if (found != nullptr && same_pair != kNone && pos - same_pair <= kMaxLength2Distance) {
+    if (found != nullptr && same_pair != kNone && pos - same_pair <= kMaxLength2Distance &&
+        PairKey(input_.data() + same_pair) == PairKey(here)) {  // a smaller table is shared by pairs
       best = 2;  // a longer match with it is in the tree too
       found[count++] = {best, pos - same_pair};
     }
@@ -138,12 +143,12 @@ class MatchFinder {
     if (left >= 3 + kPrefetchAhead) {
       const std::uint8_t* ahead = here + kPrefetchAhead;
       __builtin_prefetch(&roots_[TreeHash(ahead)]);
-      __builtin_prefetch(&pairs_[PairKey(ahead)]);
+      __builtin_prefetch(&pairs_[PairSlot(ahead)]);
     }
     std::uint32_t candidate = roots_[hash];
     roots_[hash] = pos;
-    std::uint32_t* below = &children_[2 * (pos % kTreeRing)];      // slot for the next smaller string
-    std::uint32_t* above = &children_[2 * (pos % kTreeRing) + 1];  // slot for the next larger one
+    std::uint32_t* below = &children_[2 * (pos & ring_mask_)];      // slot for the next smaller string
+    std::uint32_t* above = &children_[2 * (pos & ring_mask_) + 1];  // slot for the next larger one
     const bool trusted = limit == kTreeLength;  // every string in the tree was compared as far
     unsigned below_length = 0;  // bytes that every string left on the smaller side shares with ours
     unsigned above_length = 0;
@@ -153,7 +158,7 @@ class MatchFinder {
         *above = kNone;
         break;
       }
-      std::uint32_t* pair = &children_[2 * (candidate % kTreeRing)];
+      std::uint32_t* pair = &children_[2 * (candidate & ring_mask_)];
       const std::uint8_t* there = input_.data() + candidate;
       const unsigned known = trusted ? std::min(below_length, above_length) : 0;
       const unsigned length = MatchLength(there, here, known, limit);
@@ -189,11 +194,22 @@ class MatchFinder {
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  static constexpr unsigned kHashBits = 16;
+  static constexpr unsigned kMostHashBits = 16;
+  static constexpr unsigned kLeastHashBits = 8;
+
+  static unsigned TableBits(std::size_t size) {
+    const unsigned bits = static_cast<unsigned>(std::bit_width(size)) + 1;
+    return std::clamp(bits, kLeastHashBits, kMostHashBits);
+  }
 
   static unsigned PairKey(const std::uint8_t* at) { return at[0] | (unsigned{at[1]} << 8); }
-  static std::uint32_t TreeHash(const std::uint8_t* at) {
-    return ((PairKey(at) | (std::uint32_t{at[2]} << 16)) * 2654435761u) >> (32 - kHashBits);
+  // At full size every pair has a slot of its own.
+  std::uint32_t PairSlot(const std::uint8_t* at) const {
+    const unsigned key = PairKey(at);
+    return hash_bits_ == kMostHashBits ? key : (key * 2654435761u) >> (32 - hash_bits_);
+  }
+  std::uint32_t TreeHash(const std::uint8_t* at) const {
+    return ((PairKey(at) | (std::uint32_t{at[2]} << 16)) * 2654435761u) >> (32 - hash_bits_);
   }
 
   // Length of the match, knowing that its first `known` bytes agree; never past `limit`.
@@ -213,6 +229,8 @@ class MatchFinder {
 
   std::span<const std::uint8_t> input_;
   std::size_t window_;
+  unsigned hash_bits_;
+  std::size_t ring_mask_;   // the ring holds every position of an input smaller than it
   std::vector<std::uint32_t> pairs_;     // newest position of each two-byte value
   std::vector<std::uint32_t> roots_;     // root of each hash's tree: its newest position
   std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring

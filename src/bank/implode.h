@@ -42,8 +42,8 @@ inline constexpr unsigned kImplodeMaxCopy = 516;
 inline constexpr std::size_t kImplodeMaxInput = 0x7FFFFFFF;  // bank sizes are signed 32-bit
 
 // Packs the whole input. Throws std::length_error for input over kImplodeMaxInput bytes and
-// fails in no other way. Besides the output it takes about 1.3 MiB of work
-// memory, whatever the input's size.
+// fails in no other way. Besides the output it takes work memory that grows with the
+// input's size, up to about 1.3 MiB from 32 KiB on.
 std::vector<std::uint8_t> Implode(std::span<const std::uint8_t> input, const ImplodeOptions& options);
 
 }  // namespace trelk::bank
