@@ -20,6 +20,9 @@ constexpr unsigned kMaxTreeSteps = 128;  // nodes visited per position: flat pic
 constexpr std::size_t kTreeRing = 8192;  // > largest window, so no live node is overwritten
 constexpr std::size_t kPrefetchAhead = 8;  // positions: the next tables' entries are fetched early
 
+// Each match found is longer than the one before, from 2 bytes on.
+constexpr std::size_t kMostMatches = std::max<std::size_t>(kMaxTreeSteps + 1, kImplodeMaxCopy);
+
 static_assert(kImplodeMaxCopy <= kMaxCopy);
 static_assert(kImplodeMaxInput < 0xFFFFFFFF);  // positions are 32-bit, with one value for "none"
 static_assert(kTreeRing > kMaxWindow && std::has_single_bit(kTreeRing));
@@ -119,7 +122,9 @@ class MatchFinder {
         ring_mask_(std::min(kTreeRing, std::size_t{1} << hash_bits_) - 1),
         pairs_(std::size_t{1} << hash_bits_, kNone),
         roots_(std::size_t{1} << hash_bits_, kNone),
-        children_(2 * (ring_mask_ + 1), kNone) {}
+        children_(2 * (ring_mask_ + 1), kNone) {
+    last_run_.fill(kNone);
+  }
 
   // Adds `pos` to its tree. With `found`, also writes there, nearest first, every match
   // longer than all nearer ones (up to kImplodeMaxCopy bytes) and returns how many.
@@ -135,10 +140,15 @@ class MatchFinder {
     unsigned best = 1;
     if (found != nullptr && same_pair != kNone && pos - same_pair <= kMaxLength2Distance &&
         PairKey(input_.data() + same_pair) == PairKey(here)) {  // a smaller table is shared by pairs
-      best = 2;  // a longer match with it is in the tree too
+      best = 2;  // a longer match with it is in the tree or the runs too
       found[count++] = {best, pos - same_pair};
     }
     if (left < 3) return count;
+    if (InRun(pos, here, left)) return found != nullptr ? RunMatches(pos, found, count, best) : count;
+    if (found != nullptr && pos + 3 == run_end_ && pos > run_start_) {  // the run's rest, from a position kept out
+      found[count++] = {3, 1};
+      best = 3;
+    }
     const std::uint32_t hash = TreeHash(here);
     if (left >= 3 + kPrefetchAhead) {
       const std::uint8_t* ahead = here + kPrefetchAhead;
@@ -194,6 +204,89 @@ class MatchFinder {
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr unsigned kLeastSource = 3;  // a run this long is looked at for copies
+  static constexpr unsigned kLeastRun = 4;     // positions this far from a run's end stay out of the trees
+  static constexpr std::size_t kMostRunsBack = 256;  // runs of the same byte looked at
+
+  // A run of one byte, kLeastSource or more long, that ends at `end`.
+  struct Run {
+    std::uint32_t end;
+    std::uint32_t length;
+    std::uint32_t previous;  // the run of the same byte before it, or kNone
+  };
+  // An earlier run of the current run's byte, and how far the bytes after both runs agree.
+  struct RunSource {
+    std::uint32_t end;
+    std::uint32_t length;
+    std::uint32_t after;
+  };
+
+  // True when `pos` starts kLeastRun or more equal bytes. Such a position stays out of the
+  // trees: every match of 4 bytes or more from it starts with those bytes, so its source is
+  // in a run of the same byte too, and is found from the runs (a tree of them grows deep,
+  // as on a flat picture). Notes each run as its first position comes by.
+  bool InRun(std::uint32_t pos, const std::uint8_t* here, std::size_t left) {
+    if (pos < run_end_) return pos + kLeastRun <= run_end_;
+    if (here[1] != here[0] || here[2] != here[0]) return false;
+    const unsigned length = 1 + MatchLength(here, here + 1, kLeastSource - 1, static_cast<unsigned>(left - 1));
+    run_start_ = pos;
+    run_end_ = pos + length;
+    runs_.push_back({run_end_, length, last_run_[here[0]]});
+    last_run_[here[0]] = static_cast<std::uint32_t>(runs_.size() - 1);
+    sources_.clear();
+    sources_ready_ = false;
+    return length >= kLeastRun;
+  }
+
+  // The matches from a position in the current run, `k` bytes before its end: one byte
+  // back, the rest of the run; from an earlier run of at least k bytes whose end is in
+  // reach, k and as many as agree after both runs; from any other, as much of it as is in
+  // reach, up to k.
+  std::size_t RunMatches(std::uint32_t pos, Match* found, std::size_t count, unsigned best) {
+    if (!sources_ready_) FindRunSources(pos);
+    const unsigned k = run_end_ - pos;
+    const unsigned most = static_cast<unsigned>(std::min<std::size_t>(kImplodeMaxCopy, input_.size() - pos));
+    if (pos > run_start_) {
+      found[count++] = {std::min(k, most), 1};
+      best = std::min(k, most);
+    }
+    for (const RunSource& source : sources_) {
+      const std::size_t back = pos - source.end;  // to the byte after that run
+      if (best >= most || back >= window_) break;
+      unsigned length = 0;
+      unsigned distance = 0;
+      if (source.length >= k && run_end_ - source.end <= window_) {
+        length = std::min(k + source.after, most);
+        distance = run_end_ - source.end;
+      } else {
+        length = static_cast<unsigned>(std::min<std::size_t>({source.length, k, most, window_ - back}));
+        distance = static_cast<unsigned>(back + length);
+      }
+      if (length > best) {
+        found[count++] = {length, distance};
+        best = length;
+      }
+    }
+    return count;
+  }
+
+  // The earlier runs of the current run's byte in reach from `pos`, nearest first, but for
+  // those that a nearer one matches as long before and after.
+  void FindRunSources(std::uint32_t pos) {
+    sources_ready_ = true;
+    const std::uint8_t* after = input_.data() + run_end_;
+    const unsigned most = static_cast<unsigned>(std::min<std::size_t>(kImplodeMaxCopy, input_.size() - run_end_));
+    std::uint32_t at = runs_.back().previous;
+    for (std::size_t looked = 0; at != kNone && looked < kMostRunsBack; at = runs_[at].previous, ++looked) {
+      const Run& run = runs_[at];
+      if (pos - run.end >= window_) break;  // no byte of it in reach
+      const RunSource source{run.end, run.length, MatchLength(input_.data() + run.end, after, 0, most)};
+      const bool covered = std::ranges::any_of(sources_, [&](const RunSource& nearer) {
+        return nearer.length >= source.length && nearer.after >= source.after;
+      });
+      if (!covered) sources_.push_back(source);
+    }
+  }
   static constexpr unsigned kMostHashBits = 16;
   static constexpr unsigned kLeastHashBits = 8;
 
@@ -234,6 +327,12 @@ class MatchFinder {
   std::vector<std::uint32_t> pairs_;     // newest position of each two-byte value
   std::vector<std::uint32_t> roots_;     // root of each hash's tree: its newest position
   std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring
+  std::vector<Run> runs_;                // every run so far
+  std::array<std::uint32_t, 256> last_run_;  // the latest run of each byte
+  std::uint32_t run_start_ = 0;          // the latest run
+  std::uint32_t run_end_ = 0;
+  std::vector<RunSource> sources_;       // of the latest run, found at its first search
+  bool sources_ready_ = false;
 };
 
 class Encoder {
@@ -385,7 +484,7 @@ class Encoder {
   BitWriter writer_;
   std::vector<Step> steps_;
   std::vector<Step> path_;
-  std::array<Match, kMaxTreeSteps + 1> found_{};
+  std::array<Match, kMostMatches> found_{};
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 //
 // The prefix codes of the format are fixed, so the exact size in bits of every literal and
 // copy is known in advance: the encoder finds, for every position, the nearest match of
-// each length (binary trees over the window) and picks the cheapest sequence of literals
-// and copies by a shortest-path parse over blocks of 64 KiB. A position from which the
+// each length (binary trees over the window; inside a run of one byte, from the earlier
+// runs of that byte) and picks the cheapest sequence of literals and copies by a
+// shortest-path parse over blocks of 64 KiB. A position from which the
 // next one is reached as cheaply is not searched: that keeps text fast and costs a few
 // bytes in ten thousand.
 //
