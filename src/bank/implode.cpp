@@ -123,6 +123,7 @@ class MatchFinder {
         pairs_(std::size_t{1} << hash_bits_, kNone),
         roots_(std::size_t{1} << hash_bits_, kNone),
         children_(2 * (ring_mask_ + 1), kNone) {
+    pair_links_.fill(kNone);
     last_run_.fill(kNone);
   }
 
@@ -134,12 +135,13 @@ class MatchFinder {
     const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kTreeLength, left));
     const std::uint8_t* here = input_.data() + pos;
     const std::uint32_t pair_slot = PairSlot(here);
-    const std::uint32_t same_pair = pairs_[pair_slot];
+    const std::uint32_t newest_in_slot = pairs_[pair_slot];
     pairs_[pair_slot] = pos;
+    pair_links_[pos % kPairRing] = newest_in_slot;
     std::size_t count = 0;
     unsigned best = 1;
-    if (found != nullptr && same_pair != kNone && pos - same_pair <= kMaxLength2Distance &&
-        PairKey(input_.data() + same_pair) == PairKey(here)) {  // a smaller table is shared by pairs
+    const std::uint32_t same_pair = found != nullptr ? NearestPair(pos, here, newest_in_slot) : kNone;
+    if (same_pair != kNone) {
       best = 2;  // a longer match with it is in the tree or the runs too
       found[count++] = {best, pos - same_pair};
     }
@@ -204,6 +206,8 @@ class MatchFinder {
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr std::size_t kPairRing = 512;  // > the reach of a length-2 copy
+  static_assert(kPairRing > kMaxLength2Distance);
   static constexpr unsigned kLeastSource = 3;  // a run this long is looked at for copies
   static constexpr unsigned kLeastRun = 4;     // positions this far from a run's end stay out of the trees
   static constexpr std::size_t kMostRunsBack = 256;  // runs of the same byte looked at
@@ -296,6 +300,16 @@ class MatchFinder {
   }
 
   static unsigned PairKey(const std::uint8_t* at) { return at[0] | (unsigned{at[1]} << 8); }
+
+  // The nearest earlier position of the same pair within a length-2 copy's reach. Below
+  // full size pairs share the slots of their table, so the positions of a slot are chained.
+  std::uint32_t NearestPair(std::uint32_t pos, const std::uint8_t* here, std::uint32_t candidate) const {
+    while (candidate != kNone && pos - candidate <= kMaxLength2Distance) {
+      if (PairKey(input_.data() + candidate) == PairKey(here)) return candidate;
+      candidate = pair_links_[candidate % kPairRing];
+    }
+    return kNone;
+  }
   // At full size every pair has a slot of its own.
   std::uint32_t PairSlot(const std::uint8_t* at) const {
     const unsigned key = PairKey(at);
@@ -324,7 +338,8 @@ class MatchFinder {
   std::size_t window_;
   unsigned hash_bits_;
   std::size_t ring_mask_;   // the ring holds every position of an input smaller than it
-  std::vector<std::uint32_t> pairs_;     // newest position of each two-byte value
+  std::vector<std::uint32_t> pairs_;     // newest position of each slot of two-byte values
+  std::array<std::uint32_t, kPairRing> pair_links_;  // the slot's position before each one
   std::vector<std::uint32_t> roots_;     // root of each hash's tree: its newest position
   std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring
   std::vector<Run> runs_;                // every run so far

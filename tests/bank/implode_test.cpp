@@ -149,6 +149,13 @@ std::size_t ShortestStreamBytes(const std::vector<std::uint8_t>& input) {
   return (16 + best[0] + end_bits + 7) / 8;
 }
 
+std::vector<std::uint8_t> FewSymbols(std::size_t size, unsigned symbols) {
+  std::mt19937 random{size};
+  std::vector<std::uint8_t> bytes(size);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>('0' + random() % symbols);
+  return bytes;
+}
+
 // The parse leaves some copies out to save time; the stream stays within a hair of the
 // shortest there is.
 TEST(Implode, StaysWithinAHairOfTheShortestStream) {
@@ -160,6 +167,10 @@ TEST(Implode, StaysWithinAHairOfTheShortestStream) {
       {"text", testing::Text(6000, 7)},
       {"picture", std::vector<std::uint8_t>(picture.begin() + 20000, picture.begin() + 26000)},
       {"random", testing::RandomBytes(3000, 3)},
+      // A small input has small tables, where pairs share slots; with 40 symbols many
+      // pairs come again and few longer strings do.
+      {"short text", testing::Text(400, 5)},
+      {"short, 40 symbols", FewSymbols(400, 40)},
   };
   for (const auto& row : rows) {
     const std::size_t shortest = ShortestStreamBytes(row.input);
