@@ -114,7 +114,7 @@ struct Match {
 class MatchFinder {
  public:
   // The tables grow with the input up to their full size, so that a small input sets up
-  // little: a table of each kind has about as many entries as the input has positions.
+  // little: about twice as many slots as the input has bytes.
   MatchFinder(std::span<const std::uint8_t> input, std::size_t window)
       : input_(input),
         window_(window),
@@ -127,8 +127,9 @@ class MatchFinder {
     last_run_.fill(kNone);
   }
 
-  // Adds `pos` to its tree. With `found`, also writes there, nearest first, every match
-  // longer than all nearer ones (up to kImplodeMaxCopy bytes) and returns how many.
+  // Adds `pos` to its tree, or notes it in its run. With `found`, also writes there, nearest
+  // first, every match longer than all nearer ones (up to kImplodeMaxCopy bytes) and returns
+  // how many.
   std::size_t Insert(std::uint32_t pos, Match* found) {
     const std::size_t left = input_.size() - pos;
     if (left < kMinCopy) return 0;
