@@ -213,8 +213,14 @@ class MatchFinder {
   static constexpr unsigned kLeastRun = 4;     // positions this far from a run's end stay out of the trees
   static constexpr std::size_t kMostRunsBack = 256;  // runs of the same byte looked at
 
-  // A run of one byte, kLeastSource or more long, that ends at `end`.
+  // The runs within a window fit in the ring: each is kLeastSource bytes or more.
+  static constexpr std::size_t kRunRing = 2048;
+  static_assert(kRunRing > kMaxWindow / kLeastSource + 2 && std::has_single_bit(kRunRing));
+
+  // A run of one byte, kLeastSource or more long, that ends at `end`; runs are numbered
+  // from the input's start.
   struct Run {
+    std::uint32_t number;
     std::uint32_t end;
     std::uint32_t length;
     std::uint32_t previous;  // the run of the same byte before it, or kNone
@@ -236,8 +242,13 @@ class MatchFinder {
     const unsigned length = 1 + MatchLength(here, here + 1, kLeastSource - 1, static_cast<unsigned>(left - 1));
     run_start_ = pos;
     run_end_ = pos + length;
-    runs_.push_back({run_end_, length, last_run_[here[0]]});
-    last_run_[here[0]] = static_cast<std::uint32_t>(runs_.size() - 1);
+    const Run run{run_count_, run_end_, length, last_run_[here[0]]};
+    if (runs_.size() < kRunRing) {
+      runs_.push_back(run);
+    } else {
+      runs_[run_count_ % kRunRing] = run;
+    }
+    last_run_[here[0]] = run_count_++;
     sources_.clear();
     sources_ready_ = false;
     return length >= kLeastRun;
@@ -275,17 +286,23 @@ class MatchFinder {
     return count;
   }
 
+  // The run of that number while the ring still holds it.
+  const Run* Numbered(std::uint32_t number) const {
+    if (number == kNone) return nullptr;
+    const Run& run = runs_[number % kRunRing];
+    return run.number == number ? &run : nullptr;
+  }
+
   // The earlier runs of the current run's byte in reach from `pos`, nearest first, but for
   // those that a nearer one matches as long before and after.
   void FindRunSources(std::uint32_t pos) {
     sources_ready_ = true;
     const std::uint8_t* after = input_.data() + run_end_;
     const unsigned most = static_cast<unsigned>(std::min<std::size_t>(kImplodeMaxCopy, input_.size() - run_end_));
-    std::uint32_t at = runs_.back().previous;
-    for (std::size_t looked = 0; at != kNone && looked < kMostRunsBack; at = runs_[at].previous, ++looked) {
-      const Run& run = runs_[at];
-      if (pos - run.end >= window_) break;  // no byte of it in reach
-      const RunSource source{run.end, run.length, MatchLength(input_.data() + run.end, after, 0, most)};
+    const Run* run = Numbered(runs_[(run_count_ - 1) % kRunRing].previous);
+    for (std::size_t looked = 0; run != nullptr && looked < kMostRunsBack; run = Numbered(run->previous), ++looked) {
+      if (pos - run->end >= window_) break;  // no byte of it in reach
+      const RunSource source{run->end, run->length, MatchLength(input_.data() + run->end, after, 0, most)};
       const bool covered = std::ranges::any_of(sources_, [&](const RunSource& nearer) {
         return nearer.length >= source.length && nearer.after >= source.after;
       });
@@ -343,7 +360,8 @@ class MatchFinder {
   std::array<std::uint32_t, kPairRing> pair_links_;  // the slot's position before each one
   std::vector<std::uint32_t> roots_;     // root of each hash's tree: its newest position
   std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring
-  std::vector<Run> runs_;                // every run so far
+  std::vector<Run> runs_;                // the latest runs, by number in a ring
+  std::uint32_t run_count_ = 0;
   std::array<std::uint32_t, 256> last_run_;  // the latest run of each byte
   std::uint32_t run_start_ = 0;          // the latest run
   std::uint32_t run_end_ = 0;

@@ -75,6 +75,23 @@ TEST(Implode, RoundTripsShortRepetitiveInputs) {
   }
 }
 
+// A run whose byte last ran 2300 runs back, beyond the window, while runs of other bytes
+// fill the window: only a run of its own byte may be its source.
+TEST(Implode, TakesRunsOnlyFromRunsOfTheirOwnByte) {
+  std::mt19937 random{3};
+  std::vector<std::uint8_t> input(6, 'X');
+  for (int run = 0; run < 2300; ++run) {
+    const auto byte = static_cast<std::uint8_t>(random() % 255);
+    input.insert(input.end(), 8, byte == 'X' ? 0xFF : byte);
+  }
+  input.insert(input.end(), 6, 'X');
+  for (const auto& setting : Settings()) {
+    std::vector<std::uint8_t> out;
+    ASSERT_EQ(Explode(Implode(input, setting.options), out), ExplodeResult::kDone) << setting.name;
+    EXPECT_EQ(out, input) << setting.name;
+  }
+}
+
 TEST(Implode, EndsWithTheEndCodeAndNothingAfterIt) {
   EXPECT_EQ(Implode({}, {}), (std::vector<std::uint8_t>{0x00, 0x06, 0x01, 0xFF}));
   const std::vector<std::uint8_t> a{'A'};
