@@ -45,7 +45,7 @@ struct HostOptions {
   bool fullscreen = false;
   Scaling scaling = Scaling::kSharp;
   std::optional<WindowSize> window;         // the window's first size
-  std::filesystem::path screenshots = ".";  // where F12 writes its pictures
+  std::optional<std::filesystem::path> screenshots;  // where F12 writes its pictures; unset, the current folder
   int volume_percent = 100;                 // of the card and the speaker together
 };
 

@@ -18,6 +18,7 @@
 #include "host/host_options.h"
 #include "host/key_script.h"
 #include "host/recorder.h"
+#include "host/screenshots.h"
 #include "host/sound_card_place.h"
 #include "host/window_closed.h"
 
@@ -73,6 +74,16 @@ std::optional<trelk::HostOptions> config_file_options() {
   return options;
 }
 
+// Completes the recording; what could not be written is said, and the run's code stays.
+void finish_recording(std::optional<trelk::Recorder>& recorder) {
+  if (!recorder) return;
+  try {
+    recorder->finish();
+  } catch (const std::runtime_error& e) {
+    std::cerr << "gameover: " << e.what() << '\n';
+  }
+}
+
 int run_program(const trelk::HostOptions& options, const trelk::KeyScript& script) {
   trelk::MachineConfig config = options.machine;
   if (!options.sound_card_chosen) trelk::place_card_by_settings(config, std::cerr);
@@ -103,12 +114,16 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
   try {
     const int code = program.run();
     machine.present();
-    if (recorder) recorder->finish();
+    finish_recording(recorder);
     trelk::HeadlessHost::report_text_screen(machine, std::cerr);
+    if (code == trelk::VideoUnit::kGuardExitCode && !program.video().ParamPresent("-RUN")) {
+      std::cerr << "gameover: the game starts the program with -RUN among its arguments"
+                   " (gameover --help lists the options)\n";
+    }
     return code;
   } catch (const trelk::WindowClosed&) {
     trelk::run_exit_steps_without_host(machine);
-    if (recorder) recorder->finish();
+    finish_recording(recorder);
     return trelk::WindowClosed::kExitCode;
   }
 }
@@ -134,6 +149,12 @@ int main(int argc, char** argv) {
   if (parsed.version) {
     std::cout << "gameover " << TRELK_VERSION << '\n';
     return 0;
+  }
+  if (parsed.options.screenshots) {
+    if (const auto why = trelk::Screenshots::check_folder(*parsed.options.screenshots)) {
+      std::cerr << "gameover: --screenshots: " << *why << '\n';
+      return kUsageError;
+    }
   }
   trelk::KeyScript script;
   if (parsed.options.keys_file) {

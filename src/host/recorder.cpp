@@ -2,8 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 #include "host/png_file.h"
 #include "platform/sound_mixer.h"
@@ -12,11 +15,49 @@ namespace trelk {
 
 namespace {
 
-const std::filesystem::path& made(const std::filesystem::path& dir) {
+// A recording's own file: frames.tsv, audio.wav, dsp.u8 or frameNNNNNN.png/.txt.
+bool recorded_file(const std::string& name) {
+  if (name == "frames.tsv" || name == "audio.wav" || name == "dsp.u8") return true;
+  constexpr std::size_t kDigits = 6;
+  const std::string_view n = name;
+  if (n.size() != 5 + kDigits + 4 || !n.starts_with("frame") || !(n.ends_with(".png") || n.ends_with(".txt"))) {
+    return false;
+  }
+  return std::all_of(n.begin() + 5, n.begin() + 5 + kDigits, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// `dir`, made when it is not there, without an older recording's files (its
+// frames.tsv first, so that it never names the new run's pictures). Links and
+// everything else of other names stay.
+const std::filesystem::path& prepared(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) throw std::runtime_error("cannot create " + dir.string() + ": " + ec.message());
+  std::vector<std::filesystem::path> old;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.is_regular_file(ec) && !entry.is_symlink(ec) && recorded_file(entry.path().filename().string())) {
+      old.push_back(entry.path());
+    }
+  }
+  if (ec) throw std::runtime_error("cannot read " + dir.string() + ": " + ec.message());
+  std::ranges::sort(old, [](const auto& a, const auto& b) {
+    return (a.filename() == "frames.tsv") > (b.filename() == "frames.tsv");
+  });
+  for (const auto& path : old) {
+    if (!std::filesystem::remove(path, ec) && ec) {
+      throw std::runtime_error("cannot remove the older recording's " + path.string() + ": " + ec.message());
+    }
+  }
   return dir;
+}
+
+constexpr const char* kDiskFull = "the disk is full";
+
+// What stopped a recording, as its line says it.
+std::string why_stopped(const std::runtime_error& error) {
+  const auto* file_error = dynamic_cast<const OutputFileError*>(&error);
+  const bool full = file_error != nullptr && (file_error->error_number == ENOSPC || file_error->error_number == EDQUOT);
+  return full ? std::string(kDiskFull) + " (" + error.what() + ")" : std::string(error.what());
 }
 
 // A text screen as its file holds it: each row a line, a NUL shown as a blank.
@@ -44,17 +85,16 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
 
 Recorder::Recorder(HostLink& host, const std::filesystem::path& dir)
     : host_(host),
-      dir_(made(dir)),
+      dir_(prepared(dir)),
       frames_(dir_ / "frames.tsv"),
       dsp_(dir_ / "dsp.u8"),
       audio_(dir_ / "audio.wav", kAudioRateHz),
-      resampler_(SoundMixer::kRateHz, kAudioRateHz) {
-  frames_.stream() << "ms\tcrc32\tfile\n";
-}
+      resampler_(SoundMixer::kRateHz, kAudioRateHz),
+      lines_("ms\tcrc32\tfile\n") {}
 
 void Recorder::present_frame(Ticks now, Monitor& monitor) {
   host_.present_frame(now, monitor);
-  if (finished_) return;
+  if (finished_ || failure_) return;
   const auto version = monitor.picture_version();
   if (any_shown_ && version && version == shown_version_) return;
   monitor.capture(frame_);
@@ -64,29 +104,41 @@ void Recorder::present_frame(Ticks now, Monitor& monitor) {
   any_shown_ = true;
   const std::string text = shown_.kind == Frame::Kind::kText ? text_file(shown_) : std::string();
   const std::uint32_t crc = shown_.kind == Frame::Kind::kText ? crc_of(bytes_of(text)) : crc_of(shown_.bytes);
-  const std::string name = write_line(now, crc);
-  if (shown_.kind == Frame::Kind::kText) {
-    OutputFile out(dir_ / name);
-    out.write(bytes_of(text));
-    out.commit();
-  } else {
-    write_png(dir_ / name, Vga::kWidth, Vga::kHeight, shown_.bytes);
+  char name[32];
+  std::snprintf(name, sizeof name, "frame%06d.%s", frame_number_ + 1,
+                shown_.kind == Frame::Kind::kText ? "txt" : "png");
+  try {
+    if (shown_.kind == Frame::Kind::kText) {
+      OutputFile out(dir_ / name);
+      out.write(bytes_of(text));
+      out.commit();
+    } else {
+      write_png(dir_ / name, Vga::kWidth, Vga::kHeight, shown_.bytes);
+    }
+  } catch (const std::runtime_error& e) {
+    stop(now, e);
+    return;
   }
+  ++frame_number_;
+  add_line(now, crc, name);
 }
 
-std::string Recorder::write_line(Ticks now, std::uint32_t crc) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame%06d.%s", ++frame_number_,
-                shown_.kind == Frame::Kind::kText ? "txt" : "png");
+void Recorder::add_line(Ticks now, std::uint32_t crc, const std::string& name) {
   char crc_text[9];
   std::snprintf(crc_text, sizeof crc_text, "%08x", static_cast<unsigned>(crc));
-  frames_.stream() << ms_from_ticks(now) << '\t' << crc_text << '\t' << name << '\n';
-  return name;
+  lines_ += std::to_string(ms_from_ticks(now)) + '\t' + crc_text + '\t' + name + '\n';
 }
+
+void Recorder::stop(Ticks now, const std::runtime_error& error) {
+  failure_ = "the recording in " + dir_.string() + " stopped at " + std::to_string(ms_from_ticks(now)) +
+             " ms: " + why_stopped(error);
+}
+
+bool Recorder::disk_full(const std::string& problem) { return problem.find(kDiskFull) != std::string::npos; }
 
 void Recorder::play_samples(std::span<const std::int16_t> samples) {
   host_.play_samples(samples);
-  if (finished_) return;
+  if (finished_ || failure_) return;
   converted_.clear();
   resampler_.convert(samples, converted_);
   audio_.append(converted_);
@@ -94,23 +146,40 @@ void Recorder::play_samples(std::span<const std::int16_t> samples) {
 
 void Recorder::card_played(std::span<const std::uint8_t> bytes) {
   host_.card_played(bytes);
-  if (!finished_) dsp_.write(bytes);
+  if (!finished_ && !failure_) dsp_.write(bytes);
 }
 
 void Recorder::finish() {
   if (finished_) return;
   finished_ = true;
-  converted_.clear();
-  resampler_.finish(converted_);
-  audio_.append(converted_);
-  const bool audio_written = audio_.close();
-  try {
-    frames_.commit();
-    dsp_.commit();
-  } catch (const OutputFileError&) {
-    throw std::runtime_error("cannot write the recording in " + dir_.string());
+  if (!failure_) {
+    converted_.clear();
+    resampler_.finish(converted_);
+    audio_.append(converted_);
   }
-  if (!audio_written) throw std::runtime_error("cannot write the recording in " + dir_.string());
+  // The list of the pictures written first: it is what makes the rest
+  // readable. Without room for it, the sound goes to make some.
+  std::optional<std::string> problem = committed(frames_, true);
+  if (problem && !failure_) failure_ = problem;
+  if (problem && disk_full(*problem)) {
+    audio_.discard();
+    dsp_.discard();
+    OutputFile again(dir_ / "frames.tsv");
+    if (!committed(again, true)) failure_ = *failure_ + "; kept: frames.tsv and the pictures it lists";
+  }
+  if (const auto dsp = committed(dsp_, false); dsp && !failure_) failure_ = dsp;
+  if (!audio_.close() && !failure_) failure_ = "audio.wav could not be written";
+  if (failure_) throw std::runtime_error(*failure_);
+}
+
+std::optional<std::string> Recorder::committed(OutputFile& file, bool list) {
+  if (list) file.write(bytes_of(lines_));
+  try {
+    file.commit();
+    return std::nullopt;
+  } catch (const OutputFileError& e) {
+    return "the recording in " + dir_.string() + " is not complete: " + why_stopped(e);
+  }
 }
 
 }  // namespace trelk

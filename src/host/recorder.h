@@ -9,8 +9,11 @@
 //   audio.wav      what a listener hears, 16-bit mono at kAudioRateHz;
 //   dsp.u8         every byte the sound card's DSP played, in order.
 // Nothing depends on the wall clock, so the same run gives the same files.
-// Every file is written as OutputFile writes it: never through a link
-// already in the folder, and a link at a file's own name is refused.
+// An older recording's files in the folder go first; nothing else there is
+// touched. Every file is written as OutputFile writes it: never through a link
+// already in the folder, and a link at a file's own name is refused. A file
+// that cannot be written (a full disk) stops the recording there: frames.tsv
+// then lists the pictures written up to then, and finish says why.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,7 +34,7 @@ class Recorder : public HostLink {
   static constexpr std::uint32_t kAudioRateHz = 44'100;
 
   // Creates `dir` when it is not there. Throws std::runtime_error when a
-  // file cannot be created.
+  // file cannot be created or an older recording's file removed.
   Recorder(HostLink& host, const std::filesystem::path& dir);
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -43,12 +46,16 @@ class Recorder : public HostLink {
   void card_played(std::span<const std::uint8_t> bytes) override;
 
   // Completes the files; what comes later is passed on but not recorded.
-  // Throws std::runtime_error when something could not be written.
+  // Throws std::runtime_error, saying what was kept, when something could not
+  // be written.
   void finish();
 
  private:
-  // Adds the line of the picture in shown_ and gives its file's name.
-  std::string write_line(Ticks now, std::uint32_t crc);
+  void add_line(Ticks now, std::uint32_t crc, const std::string& name);
+  void stop(Ticks now, const std::runtime_error& error);
+  // What keeps `file` (frames.tsv when `list`) from being complete, if anything.
+  std::optional<std::string> committed(OutputFile& file, bool list);
+  static bool disk_full(const std::string& problem);
 
   HostLink& host_;
   std::filesystem::path dir_;
@@ -62,6 +69,8 @@ class Recorder : public HostLink {
   bool any_shown_ = false;
   std::optional<std::uint64_t> shown_version_;  // of shown_, when the monitor could tell
   int frame_number_ = 0;
+  std::string lines_;  // of frames.tsv, written whole at the end
+  std::optional<std::string> failure_;
   bool finished_ = false;
 };
 

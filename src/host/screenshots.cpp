@@ -1,17 +1,15 @@
 #include "host/screenshots.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "host/png_file.h"
+#include "support/output_file.h"
 
 namespace trelk {
 
@@ -45,30 +43,28 @@ std::string file_name(int number) {
   return name;
 }
 
-// Creates `path` with `bytes`; false when something is at that name already.
+// Writes `bytes` beside and gives them the name `path`; false when
+// something is at that name already (or comes there meanwhile).
 bool create_new(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) return false;
+  try {
+    OutputFile out(path);
+    out.write(bytes);
+    return out.commit_new();
+  } catch (const OutputFileError& e) {
+    throw std::runtime_error(e.what());
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(path.c_str());
-      throw std::runtime_error("cannot write " + path.string() + ": " + why);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
-  return true;
 }
 
 }  // namespace
+
+std::optional<std::string> Screenshots::check_folder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return dir.string() + " is not a folder";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return dir.string() + " does not take new files";
+  return std::nullopt;
+}
 
 std::filesystem::path Screenshots::take(const Frame& frame) {
   image_.draw(frame);

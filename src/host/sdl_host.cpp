@@ -48,7 +48,7 @@ SdlHost::SdlHost(const HostOptions& options, Machine& machine, std::ostream& not
     : window_(options),
       audio_(notes, options.volume_percent, options.stats),
       input_(machine, window_, options.joystick),
-      screenshots_(options.screenshots),
+      screenshots_(options.screenshots.value_or(".")),
       notes_(notes),
       machine_(machine),
       last_pump_(machine.now()) {
@@ -101,7 +101,8 @@ void SdlHost::take_events() {
 void SdlHost::take_screenshot() {
   if (!shown_any_) return;
   try {
-    notes_ << "gameover: screenshot " << screenshots_.take(shown_).string() << '\n' << std::flush;
+    const std::filesystem::path written = screenshots_.take(shown_);
+    notes_ << "gameover: screenshot " << written.string() << '\n' << std::flush;
   } catch (const std::runtime_error& e) {
     notes_ << "gameover: no screenshot: " << e.what() << '\n' << std::flush;
   }

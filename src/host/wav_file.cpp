@@ -12,6 +12,8 @@ constexpr std::uint16_t kChannels = 1;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
 // The RIFF sizes are 32 bits: a longer recording stops growing there.
+// The sizes of a stream's header: not known when it goes out.
+constexpr std::uint32_t kStreamDataBytes = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kMaxSamples = (std::numeric_limits<std::uint32_t>::max() - kHeaderBytes) / kBytesPerSample;
 
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -28,17 +30,16 @@ void put_tag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(
 }  // namespace
 
 WavFile::WavFile(const std::filesystem::path& path, std::uint32_t rate_hz)
-    : out_(path), rate_hz_(rate_hz) {
-  write_header();
+    : out_(path), rate_hz_(rate_hz), streamed_(!out_.seekable()) {
+  write_header(streamed_ ? kStreamDataBytes : 0);
 }
 
 WavFile::~WavFile() { static_cast<void>(close()); }
 
-void WavFile::write_header() {
-  const auto data_bytes = static_cast<std::uint32_t>(samples_ * kBytesPerSample);
+void WavFile::write_header(std::uint32_t data_bytes) {
   std::vector<std::uint8_t> h;
   put_tag(h, "RIFF");
-  put32(h, kHeaderBytes - 8 + data_bytes);
+  put32(h, data_bytes == kStreamDataBytes ? kStreamDataBytes : kHeaderBytes - 8 + data_bytes);
   put_tag(h, "WAVE");
   put_tag(h, "fmt ");
   put32(h, 16);
@@ -50,7 +51,7 @@ void WavFile::write_header() {
   put16(h, kBitsPerSample);
   put_tag(h, "data");
   put32(h, data_bytes);
-  out_.stream().seekp(0);
+  if (!streamed_) out_.stream().seekp(0);
   out_.write(h);
 }
 
@@ -64,10 +65,15 @@ void WavFile::append(std::span<const std::int16_t> samples) {
   samples_ += samples.size();
 }
 
+void WavFile::discard() {
+  closed_ = true;
+  out_.discard();
+}
+
 bool WavFile::close() {
   if (closed_) return written_;
   closed_ = true;
-  write_header();
+  if (!streamed_) write_header(static_cast<std::uint32_t>(samples_ * kBytesPerSample));
   try {
     out_.commit();
     written_ = true;
@@ -78,3 +84,4 @@ bool WavFile::close() {
 }
 
 }  // namespace trelk
+

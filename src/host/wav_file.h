@@ -1,7 +1,10 @@
 #pragma once
 // A WAV file of 16-bit mono PCM that grows as samples come; the header's
 // sizes are filled in when the file is closed (or the object destroyed),
-// and only then does it take the place of the file at its path.
+// and only then does it take the place of the file at its path. An output
+// that cannot seek (a FIFO, a pipe on standard output) gets at once the
+// header of a stream, whose sizes are the largest there are: readers take
+// such a file to its end.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -22,14 +25,17 @@ class WavFile {
   // Writes the sizes into the header; later samples are dropped. False when
   // something could not be written.
   bool close();
+  // Drops the file: the path stays as it was.
+  void discard();
 
  private:
-  void write_header();
+  void write_header(std::uint32_t data_bytes);
 
   OutputFile out_;
   bool written_ = false;
   std::uint32_t rate_hz_;
   std::uint64_t samples_ = 0;
+  bool streamed_;  // the header went out first, for an output that cannot seek
   bool closed_ = false;
 };
 

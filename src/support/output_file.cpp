@@ -31,12 +31,18 @@ class OutputFile::Buffer : public std::streambuf {
     while (next < pptr()) {
       const ssize_t wrote = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
       if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) return false;
+      if (wrote <= 0) {
+        error_ = wrote < 0 ? errno : ENOSPC;
+        return false;
+      }
       next += wrote;
     }
     setp(bytes_.data(), bytes_.data() + bytes_.size());
     return true;
   }
+
+  // errno of the first write that failed, 0 while none did.
+  int error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -59,6 +65,7 @@ class OutputFile::Buffer : public std::streambuf {
 
  private:
   int fd_;
+  int error_ = 0;
   std::array<char, 1 << 16> bytes_{};
 };
 
@@ -69,10 +76,10 @@ OutputFile::OutputFile(const std::filesystem::path& path) : path_(path), stream_
   } else {
     struct stat info {};
     const bool exists = ::lstat(path.c_str(), &info) == 0;
-    if (exists && S_ISLNK(info.st_mode)) fail("is a symbolic link, not replaced");
+    if (exists && S_ISLNK(info.st_mode)) fail("is a symbolic link, not replaced", ELOOP);
     if (exists && !S_ISREG(info.st_mode)) {
       fd_ = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd_ < 0) fail(std::string("cannot open: ") + std::strerror(errno));
+      if (fd_ < 0) fail_with_errno("cannot open");
     } else {
       std::mt19937_64 random{std::random_device{}()};
       const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -81,7 +88,7 @@ OutputFile::OutputFile(const std::filesystem::path& path) : path_(path), stream_
         fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
       }
-      if (fd_ < 0) fail(std::string("cannot create: ") + std::strerror(errno));
+      if (fd_ < 0) fail_with_errno("cannot create");
       replaces_ = exists;
       if (exists) static_cast<void>(::fchmod(fd_, info.st_mode & 07777));
     }
@@ -94,29 +101,27 @@ OutputFile::~OutputFile() {
   if (!done_) discard();
 }
 
+bool OutputFile::seekable() const { return ::lseek(fd_, 0, SEEK_CUR) >= 0; }
+
 void OutputFile::write(std::span<const std::uint8_t> bytes) {
   stream_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void OutputFile::commit() {
+void OutputFile::close_whole() {
   // Moved over an old file, the new one must be on the disk first: else a
   // crash could leave neither.
   const bool written = stream_.good() && buffer_->drain() && (!replaces_ || ::fsync(fd_) == 0);
   if (!written) {
     discard();
-    fail("write error");
+    const int error = buffer_->error() != 0 ? buffer_->error() : EIO;
+    fail("write error: " + std::string(std::strerror(error)), error);
   }
   done_ = true;
   if (own_fd_ && ::close(fd_) != 0 && !scratch_.empty()) {
-    ::unlink(scratch_.c_str());
-    fail("write error");
-  }
-  if (!scratch_.empty() && ::rename(scratch_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     ::unlink(scratch_.c_str());
-    fail(std::string("cannot replace the file: ") + std::strerror(error));
+    fail("write error: " + std::string(std::strerror(error)), error);
   }
-  if (replaces_) flush_folder(scratch_.parent_path());
 }
 
 void flush_folder(const std::filesystem::path& folder) {
@@ -126,9 +131,39 @@ void flush_folder(const std::filesystem::path& folder) {
   ::close(dir);
 }
 
-void OutputFile::fail(const std::string& what) const { throw OutputFileError(path_.string() + ": " + what); }
+bool OutputFile::commit_new() {
+  close_whole();
+  if (scratch_.empty()) return true;
+  // A second name for the whole file, only where there is none yet; the scratch name then goes.
+  const bool linked = ::link(scratch_.c_str(), path_.c_str()) == 0;
+  const int error = errno;
+  ::unlink(scratch_.c_str());
+  if (linked) return true;
+  if (error == EEXIST) return false;
+  fail(std::string("cannot create: ") + std::strerror(error), error);
+}
+
+void OutputFile::commit() {
+  close_whole();
+  if (!scratch_.empty() && ::rename(scratch_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(scratch_.c_str());
+    fail(std::string("cannot replace the file: ") + std::strerror(error), error);
+  }
+  if (replaces_) flush_folder(scratch_.parent_path());
+}
+
+void OutputFile::fail(const std::string& what, int error_number) const {
+  throw OutputFileError(path_.string() + ": " + what, error_number);
+}
+
+void OutputFile::fail_with_errno(const std::string& what) const {
+  const int error = errno;
+  fail(what + ": " + std::strerror(error), error);
+}
 
 void OutputFile::discard() {
+  if (done_) return;
   done_ = true;
   if (own_fd_) ::close(fd_);
   if (!scratch_.empty()) ::unlink(scratch_.c_str());

@@ -18,7 +18,8 @@ namespace trelk {
 
 class OutputFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  OutputFileError(const std::string& what, int error_number) : std::runtime_error(what), error_number(error_number) {}
+  int error_number;  // errno of the failed call
 };
 
 class OutputFile {
@@ -31,18 +32,27 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Seeks work on a regular file; a failed write sets the stream's badbit.
+  // `seekable` tells whether they work here (not on a FIFO or a terminal).
   std::ostream& stream() { return stream_; }
+  bool seekable() const;
   void write(std::span<const std::uint8_t> bytes);
   // Makes the output the new file, whole. Throws OutputFileError when
   // something could not be written; the output then stays as it was.
   void commit();
+  // As commit, but only when nothing has come to the output's name meanwhile:
+  // false, with the scratch file gone, when something is there.
+  bool commit_new();
+
+  // Drops what was written: the output stays as it was.
+  void discard();
 
   const std::filesystem::path& path() const { return path_; }
 
  private:
   class Buffer;
-  void fail(const std::string& what) const;
-  void discard();
+  void close_whole();
+  [[noreturn]] void fail(const std::string& what, int error_number) const;
+  [[noreturn]] void fail_with_errno(const std::string& what) const;
 
   std::filesystem::path path_;
   std::filesystem::path scratch_;  // empty when written straight

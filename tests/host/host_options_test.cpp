@@ -67,7 +67,7 @@ TEST(HostOptions, WindowOptionsAndTheirDefaults) {
   EXPECT_FALSE(defaults.fullscreen);
   EXPECT_EQ(defaults.scaling, Scaling::kSharp);
   EXPECT_FALSE(defaults.window);
-  EXPECT_EQ(defaults.screenshots, std::filesystem::path("."));
+  EXPECT_FALSE(defaults.screenshots) << "the current folder";
   EXPECT_EQ(defaults.volume_percent, 100);
 
   const ParsedOptions set = parse_host_options({"--fullscreen", "--screenshots", "shots", "--volume=0"});

@@ -151,6 +151,28 @@ TEST(Recorder, TextScreenIsKeptAsEightyByTwentyFive) {
   EXPECT_EQ(text[24], std::string(80, ' '));
 }
 
+TEST(Recorder, AnOlderRecordingsOwnFilesGoAndNothingElse) {
+  TempDir dir;
+  const std::vector<std::uint8_t> old{9};
+  for (const char* name : {"frames.tsv", "audio.wav", "dsp.u8", "frame000001.txt", "frame000777.png",
+                           "frame000778.txt", "notes.txt", "frame1.png", "frame000001.png.bak", "Frame000002.png"}) {
+    dir.write(name, old);
+  }
+  dir.write("outside", old);
+  std::filesystem::create_symlink(dir / "outside", dir / "frame000900.png");
+  run_done_when_program(dir.path());
+  for (const char* gone : {"frame000777.png", "frame000778.txt"}) EXPECT_FALSE(dir.exists(gone)) << gone;
+  for (const char* kept : {"notes.txt", "frame1.png", "frame000001.png.bak", "Frame000002.png", "outside"}) {
+    EXPECT_EQ(dir.read(kept), old) << kept;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "frame000900.png"));
+  for (const char* made : {"frames.tsv", "audio.wav", "dsp.u8", "frame000001.txt"}) {
+    EXPECT_NE(dir.read(made), old) << made;
+  }
+  const auto lines = lines_of(dir / "frames.tsv");
+  EXPECT_EQ(fields(lines.back())[2], "frame00000" + std::to_string(lines.size() - 1) + ".png");
+}
+
 TEST(Recorder, FolderThatCannotBeMadeIsAnError) {
   TempDir dir;
   dir.write("file", {1});

@@ -67,6 +67,14 @@ TEST(Screenshots, NumbersFromNoughtToTheLastOfFourDigitsAndThenSaySo) {
   }
 }
 
+TEST(Screenshots, AFolderIsCheckedBeforeTheRun) {
+  TempDir dir;
+  dir.write("file", {1});
+  EXPECT_EQ(Screenshots::check_folder(dir.path()), std::nullopt);
+  EXPECT_EQ(Screenshots::check_folder(dir / "file"), (dir / "file").string() + " is not a folder");
+  EXPECT_EQ(Screenshots::check_folder(dir / "missing"), (dir / "missing").string() + " is not a folder");
+}
+
 TEST(Screenshots, ATextScreenInTheTextFont) {
   TempDir dir;
   Frame text;
@@ -100,7 +108,8 @@ TEST(Screenshots, NeverWritesThroughALinkAndSaysWhyItFails) {
     nowhere.take(striped_picture());
     ADD_FAILURE() << "a missing folder must fail";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()), (dir / "missing" / "trelk0000.png").string() +
+                                         ": cannot create: No such file or directory");
   }
 }
 

@@ -24,7 +24,10 @@ TEST(GameOver, RefusesToRunWithoutTheLaunchArgument) {
   for (const auto& args : {std::vector<std::string>{}, {"CHEAT", "900"}, {"RUN"}, {"-RUNX"}}) {
     const auto result = testing::run_gameover(dir.path(), args);
     EXPECT_EQ(result.exit_code, 255);
-    EXPECT_EQ(result.standard_error, "") << "nothing is shown";
+    EXPECT_EQ(result.standard_error,
+              "gameover: the game starts the program with -RUN among its arguments"
+              " (gameover --help lists the options)\n")
+        << "nothing is shown but the host's hint";
   }
   EXPECT_EQ(dir.read("TRELK.TOP"), testing::table_bytes(testing::sample_rows()));
 }
@@ -119,6 +122,16 @@ TEST(GameOver, UnknownHostOptionIsAUsageError) {
   const auto result = testing::run_gameover(dir.path(), {"--bogus", "-RUN"});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.standard_error.find("--bogus"), std::string::npos);
+}
+
+TEST(GameOver, AScreenshotFolderThatCannotTakeThemIsAUsageErrorAtStart) {
+  TempDir dir;
+  dir.write("file", {1});
+  for (const char* folder : {"missing", "file"}) {
+    const auto result = testing::run_gameover(dir.path(), {"--screenshots", folder, "-RUN"});
+    EXPECT_EQ(result.exit_code, 2) << folder;
+    EXPECT_EQ(result.standard_error, "gameover: --screenshots: " + std::string(folder) + " is not a folder\n");
+  }
 }
 
 TEST(GameOver, HelpAndVersionGoToStandardOutput) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "sound/module_file.h"
+#include "support/child_process.h"
+#include "support/fifo_reader.h"
 #include "support/run_program.h"
 #include "support/sound_rig.h"
 #include "support/temp_dir.h"
@@ -97,6 +99,24 @@ TEST(TrelkmodEffect, CardPlaysTheModulesSampleForItsLengthAtTheNote) {
   const auto empty = run_binary("trelkmod", dir.path(), {"effect", "7", "fx.wav", "--card", "fx.4md", "2"});
   EXPECT_EQ(empty.exit_code, 1);
   EXPECT_EQ(empty.standard_error, "trelkmod: fx.4md: sample 2 has no data\n");
+}
+
+TEST(TrelkmodEffect, AFifoTakesTheSoundWithAStreamsHeader) {
+  TempDir dir;
+  ASSERT_EQ(run_binary("trelkmod", dir.path(), {"effect", "1", "fx.wav"}).exit_code, 0);
+  const Bytes file = dir.read("fx.wav");
+  const testing::FifoReader fifo(dir / "fifo.wav");
+  ASSERT_TRUE(fifo.open());
+  testing::ChildProcess effect(testing::build_binary("trelkmod"), dir.path(), {"effect", "1", "fifo.wav"});
+  int code = -1;
+  const Bytes streamed = fifo.take_until_end(effect, code);
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(streamed.size(), file.size());
+  EXPECT_EQ(Bytes(streamed.begin(), streamed.begin() + 4), Bytes(file.begin(), file.begin() + 4)) << "RIFF";
+  EXPECT_EQ(Bytes(streamed.begin() + 4, streamed.begin() + 8), Bytes(4, 0xFF)) << "a stream's RIFF size";
+  EXPECT_EQ(Bytes(streamed.begin() + 8, streamed.begin() + 40), Bytes(file.begin() + 8, file.begin() + 40));
+  EXPECT_EQ(Bytes(streamed.begin() + 40, streamed.begin() + 44), Bytes(4, 0xFF)) << "a stream's data size";
+  EXPECT_EQ(Bytes(streamed.begin() + 44, streamed.end()), Bytes(file.begin() + 44, file.end()));
 }
 
 }  // namespace

@@ -7,9 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace trelk::testing {
 
@@ -30,6 +34,21 @@ class FifoReader {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[4096];
     for (ssize_t got; fd_ >= 0 && (got = ::read(fd_, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    return bytes;
+  }
+  // What the FIFO takes until `child` ends, read as it comes so that the
+  // writer never waits on a full pipe; `code` gets the child's exit code.
+  std::vector<std::uint8_t> take_until_end(ChildProcess& child, int& code) const {
+    using namespace std::chrono_literals;
+    std::vector<std::uint8_t> bytes;
+    std::optional<int> ended;
+    while (!(ended = child.wait_for(5ms))) {
+      const auto got = take();
+      bytes.insert(bytes.end(), got.begin(), got.end());
+    }
+    const auto rest = take();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    code = *ended;
     return bytes;
   }
   // Still the FIFO, not a file put in its place.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,36 @@ TEST(OutputFile, WritesStraightToAFifoAndToStandardOutput) {
   ::testing::internal::CaptureStdout();
   write_whole("-", {std::uint8_t{'h'}, std::uint8_t{'i'}});
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "hi");
+}
+
+TEST(OutputFile, ANewFileTakesItsNameOnlyWhereNothingCameMeanwhile) {
+  TempDir dir;
+  {
+    OutputFile out(dir / "shot");
+    out.write(kNew);
+    EXPECT_FALSE(dir.exists("shot")) << "written beside, never seen half done";
+    EXPECT_TRUE(out.commit_new());
+  }
+  EXPECT_EQ(dir.read("shot"), kNew);
+  {
+    OutputFile out(dir / "late");
+    out.write(kNew);
+    dir.write("late", kOld);
+    EXPECT_FALSE(out.commit_new());
+  }
+  EXPECT_EQ(dir.read("late"), kOld);
+  EXPECT_EQ(files_in(dir), 2u) << "no scratch file stays";
+}
+
+TEST(OutputFile, AFullDiskIsSaidAsSuch) {
+  OutputFile out("/dev/full");
+  out.write(kNew);
+  try {
+    out.commit();
+    ADD_FAILURE() << "nothing fits on /dev/full";
+  } catch (const OutputFileError& e) {
+    EXPECT_EQ(e.error_number, ENOSPC) << e.what();
+  }
 }
 
 TEST(OutputFile, SeeksBackOverWhatItWrote) {
