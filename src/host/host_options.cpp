@@ -69,6 +69,13 @@ std::vector<HostOptionEntry> own_options() {
          return std::nullopt;
        },
        [](HostOptions& o) { o.stats = HostOptions{}.stats; }},
+      {"no-wait", "",
+       "a run in a window that ends with a message ends at once, without keeping the window until a key",
+       [](HostOptions& o, std::string_view) -> std::optional<std::string> {
+         o.no_wait = true;
+         return std::nullopt;
+       },
+       [](HostOptions& o) { o.no_wait = HostOptions{}.no_wait; }},
       {"keys", "FILE", "plays a key script in machine time (key names: man 6 gameover)",
        [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
          o.keys_file = std::string(v);
@@ -121,6 +128,7 @@ constexpr std::string_view kProgramArguments =
     "  10   a key or fire button ended the table display early\n"
     "  203  the heap ran out\n"
     "  255  -RUN missing, a fatal error, the emergency exit (Alt+Q), Ctrl-Break, the window closed or its display lost\n"
+    "  130, 143  SIGINT (Ctrl+C), SIGTERM: the run ended as a closed window ends it\n"
     "  2    a usage error of the host (an unknown or bad option, a bad key script, a record folder that cannot be "
     "written)\n";
 

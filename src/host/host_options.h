@@ -32,6 +32,7 @@ struct HostOptions {
   bool headless = false;                 // no window, even with a display there
   bool realtime = false;                 // a headless run paced to the wall clock
   bool stats = false;                    // the sound's underruns and lag at the end of a window's run
+  bool no_wait = false;                  // a window closes at once after a message the run ended with
   std::optional<std::string> keys_file;  // a script of keys played in machine time
   std::vector<std::string> program_args;
   MachineConfig machine;                             // the hardware options (host/machine_options.h)

@@ -18,8 +18,10 @@
 #include "host/host_options.h"
 #include "host/key_script.h"
 #include "host/recorder.h"
+#include "host/message_hold.h"
 #include "host/screenshots.h"
 #include "host/sound_card_place.h"
+#include "host/stop_signals.h"
 #include "host/window_closed.h"
 
 namespace {
@@ -84,12 +86,29 @@ void finish_recording(std::optional<trelk::Recorder>& recorder) {
   }
 }
 
+// A run cut short (its window closed, its display lost, a signal): the
+// recording is completed up to the cut.
+int cut_short(trelk::Machine& machine, trelk::Program& program, std::optional<trelk::Recorder>& recorder, int code) {
+  trelk::end_cut_short(machine, program);
+  finish_recording(recorder);
+  return code;
+}
+
+// Whether the window keeps a message the run ended with until it is answered.
+bool holds_message(const trelk::HostOptions& options, const trelk::HostLink& host) {
+  return !options.no_wait && !options.keys_file && dynamic_cast<const trelk::HeadlessHost*>(&host) == nullptr;
+}
+
 int run_program(const trelk::HostOptions& options, const trelk::KeyScript& script) {
   trelk::MachineConfig config = options.machine;
   if (!options.sound_card_chosen) trelk::place_card_by_settings(config, std::cerr);
   config.args.push_back(kProgramPath);
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
-  config.standard_error = [](std::string_view text) { std::cerr << text << std::flush; };
+  bool program_wrote_errors = false;
+  config.standard_error = [&program_wrote_errors](std::string_view text) {
+    program_wrote_errors = true;
+    std::cerr << text << std::flush;
+  };
   trelk::Machine machine(std::move(config));
   const std::unique_ptr<trelk::HostLink> host = trelk::choose_host(options, machine, std::cerr);
   // Known only now: the window may have fitted a game port.
@@ -107,25 +126,36 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
       return kUsageError;
     }
   }
-  machine.set_host(recorder ? static_cast<trelk::HostLink*>(&*recorder) : host.get());
+  trelk::StoppingHost stopping(recorder ? static_cast<trelk::HostLink&>(*recorder) : *host);
+  machine.set_host(&stopping);
   trelk::feed_keyboard(machine.keyboard(), script.events);
   trelk::play_controls(machine, script.controls);
   trelk::Program program(machine);
+  int code = 0;
   try {
-    const int code = program.run();
+    code = program.run();
     machine.present();
-    finish_recording(recorder);
-    trelk::HeadlessHost::report_text_screen(machine, std::cerr);
-    if (code == trelk::VideoUnit::kGuardExitCode && !program.video().ParamPresent("-RUN")) {
-      std::cerr << "gameover: the game starts the program with -RUN among its arguments"
-                   " (gameover --help lists the options)\n";
-    }
-    return code;
   } catch (const trelk::WindowClosed&) {
-    trelk::run_exit_steps_without_host(machine);
-    finish_recording(recorder);
-    return trelk::WindowClosed::kExitCode;
+    return cut_short(machine, program, recorder, trelk::WindowClosed::kExitCode);
+  } catch (const trelk::Stopped& stop) {
+    return cut_short(machine, program, recorder, stop.exit_code());
   }
+  finish_recording(recorder);
+  trelk::HeadlessHost::report_text_screen(machine, std::cerr);
+  if (code == trelk::VideoUnit::kGuardExitCode && !program.video().ParamPresent("-RUN")) {
+    std::cerr << "gameover: the game starts the program with -RUN among its arguments"
+                 " (gameover --help lists the options)\n";
+  }
+  if (holds_message(options, *host) && trelk::ended_with_message(machine, code, program_wrote_errors)) {
+    try {
+      trelk::hold_message(machine);
+    } catch (const trelk::WindowClosed&) {
+      // Closing the window is an answer too.
+    } catch (const trelk::Stopped& stop) {
+      return stop.exit_code();
+    }
+  }
+  return code;
 }
 
 }  // namespace
@@ -162,6 +192,7 @@ int main(int argc, char** argv) {
     if (!loaded) return kUsageError;
     script = std::move(*loaded);
   }
+  const trelk::StopSignals stop_signals;
   try {
     return run_program(parsed.options, script);
   } catch (const std::exception& e) {

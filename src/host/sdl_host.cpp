@@ -55,6 +55,12 @@ SdlHost::SdlHost(const HostOptions& options, Machine& machine, std::ostream& not
   display_watch_.watch(window_.handle());
 }
 
+SdlHost::~SdlHost() {
+  // A sound server that does not let its device go must not hold the end:
+  // SDL's own end would wait for it too, so SDL is left as it is.
+  if (!audio_.close()) video_.abandoned = true;
+}
+
 void SdlHost::clock_jumped(Ticks now) {
   pacer_.pace(now);
   if (now - last_pump_ < kPumpInterval) return;
@@ -86,6 +92,14 @@ void SdlHost::take_events() {
   const SdlInput::Requests requests = input_.pump();
   if (display_watch_.lost()) {
     notes_ << "gameover: the connection to the display was lost\n" << std::flush;
+    window_.abandon();
+    video_.abandoned = true;
+    throw WindowClosed{};
+  }
+  if (display_watch_.window_gone()) {
+    // SDL's end puts Xlib's own error handler back before it meets the
+    // missing window again, and that handler ends the process.
+    notes_ << "gameover: the window was destroyed\n" << std::flush;
     window_.abandon();
     video_.abandoned = true;
     throw WindowClosed{};

@@ -6,8 +6,8 @@
 // to the display) and at every frame, so the window answers while the program
 // waits. A frame is drawn only when the picture or the window changed. F12
 // writes the picture shown as a screenshot and names the file on `notes`;
-// Alt+Enter toggles fullscreen. A lost connection to the display ends the run
-// as a closed window does.
+// Alt+Enter toggles fullscreen. A lost connection to the display, or the
+// window destroyed by another client, ends the run as a closed window does.
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -33,6 +33,7 @@ class SdlHost : public HostLink {
   // window on. Notes about the run (no sound device, and the sound's figures
   // at the end with --stats) go to `notes`.
   static std::unique_ptr<SdlHost> open(const HostOptions& options, Machine& machine, std::ostream& notes);
+  ~SdlHost() override;
 
   void clock_jumped(Ticks now) override;
   void present_frame(Ticks now, Monitor& monitor) override;

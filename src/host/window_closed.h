@@ -1,4 +1,5 @@
 #pragma once
+#include "app/program.h"
 #include "platform/machine.h"
 
 namespace trelk {
@@ -16,5 +17,10 @@ struct WindowClosed {
 // program found it (the sound card halted, the vectors back). Nothing shows
 // or hears them: the machine has no host from now on.
 void run_exit_steps_without_host(Machine& machine);
+
+// The end of a run cut short (its window closed or destroyed, its display
+// lost, a signal): the exit steps as above, and the bank member being read
+// goes with its temporary file, as the end of its reading would have it.
+void end_cut_short(Machine& machine, Program& program);
 
 }  // namespace trelk

@@ -75,6 +75,11 @@ void MouseDriver::int33(Registers& regs) {
       regs.ax = kPresent;
       regs.bx = kButtonCount;
       break;
+    case mouse_function::kPositionAndButtons:
+      regs.bx = buttons_;
+      regs.cx = static_cast<std::uint16_t>(x_);
+      regs.dx = static_cast<std::uint16_t>(y_);
+      break;
     case mouse_function::kSetPosition:
       set_position(static_cast<std::int16_t>(regs.cx), static_cast<std::int16_t>(regs.dx));
       break;

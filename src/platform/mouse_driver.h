@@ -1,5 +1,5 @@
 #pragma once
-// The mouse driver behind INT 33h: reset (0), set position (4), horizontal
+// The mouse driver behind INT 33h: reset (0), position and buttons (3), set position (4), horizontal
 // and vertical range (7, 8), event routine (0Ch) and mickeys per 8 pixels
 // (0Fh). Moves and button changes from the host are kept as pending events;
 // at the next safe point with interrupts enabled the driver calls the event
@@ -26,6 +26,7 @@ inline constexpr std::uint16_t kMiddleReleased = 0x40;
 // The INT 33h functions the driver serves, by their number in AX.
 namespace mouse_function {
 inline constexpr std::uint16_t kReset = 0x00;
+inline constexpr std::uint16_t kPositionAndButtons = 0x03;
 inline constexpr std::uint16_t kSetPosition = 0x04;
 inline constexpr std::uint16_t kHorizontalRange = 0x07;
 inline constexpr std::uint16_t kVerticalRange = 0x08;

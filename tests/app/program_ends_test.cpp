@@ -5,12 +5,15 @@
 // and each exit step ran once, in the reverse order of the start-up steps.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "host/stop_signals.h"
 #include "host/window_closed.h"
 #include "support/bank_builder.h"
 #include "support/native_program.h"
@@ -35,18 +38,22 @@ struct EndCase {
   std::uint32_t heap_kb = 512;
   const char* missing_member = nullptr;
   std::optional<std::int64_t> window_closes_ms = {};
+  bool by_signal = false;  // the run is stopped by SIGTERM then instead
 };
 
-// A window that is closed at a machine time.
+// A window that is closed at a machine time, or a run that a signal stops then.
 class ClosingWindow final : public HostLink {
  public:
-  explicit ClosingWindow(Ticks at) : at_(at) {}
+  ClosingWindow(Ticks at, bool by_signal) : at_(at), by_signal_(by_signal) {}
   void clock_jumped(Ticks now) override {
-    if (now >= at_) throw WindowClosed{};
+    if (now < at_) return;
+    if (by_signal_) throw Stopped{SIGTERM};
+    throw WindowClosed{};
   }
 
  private:
   Ticks at_;
+  bool by_signal_;
 };
 
 struct EndRun {
@@ -77,14 +84,17 @@ struct EndRun {
     });
     testing::feed_script(machine, c.keys);
     if (c.window_closes_ms) {
-      window.emplace(ticks_from_ms(*c.window_closes_ms));
+      window.emplace(ticks_from_ms(*c.window_closes_ms), c.by_signal);
       machine.set_host(&*window);
     }
     try {
       code = program.run();
     } catch (const WindowClosed&) {
-      run_exit_steps_without_host(machine);
+      end_cut_short(machine, program);
       code = WindowClosed::kExitCode;
+    } catch (const Stopped& stop) {
+      end_cut_short(machine, program);
+      code = static_cast<std::uint8_t>(stop.exit_code());
     }
   }
   // At the end each entry says whether the music was still playing then.
@@ -135,6 +145,7 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
       {"heap overflow", 203, "", 5000, 48},
       {"Ctrl-Break during the entry", 255, "8000 type an\n8500 down LeftCtrl\n8550 tap Pause\n", 5000},
       {"the window closed during the table", 255, "", 10, 512, nullptr, 4000},
+      {"stopped by SIGTERM during the table", 143, "", 10, 512, nullptr, 4000, true},
   };
   for (const EndCase& c : cases) {
     EndRun run(c);
@@ -175,6 +186,34 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
     EXPECT_EQ(run.program.mouse().MouseX, x) << c.what << ": the driver still calls the program";
     EXPECT_EQ(run.program.mouse().MouseY, y) << c.what;
   }
+}
+
+// A host that ends the run at its first frame while the bank's temporary file is there.
+class ClosingWhileUnpacked final : public HostLink {
+ public:
+  explicit ClosingWhileUnpacked(std::filesystem::path temp) : temp_(std::move(temp)) {}
+  void clock_jumped(Ticks) override {}
+  void present_frame(Ticks, Monitor&) override {
+    if (std::filesystem::exists(temp_)) throw WindowClosed{};
+  }
+
+ private:
+  std::filesystem::path temp_;
+};
+
+TEST(ProgramEnds, ARunCutShortWhileABankMemberIsReadLeavesNoTemporaryFile) {
+  TempDir dir;
+  dir.write("trelk.-0", testing::bank_bytes(testing::picture_members()));
+  MachineConfig config;
+  config.directory = dir.path();
+  config.args = {"C:\\GAMEOVER.EXE", "-RUN"};
+  Machine machine(config);
+  ClosingWhileUnpacked host(dir / "GAMEOVER.$$$");
+  machine.set_host(&host);
+  Program program(machine);
+  ASSERT_THROW(program.run(), WindowClosed) << "a frame came while the member was read";
+  end_cut_short(machine, program);
+  EXPECT_FALSE(dir.exists("GAMEOVER.$$$"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "support/child_process.h"
 #include "support/picture_files.h"
@@ -22,20 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::TempDir;
-
-std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
-}
-
-// Waits until the window has shown a few pictures (their files are written as they go).
-bool pictures_shown(const fs::path& recording) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (fs::exists(recording / "frame000003.png")) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
 
 TEST(DisplayLoss, EndsAsAClosedWindowDoesWithTheFilesUntouchedAndTheRecordingWhole) {
 #ifndef TRELK_HAVE_SDL
@@ -64,7 +49,7 @@ TEST(DisplayLoss, EndsAsAClosedWindowDoesWithTheFilesUntouchedAndTheRecordingWho
                                  // memory to the end of any windowed run.
                                  "ASAN_OPTIONS=detect_leaks=0"},
                                 {.standard_error = output / "stderr"});
-  ASSERT_TRUE(pictures_shown(dir / "rec"));
+  ASSERT_TRUE(testing::file_appears(dir / "rec" / "frame000003.png", 60s));
   display->kill();
   testing::ProcessResult result;
   result.exit_code = program.wait_for(60s).value_or(-1);
@@ -85,8 +70,8 @@ TEST(DisplayLoss, EndsAsAClosedWindowDoesWithTheFilesUntouchedAndTheRecordingWho
   EXPECT_FALSE(last.rgb.empty()) << frames.back().file;
   const auto wav = dir.read("rec/audio.wav");
   ASSERT_GE(wav.size(), 44u);
-  EXPECT_EQ(le32(wav, 4), wav.size() - 8) << "RIFF size";
-  EXPECT_EQ(le32(wav, 40), wav.size() - 44) << "data size";
+  EXPECT_EQ(testing::le32(wav, 4), wav.size() - 8) << "RIFF size";
+  EXPECT_EQ(testing::le32(wav, 40), wav.size() - 44) << "data size";
   EXPECT_GT(wav.size(), 44u) << "sound up to the loss";
 }
 

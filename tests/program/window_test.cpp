@@ -119,27 +119,13 @@ struct WindowRun {
   std::optional<unsigned long> window;
 };
 
-int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args) {
-  testing::ChildProcess tool("xdotool", "/", args, {"DISPLAY=" + display.name()});
-  return tool.wait_for(30s).value_or(-1);
-}
-
-std::unique_ptr<VirtualDisplay> start_display(std::string& why_not) {
-  try {
-    return std::make_unique<VirtualDisplay>(testing::kWindowTestDisplay);
-  } catch (const std::runtime_error& e) {
-    why_not = e.what();
-    return nullptr;
-  }
-}
-
 // One display for both runs, so that a fixed display number serves the test.
 TEST(Window, TypedNameEntersTheTableAsRecordedAndClosingDuringTheEntrySavesNothing) {
 #ifndef TRELK_HAVE_SDL
   GTEST_SKIP() << "built without the window host";
 #endif
   std::string why_not;
-  const auto display = start_display(why_not);
+  const auto display = testing::start_virtual_display(testing::kWindowTestDisplay, why_not);
   if (!display && VirtualDisplay::number_fixed()) FAIL() << "no virtual display for the window test: " << why_not;
   if (!display) GTEST_SKIP() << "no virtual display for the window test: " << why_not;
   const Reference reference = record_headless();
@@ -154,9 +140,9 @@ TEST(Window, TypedNameEntersTheTableAsRecordedAndClosingDuringTheEntrySavesNothi
     ASSERT_TRUE(run.window) << "no window on " << display->name() << "\n" << errors(dir);
     ASSERT_TRUE(wait_until_shown(*display, *run.window, reference.prompt)) << "the prompt never showed";
     const std::string id = std::to_string(*run.window);
-    ASSERT_EQ(xdotool(*display, {"windowfocus", "--sync", id}), 0);
-    ASSERT_EQ(xdotool(*display, {"type", "--delay", "150", "pat"}), 0);
-    ASSERT_EQ(xdotool(*display, {"key", "Return"}), 0);
+    ASSERT_EQ(testing::xdotool(*display, {"windowfocus", "--sync", id}), 0);
+    ASSERT_EQ(testing::xdotool(*display, {"type", "--delay", "150", "pat"}), 0);
+    ASSERT_EQ(testing::xdotool(*display, {"key", "Return"}), 0);
     EXPECT_TRUE(wait_until_shown(*display, *run.window, reference.table)) << "the table never showed";
     EXPECT_EQ(run.program.wait_for(60s), 0) << errors(dir);
     EXPECT_EQ(dir.read("TRELK.TOP"), reference.saved_table);

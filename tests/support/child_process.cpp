@@ -71,6 +71,10 @@ int ChildProcess::wait() {
   return exit_code(status);
 }
 
+void ChildProcess::signal(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
 std::string build_binary(const std::string& name) { return std::string(TRELK_BIN_DIR) + "/" + name; }
 
 }  // namespace trelk::testing

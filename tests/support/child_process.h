@@ -28,6 +28,8 @@ class ChildProcess {
   // The exit code (-1 for a signal), or nothing when it did not end in time.
   std::optional<int> wait_for(std::chrono::milliseconds limit);
   int wait();
+  // Sends `signal` to the program while it runs.
+  void signal(int signal);
 
  private:
   pid_t pid_ = -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace trelk::testing {
 
@@ -45,6 +46,19 @@ RgbPicture shown_before(const std::filesystem::path& dir, std::int64_t ms) {
   const auto frames = recorded_frames(dir);
   const auto after = std::ranges::find_if(frames, [&](const RecordedFrame& f) { return f.ms >= ms; });
   return after == frames.begin() ? RgbPicture{} : read_png(dir / std::prev(after)->file);
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+bool file_appears(const std::filesystem::path& path, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 }  // namespace trelk::testing

@@ -1,6 +1,7 @@
 #pragma once
 // What a --record folder holds, read back: the lines of frames.tsv and the
 // pictures they name.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,5 +31,11 @@ RgbPicture read_png(const std::filesystem::path& path);
 
 // The picture of DIR shown last before `ms`; empty when none was.
 RgbPicture shown_before(const std::filesystem::path& dir, std::int64_t ms);
+
+// The little-endian 32-bit word at `at` (a WAV header's sizes).
+std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at);
+
+// Waits up to `limit` for `path` to exist, as a running program writes it.
+bool file_appears(const std::filesystem::path& path, std::chrono::milliseconds limit);
 
 }  // namespace trelk::testing

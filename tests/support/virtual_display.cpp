@@ -146,4 +146,18 @@ void VirtualDisplay::kill() {
   server_.reset();
 }
 
+std::unique_ptr<VirtualDisplay> start_virtual_display(int test, std::string& why_not) {
+  try {
+    return std::make_unique<VirtualDisplay>(test);
+  } catch (const std::runtime_error& e) {
+    why_not = e.what();
+    return nullptr;
+  }
+}
+
+int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args) {
+  ChildProcess tool("xdotool", "/", args, {"DISPLAY=" + display.name()});
+  return tool.wait_for(std::chrono::seconds(30)).value_or(-1);
+}
+
 }  // namespace trelk::testing

@@ -6,6 +6,7 @@
 // one; without it the server picks the first free one itself.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct WindowPicture {
 // Each test that starts a display has a number of its own.
 inline constexpr int kWindowTestDisplay = 0;
 inline constexpr int kDisplayLossTestDisplay = 1;
+inline constexpr int kWindowEndsTestDisplay = 2;
+inline constexpr int kSoundServerTestDisplay = 3;
 
 class VirtualDisplay {
  public:
@@ -56,5 +59,11 @@ class VirtualDisplay {
   std::string name_;
   _XDisplay* x_ = nullptr;
 };
+
+// The display of the test numbered `test`, or null with the reason in `why_not` when none can start.
+std::unique_ptr<VirtualDisplay> start_virtual_display(int test, std::string& why_not);
+
+// Runs xdotool with `args` on the display; its exit code (-1 when it hangs).
+int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args);
 
 }  // namespace trelk::testing
