@@ -76,17 +76,31 @@ TEST(WindowEnds, ADestroyedWindowEndsAsAClosedOneAndAMessageStaysUntilAKey) {
     }
   }
   {
-    SCOPED_TRACE("a fatal error's screen until a key");
+    SCOPED_TRACE("a fatal error's screen until a key, and screenshots of it");
     TempDir dir;  // no bank
-    WindowRun run(*display, dir, {"-RUN"});
+    fs::create_directories(dir / "shots");
+    WindowRun run(*display, dir, {"--screenshots", "shots", "-RUN"});
     ASSERT_TRUE(run.window) << text_of(dir, ".stderr");
-    ASSERT_TRUE(testing::file_appears(dir / ".stderr", 60s));
-    const auto said = [&] { return text_of(dir, ".stderr").find("Aborted: (255)") != std::string::npos; };
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!said() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(said()) << text_of(dir, ".stderr");
+    const auto said = [&](const std::string& text) {
+      const auto deadline = std::chrono::steady_clock::now() + 60s;
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (text_of(dir, ".stderr").find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(20ms);
+      }
+      return false;
+    };
+    ASSERT_TRUE(said("Aborted: (255)")) << text_of(dir, ".stderr");
     EXPECT_EQ(run.program.wait_for(1500ms), std::nullopt) << "the window keeps the message";
     ASSERT_EQ(testing::xdotool(*display, {"windowfocus", "--sync", std::to_string(*run.window)}), 0);
+    // F12 is the host's key: the message stays.
+    ASSERT_EQ(testing::xdotool(*display, {"key", "F12"}), 0);
+    EXPECT_TRUE(said("gameover: screenshot shots/trelk0000.png\n")) << text_of(dir, ".stderr");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shots"), fs::directory_iterator{}), 1) << "no scratch file";
+    fs::remove_all(dir / "shots");
+    ASSERT_EQ(testing::xdotool(*display, {"key", "F12"}), 0);
+    EXPECT_TRUE(said("\ngameover: no screenshot: shots/trelk0001.png: cannot create: No such file or directory\n"))
+        << text_of(dir, ".stderr");
+    EXPECT_EQ(run.program.wait_for(0ms), std::nullopt) << "still the message";
     ASSERT_EQ(testing::xdotool(*display, {"key", "space"}), 0);
     EXPECT_EQ(run.program.wait_for(30s), 255) << text_of(dir, ".stderr");
   }
