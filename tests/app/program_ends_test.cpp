@@ -188,17 +188,25 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
   }
 }
 
+// Whether the bank's temporary file is there, as the program's DOS sees it.
+bool temp_file_there(Machine& machine, Program& program) {
+  const DosResult temp = machine.dos().open(program.bank().temp_file_name(), OpenMode::kRead);
+  if (temp.ok()) machine.dos().close(static_cast<std::uint16_t>(temp.value));
+  return temp.ok();
+}
+
 // A host that ends the run at its first frame while the bank's temporary file is there.
 class ClosingWhileUnpacked final : public HostLink {
  public:
-  explicit ClosingWhileUnpacked(std::filesystem::path temp) : temp_(std::move(temp)) {}
+  ClosingWhileUnpacked(Machine& machine, Program& program) : machine_(machine), program_(program) {}
   void clock_jumped(Ticks) override {}
   void present_frame(Ticks, Monitor&) override {
-    if (std::filesystem::exists(temp_)) throw WindowClosed{};
+    if (!program_.bank().temp_file_name().empty() && temp_file_there(machine_, program_)) throw WindowClosed{};
   }
 
  private:
-  std::filesystem::path temp_;
+  Machine& machine_;
+  Program& program_;
 };
 
 TEST(ProgramEnds, ARunCutShortWhileABankMemberIsReadLeavesNoTemporaryFile) {
@@ -208,12 +216,12 @@ TEST(ProgramEnds, ARunCutShortWhileABankMemberIsReadLeavesNoTemporaryFile) {
   config.directory = dir.path();
   config.args = {"C:\\GAMEOVER.EXE", "-RUN"};
   Machine machine(config);
-  ClosingWhileUnpacked host(dir / "GAMEOVER.$$$");
-  machine.set_host(&host);
   Program program(machine);
+  ClosingWhileUnpacked host(machine, program);
+  machine.set_host(&host);
   ASSERT_THROW(program.run(), WindowClosed) << "a frame came while the member was read";
   end_cut_short(machine, program);
-  EXPECT_FALSE(dir.exists("GAMEOVER.$$$"));
+  EXPECT_FALSE(temp_file_there(machine, program));
 }
 
 }  // namespace
