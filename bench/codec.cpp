@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "bank/explode.h"
-#include "bank/implode.h"
+#include "formats/implode.h"
 
 #ifdef TRELK_HAVE_STORM
 #include <StormLib.h>
@@ -392,7 +392,7 @@ std::vector<File> MakeFiles() {
       {"Apache-2.0 (licence)", "/usr/share/common-licenses/Apache-2.0"},
       {"stl_vector.h (C++ header)", headers / "bits/stl_vector.h"},
       {"chrono (C++ header)", headers / "chrono"},
-      {"implode.cpp (source)", source / "src/bank/implode.cpp"},
+      {"implode.cpp (source)", source / "src/formats/implode.cpp"},
       {"vga.cpp (source)", source / "src/platform/vga.cpp"},
       {"design.md (doc)", source / "docs/design.md"},
       {"gameover.6 (man page)", source / "docs/man/gameover.6"},

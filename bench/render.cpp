@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/module_file.h"
 #include "offline_render.h"
 #include "sound/channel_mixer.h"
-#include "sound/module_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bank/bank_format.h"
-#include "bank/bank_stream.h"
+#include "formats/bank_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::size_t taken = 0;

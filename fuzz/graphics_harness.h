@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
 #include "app/sprite_text.h"
 #include "bank/bank_format.h"
 #include "bank/bank_reader.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
 #include "gfx/frame_font.h"
 #include "gfx/frames.h"
 #include "gfx/pcx.h"
@@ -27,7 +28,6 @@
 #include "gfx/video.h"
 #include "platform/program_exit.h"
 #include "shared_machine.h"
-#include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
 

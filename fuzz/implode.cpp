@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bank/explode.h"
-#include "bank/implode.h"
+#include "formats/implode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace bank = trelk::bank;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sound/module_file.h"
+#include "formats/module_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

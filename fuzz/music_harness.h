@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/settings_record.h"
 #include "bank/bank_reader.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
 #include "graphics_harness.h"
 #include "platform/program_exit.h"
 #include "shared_machine.h"
 #include "sound/module_loader.h"
 #include "sound/module_player.h"
-#include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
 

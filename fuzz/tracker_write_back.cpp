@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "sound/module_file.h"
+#include "formats/module_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using trelk::modfile::Form;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/score_table.h"
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 #include "platform/dos.h"
 
 namespace trelk {

@@ -7,6 +7,7 @@
 #include "app/main_sequence.h"
 #include "app/sprite_text.h"
 #include "bank/bank_reader.h"
+#include "base/sound_state.h"
 #include "gfx/frame_font.h"
 #include "gfx/frames.h"
 #include "gfx/pcx.h"
@@ -23,7 +24,6 @@
 #include "sound/sb_dsp.h"
 #include "sound/sound_effects.h"
 #include "sound/sound_output.h"
-#include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 
 namespace trelk {
 

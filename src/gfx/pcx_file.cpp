@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "support/byte_order.h"
+#include "base/byte_order.h"
 
 namespace trelk::pcxfile {
 

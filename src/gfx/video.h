@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
 #include "gfx/frames.h"
 #include "gfx/palette.h"
 #include "platform/machine.h"
-#include "sound/sound_state.h"
 
 namespace trelk {
 

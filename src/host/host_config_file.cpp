@@ -10,8 +10,8 @@
 #include <iterator>
 #include <map>
 
-#include "support/output_file.h"
-#include "support/text_fields.h"
+#include "base/text_fields.h"
+#include "system/output_file.h"
 
 namespace trelk {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "host/command_line.h"
+#include "base/text_fields.h"
 #include "host/machine_options.h"
-#include "support/text_fields.h"
+#include "system/command_line.h"
 
 namespace trelk {
 

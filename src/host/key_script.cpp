@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "support/text_fields.h"
+#include "base/text_fields.h"
 
 namespace trelk {
 

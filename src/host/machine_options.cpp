@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/text_fields.h"
 #include "host/sound_card_place.h"
-#include "support/text_fields.h"
 
 namespace trelk {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "host/png_file.h"
+#include "formats/png_file.h"
 #include "platform/sound_mixer.h"
 
 namespace trelk {

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/wav_file.h"
 #include "host/audio_resampler.h"
-#include "host/wav_file.h"
 #include "platform/host_link.h"
 #include "platform/monitor.h"
-#include "support/output_file.h"
+#include "system/output_file.h"
 
 namespace trelk {
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/png_file.h"
-#include "support/output_file.h"
+#include "formats/png_file.h"
+#include "system/output_file.h"
 
 namespace trelk {
 

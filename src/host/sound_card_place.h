@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 #include "platform/machine.h"
 
 namespace trelk {

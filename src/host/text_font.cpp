@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "support/line_walk.h"
+#include "base/line_walk.h"
 
 namespace trelk {
 

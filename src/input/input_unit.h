@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 #include "input/joystick_unit.h"
 #include "input/keyboard_unit.h"
 #include "platform/machine.h"

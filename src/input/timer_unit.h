@@ -6,7 +6,7 @@
 // start-up step also finds out whether a joystick is attached.
 #include <cstdint>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 #include "input/effect_ticks.h"
 #include "input/input_unit.h"
 #include "platform/machine.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/byte_order.h"
 #include "sound/sound_device.h"
-#include "support/byte_order.h"
 
 namespace trelk {
 

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings_record.h"
 #include "bank/bank_reader.h"
+#include "base/settings_record.h"
 #include "platform/machine.h"
 #include "sound/module_header.h"
 #include "support/paragraph_memory.h"

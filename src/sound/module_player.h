@@ -15,12 +15,12 @@
 #include <array>
 #include <cstdint>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
 #include "platform/machine.h"
 #include "sound/channel_mixer.h"
 #include "sound/module_header.h"
 #include "sound/module_loader.h"
-#include "sound/sound_state.h"
 
 namespace trelk {
 

@@ -4,7 +4,7 @@
 // channel 1 cycles through.
 #include <cstdint>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 #include "platform/machine.h"
 
 namespace trelk {

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 #include "input/effect_ticks.h"
 #include "platform/machine.h"
 

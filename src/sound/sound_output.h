@@ -6,11 +6,11 @@
 // one after it. Active only when SoundDevice chooses the card.
 #include <cstdint>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
 #include "platform/machine.h"
 #include "sound/module_player.h"
 #include "sound/sb_dsp.h"
-#include "sound/sound_state.h"
 
 namespace trelk {
 

@@ -1,4 +1,4 @@
-#include "bank/bank_stream.h"
+#include "formats/bank_stream.h"
 
 #include <gtest/gtest.h>
 

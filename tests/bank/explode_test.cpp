@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "bank/implode.h"
 #include "bank/packed_codes.h"
+#include "formats/implode.h"
 #include "sample_data.h"
 #include "token_reader.h"
 

@@ -1,4 +1,4 @@
-#include "bank/implode.h"
+#include "formats/implode.h"
 
 #include <gtest/gtest.h>
 

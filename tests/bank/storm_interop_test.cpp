@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bank/explode.h"
-#include "bank/implode.h"
+#include "formats/implode.h"
 #include "sample_data.h"
 #include "token_reader.h"
 

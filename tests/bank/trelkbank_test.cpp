@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bank/bank_format.h"
-#include "bank/implode.h"
+#include "formats/implode.h"
+#include "formats/module_file.h"
 #include "sample_data.h"
 #include "support/bank_builder.h"
-#include "sound/module_file.h"
 #include "support/fifo_reader.h"
 #include "support/sound_rig.h"
 

@@ -1,4 +1,4 @@
-#include "host/audio_queue.h"
+#include "window/audio_queue.h"
 
 #include <gtest/gtest.h>
 

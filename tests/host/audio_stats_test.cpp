@@ -1,4 +1,4 @@
-#include "host/audio_stats.h"
+#include "window/audio_stats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command-line style every program shares: the line that names what is wrong.
-#include "host/command_line.h"
+#include "system/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/sample_gain.h"
+#include "window/sample_gain.h"
 
 #include <gtest/gtest.h>
 

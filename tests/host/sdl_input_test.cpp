@@ -3,15 +3,15 @@
 // options said otherwise, its A button is the game port's fire 1 and a second
 // controller's buttons are stick B's; Alt+Enter is the host's alone.
 #if defined(TRELK_HAVE_SDL)
-#include "host/sdl_input.h"
+#include "window/sdl_input.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "host/sdl_window.h"
 #include "support/native_program.h"
+#include "window/sdl_window.h"
 
 namespace trelk {
 namespace {

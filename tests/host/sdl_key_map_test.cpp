@@ -1,6 +1,6 @@
 // SDL keys to the bytes a PC keyboard sends; needs SDL's headers, not a display.
 #if TRELK_HAVE_SDL
-#include "host/sdl_key_map.h"
+#include "window/sdl_key_map.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/module_file.h"
 #include "host/recorder.h"
-#include "sound/module_file.h"
 #include "support/picture_files.h"
 #include "support/recording.h"
 #include "support/run_program.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sound/module_file.h"
-#include "support/byte_order.h"
+#include "base/byte_order.h"
+#include "formats/module_file.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/sound_rig.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bank/bank_format.h"
-#include "bank/bank_stream.h"
-#include "bank/implode.h"
+#include "formats/bank_stream.h"
+#include "formats/implode.h"
 
 namespace trelk::testing {
 

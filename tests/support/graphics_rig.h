@@ -5,16 +5,16 @@
 #include <span>
 #include <vector>
 
-#include "app/settings_record.h"
 #include "app/sprite_text.h"
 #include "bank/bank_reader.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
 #include "gfx/frame_font.h"
 #include "gfx/frames.h"
 #include "gfx/pcx.h"
 #include "gfx/sprites.h"
 #include "gfx/video.h"
 #include "platform/machine.h"
-#include "sound/sound_state.h"
 #include "support/bank_builder.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sound/module_file.h"
+#include "formats/module_file.h"
 
 namespace trelk::testing {
 

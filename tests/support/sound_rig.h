@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/settings_record.h"
 #include "bank/bank_reader.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
+#include "formats/module_file.h"
 #include "platform/machine.h"
-#include "sound/module_file.h"
 #include "sound/module_loader.h"
 #include "sound/module_player.h"
-#include "sound/sound_state.h"
 #include "support/bank_builder.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"

@@ -1,4 +1,4 @@
-#include "support/output_file.h"
+#include "system/output_file.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/module_file.h"
+#include "formats/module_file.h"
 #include "support/child_process.h"
 #include "support/recording.h"
 #include "support/run_program.h"

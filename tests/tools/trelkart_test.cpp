@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_file.h"
+#include "formats/image_file.h"
+#include "formats/png_file.h"
 #include "gfx/pcx_file.h"
-#include "host/png_file.h"
 #include "support/child_process.h"
 #include "support/picture_files.h"
 #include "support/recording.h"

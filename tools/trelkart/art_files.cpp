@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "host/png_file.h"
-#include "support/output_file.h"
+#include "formats/png_file.h"
+#include "system/output_file.h"
 
 namespace trelkart {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "art_files.h"
-#include "host/png_file.h"
+#include "formats/png_file.h"
 
 namespace trelkart {
 

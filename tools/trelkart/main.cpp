@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "art_files.h"
-#include "host/command_line.h"
 #include "picture_commands.h"
 #include "record_commands.h"
+#include "system/command_line.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "art_files.h"
 #include "colour_numbers.h"
-#include "host/png_file.h"
+#include "formats/png_file.h"
 
 namespace trelkart {
 

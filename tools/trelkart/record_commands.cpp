@@ -6,10 +6,10 @@
 #include "app/sprite_text.h"
 #include "art_files.h"
 #include "colour_numbers.h"
+#include "formats/image_file.h"
+#include "formats/png_file.h"
 #include "gfx/frames.h"
-#include "gfx/image_file.h"
 #include "gfx/sprites.h"
-#include "host/png_file.h"
 
 namespace trelkart {
 

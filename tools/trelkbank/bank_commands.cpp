@@ -12,12 +12,12 @@
 #include <sstream>
 
 #include "bank/bank_format.h"
-#include "bank/bank_stream.h"
 #include "bank/explode.h"
+#include "base/count_text.h"
+#include "formats/bank_stream.h"
 #include "input_file.h"
 #include "member_check.h"
-#include "support/count_text.h"
-#include "support/output_file.h"
+#include "system/output_file.h"
 
 namespace trelk::tools {
 namespace {

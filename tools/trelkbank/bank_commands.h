@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/implode.h"
+#include "formats/implode.h"
 
 namespace trelk::tools {
 

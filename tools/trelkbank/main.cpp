@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bank_commands.h"
-#include "host/command_line.h"
+#include "system/command_line.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <set>
 
-#include "sound/module_file.h"
+#include "base/byte_order.h"
+#include "base/count_text.h"
+#include "formats/module_file.h"
 #include "sound/module_loader.h"
-#include "support/byte_order.h"
-#include "support/count_text.h"
 
 namespace trelk::tools {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/line_walk.h"
 #include "pixel_font.h"
-#include "support/line_walk.h"
 
 namespace trelkdemo {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/score_table.h"
-#include "app/settings_record.h"
 #include "bank/bank_format.h"
-#include "bank/implode.h"
+#include "base/settings_record.h"
+#include "formats/implode.h"
 
 namespace trelkdemo {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "canvas.h"
-#include "gfx/image_file.h"
+#include "formats/image_file.h"
 #include "pixel_font.h"
 #include "shared_colours.h"
 

@@ -15,10 +15,10 @@
 
 #include "demo_files.h"
 #include "glyph_art.h"
-#include "host/command_line.h"
 #include "music.h"
 #include "pictures.h"
-#include "support/output_file.h"
+#include "system/command_line.h"
+#include "system/output_file.h"
 
 namespace {
 

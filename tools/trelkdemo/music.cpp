@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sound/module_file.h"
+#include "formats/module_file.h"
 #include "sound/module_header.h"
 
 namespace trelkdemo {

@@ -6,7 +6,7 @@
 
 #include "bank/bank_format.h"
 #include "bank/bank_reader.h"
-#include "bank/implode.h"
+#include "formats/implode.h"
 
 namespace trelkmod {
 

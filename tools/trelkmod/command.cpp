@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "support/output_file.h"
+#include "system/output_file.h"
 
 namespace trelkmod {
 

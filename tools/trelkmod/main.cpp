@@ -16,11 +16,11 @@
 
 #include "command.h"
 #include "effect_render.h"
-#include "host/command_line.h"
-#include "host/wav_file.h"
+#include "formats/module_file.h"
+#include "formats/wav_file.h"
 #include "module_report.h"
 #include "offline_render.h"
-#include "sound/module_file.h"
+#include "system/command_line.h"
 
 namespace {
 

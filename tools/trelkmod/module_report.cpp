@@ -4,9 +4,9 @@
 #include <array>
 #include <set>
 
+#include "base/count_text.h"
 #include "sound/module_header.h"
 #include "sound/module_loader.h"
-#include "support/count_text.h"
 
 namespace trelkmod {
 

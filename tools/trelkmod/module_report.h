@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/module_file.h"
+#include "formats/module_file.h"
 
 namespace trelkmod {
 

@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "bank_folder.h"
+#include "base/byte_order.h"
+#include "base/count_text.h"
 #include "player_units.h"
-#include "support/byte_order.h"
-#include "support/count_text.h"
 
 namespace trelkmod {
 

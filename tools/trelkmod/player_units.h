@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings_record.h"
 #include "bank/bank_reader.h"
+#include "base/settings_record.h"
+#include "base/sound_state.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "sound/module_loader.h"
 #include "sound/module_player.h"
-#include "sound/sound_state.h"
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
 

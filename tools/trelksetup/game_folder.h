@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/score_table.h"
-#include "app/settings_record.h"
 #include "app/whole_file.h"
+#include "base/settings_record.h"
 #include "platform/machine.h"
 
 namespace trelk::setup {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text_fields.h"
 #include "host/host_config_file.h"
-#include "support/text_fields.h"
 
 namespace trelk::setup {
 

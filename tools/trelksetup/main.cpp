@@ -20,11 +20,11 @@
 #include "app/config_unit.h"
 #include "folder_report.h"
 #include "game_folder.h"
-#include "host/command_line.h"
 #include "host/host_config_file.h"
 #include "host_settings.h"
 #include "named_settings.h"
 #include "setup_menu.h"
+#include "system/command_line.h"
 #include "table_edit.h"
 
 namespace {

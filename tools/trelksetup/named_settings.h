@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_record.h"
+#include "base/settings_record.h"
 #include "host/sound_card_place.h"  // the sound cards sb= takes, as the virtual PC fits them
 
 namespace trelk::setup {

@@ -1,0 +1,87 @@
+#include "formats/wav_file.h"
+
+#include <limits>
+#include <vector>
+
+namespace trelk {
+
+namespace {
+constexpr std::uint32_t kHeaderBytes = 44;
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kChannels = 1;
+constexpr std::uint16_t kBitsPerSample = 16;
+constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
+// The RIFF sizes are 32 bits: a longer recording stops growing there.
+// The sizes of a stream's header: not known when it goes out.
+constexpr std::uint32_t kStreamDataBytes = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxSamples = (std::numeric_limits<std::uint32_t>::max() - kHeaderBytes) / kBytesPerSample;
+
+void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  put16(out, static_cast<std::uint16_t>(v));
+  put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+void put_tag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+}  // namespace
+
+WavFile::WavFile(const std::filesystem::path& path, std::uint32_t rate_hz)
+    : out_(path), rate_hz_(rate_hz), streamed_(!out_.seekable()) {
+  write_header(streamed_ ? kStreamDataBytes : 0);
+}
+
+WavFile::~WavFile() { static_cast<void>(close()); }
+
+void WavFile::write_header(std::uint32_t data_bytes) {
+  std::vector<std::uint8_t> h;
+  put_tag(h, "RIFF");
+  put32(h, data_bytes == kStreamDataBytes ? kStreamDataBytes : kHeaderBytes - 8 + data_bytes);
+  put_tag(h, "WAVE");
+  put_tag(h, "fmt ");
+  put32(h, 16);
+  put16(h, kPcm);
+  put16(h, kChannels);
+  put32(h, rate_hz_);
+  put32(h, rate_hz_ * kChannels * kBytesPerSample);
+  put16(h, kChannels * kBytesPerSample);
+  put16(h, kBitsPerSample);
+  put_tag(h, "data");
+  put32(h, data_bytes);
+  if (!streamed_) out_.stream().seekp(0);
+  out_.write(h);
+}
+
+void WavFile::append(std::span<const std::int16_t> samples) {
+  if (closed_) return;
+  if (samples.size() > kMaxSamples - samples_) samples = samples.first(kMaxSamples - samples_);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(samples.size() * kBytesPerSample);
+  for (const std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
+  out_.write(bytes);
+  samples_ += samples.size();
+}
+
+void WavFile::discard() {
+  closed_ = true;
+  out_.discard();
+}
+
+bool WavFile::close() {
+  if (closed_) return written_;
+  closed_ = true;
+  if (!streamed_) write_header(static_cast<std::uint32_t>(samples_ * kBytesPerSample));
+  try {
+    out_.commit();
+    written_ = true;
+  } catch (const OutputFileError&) {
+    written_ = false;
+  }
+  return written_;
+}
+
+}  // namespace trelk
+

@@ -1,0 +1,75 @@
+#pragma once
+// The windowed host: the machine paced to the wall clock, its screen in a
+// window, its sound on the audio device, the keyboard, a game controller and
+// the mouse as its input. SDL's events are taken whenever the machine's clock
+// moves on (at most every kPumpInterval of machine time, as each look talks
+// to the display) and at every frame, so the window answers while the program
+// waits. A frame is drawn only when the picture or the window changed. F12
+// writes the picture shown as a screenshot and names the file on `notes`;
+// Alt+Enter toggles fullscreen. A lost connection to the display, or the
+// window destroyed by another client, ends the run as a closed window does.
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "host/host_options.h"
+#include "host/realtime_pacer.h"
+#include "host/screen_image.h"
+#include "host/screenshots.h"
+#include "platform/host_link.h"
+#include "platform/machine.h"
+#include "window/sdl_audio.h"
+#include "window/sdl_display_watch.h"
+#include "window/sdl_input.h"
+#include "window/sdl_window.h"
+
+namespace trelk {
+
+class SdlHost : public HostLink {
+ public:
+  static constexpr Ticks kPumpInterval = ticks_from_ms(20);
+
+  // Throws std::runtime_error, saying why, when there is no display to open a
+  // window on. Notes about the run (no sound device, and the sound's figures
+  // at the end with --stats) go to `notes`.
+  static std::unique_ptr<SdlHost> open(const HostOptions& options, Machine& machine, std::ostream& notes);
+  ~SdlHost() override;
+
+  void clock_jumped(Ticks now) override;
+  void present_frame(Ticks now, Monitor& monitor) override;
+  bool takes_sound() const override { return audio_.open(); }
+  void play_samples(std::span<const std::int16_t> samples) override;
+
+ private:
+  // SDL itself, up from before the first member below until after the last.
+  // Without a display, SDL is left as it is: its end would wait on the display.
+  struct Video {
+    Video();
+    ~Video();
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+    bool abandoned = false;
+  };
+
+  SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes);
+  void take_events();
+  void take_screenshot();
+
+  SdlDisplayWatch display_watch_;  // outlives SDL's video
+  Video video_;
+  SdlWindow window_;
+  SdlAudio audio_;
+  SdlInput input_;
+  RealtimePacer pacer_;
+  Screenshots screenshots_;
+  std::ostream& notes_;
+  Machine& machine_;
+  ScreenImage image_;
+  Frame frame_;
+  Frame shown_;                                 // what the window shows
+  std::optional<std::uint64_t> shown_version_;  // of shown_, when the monitor could tell
+  bool shown_any_ = false;
+  Ticks last_pump_ = 0;
+};
+
+}  // namespace trelk
