@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "bank/packed_codes.h"
 
@@ -16,6 +17,7 @@ constexpr std::size_t kBlock = 65536;    // positions weighed together by one pa
 constexpr unsigned kTreeLength = 128;    // bytes the trees compare
 constexpr unsigned kEveryLength = 16;    // longer copies are weighed at the last length of each cost
 constexpr unsigned kNiceLength = 96;     // no copy starts inside a match this long
+constexpr unsigned kTextNiceLength = 24;  // the same on text, whose long repeats the chains find
 constexpr unsigned kMaxTreeSteps = 128;  // nodes visited per position: flat pictures make deep trees
 constexpr std::size_t kTreeRing = 8192;  // > largest window, so no live node is overwritten
 constexpr std::size_t kPrefetchAhead = 8;  // positions: the next tables' entries are fetched early
@@ -103,8 +105,15 @@ struct Match {
   unsigned distance = 0;
 };
 
+// How the finder keeps earlier positions of three or more bytes. Trees find deep matches in
+// few steps, whatever the data; text repeats long strings everywhere, which makes each step
+// of a tree compare far, while a chain adds a position with two stores and finds the same
+// copies in a few steps once the search inside long copies is left out.
+enum class Search : std::uint8_t { kTrees, kChains };
+
 // The nearest earlier position with the same two bytes (all a length-2 copy can use), and
-// earlier positions in binary trees, one per hash of three bytes: ordered by the bytes
+// earlier positions either in chains, newest first, one per hash of three and one per hash of
+// four bytes, or in binary trees, one per hash of three bytes: ordered by the bytes
 // (compared up to kTreeLength), with newer positions nearer the root. Walking from
 // the root towards the current position meets, for every length, the nearest position
 // that matches that far, because the newest string sharing a prefix sits on that path.
@@ -114,26 +123,28 @@ struct Match {
 class MatchFinder {
  public:
   // The tables grow with the input up to their full size, so that a small input sets up
-  // little: about twice as many slots as the input has bytes.
-  MatchFinder(std::span<const std::uint8_t> input, std::size_t window)
+  // little: about twice as many slots as the input has bytes; chains, which never look
+  // farther back than the window, about as many as the window has.
+  MatchFinder(std::span<const std::uint8_t> input, std::size_t window, Search search)
       : input_(input),
         window_(window),
-        hash_bits_(TableBits(input.size())),
+        search_(search),
+        hash_bits_(search == Search::kChains ? ChainTableBits(std::min(input.size(), window)) : TableBits(input.size())),
         ring_mask_(std::min(kTreeRing, std::size_t{1} << hash_bits_) - 1),
         pairs_(std::size_t{1} << hash_bits_, kNone),
         roots_(std::size_t{1} << hash_bits_, kNone),
-        children_(2 * (ring_mask_ + 1), kNone) {
+        children_(2 * (ring_mask_ + 1), kNone),
+        quads_(search == Search::kChains ? std::size_t{1} << hash_bits_ : 0, kNone) {
     pair_links_.fill(kNone);
     last_run_.fill(kNone);
   }
 
-  // Adds `pos` to its tree, or notes it in its run. With `found`, also writes there, nearest
-  // first, every match longer than all nearer ones (up to kImplodeMaxCopy bytes) and returns
-  // how many.
+  // Adds `pos` to its tree or chains, or notes it in its run. With `found`, also writes
+  // there, nearest first, every match longer than all nearer ones (up to kImplodeMaxCopy
+  // bytes) and returns how many.
   std::size_t Insert(std::uint32_t pos, Match* found) {
     const std::size_t left = input_.size() - pos;
     if (left < kMinCopy) return 0;
-    const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kTreeLength, left));
     const std::uint8_t* here = input_.data() + pos;
     const std::uint32_t pair_slot = PairSlot(here);
     const std::uint32_t newest_in_slot = pairs_[pair_slot];
@@ -152,12 +163,26 @@ class MatchFinder {
       found[count++] = {3, 1};
       best = 3;
     }
-    const std::uint32_t hash = TreeHash(here);
+    if (search_ == Search::kChains) return InsertInChains(pos, found, count, best);  // its tables stay in cache
     if (left >= 3 + kPrefetchAhead) {
       const std::uint8_t* ahead = here + kPrefetchAhead;
       __builtin_prefetch(&roots_[TreeHash(ahead)]);
       __builtin_prefetch(&pairs_[PairSlot(ahead)]);
     }
+    return InsertInTree(pos, found, count, best);
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr unsigned kMostChainSteps = 32;  // candidates of four bytes looked at
+  static constexpr unsigned kMostTripleSteps = 8;  // candidates looked at for a copy of three
+  static constexpr unsigned kEnoughLength = 64;    // a chain's search ends at a match this long
+
+  std::size_t InsertInTree(std::uint32_t pos, Match* found, std::size_t count, unsigned best) {
+    const std::size_t left = input_.size() - pos;
+    const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kTreeLength, left));
+    const std::uint8_t* here = input_.data() + pos;
+    const std::uint32_t hash = TreeHash(here);
     std::uint32_t candidate = roots_[hash];
     roots_[hash] = pos;
     std::uint32_t* below = &children_[2 * (pos & ring_mask_)];      // slot for the next smaller string
@@ -205,8 +230,55 @@ class MatchFinder {
     return count;
   }
 
- private:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // In each ring slot the chains keep two links: to the position before of the same three
+  // bytes' hash, and of the same four bytes' hash. The nearest copy of three bytes comes from
+  // the first; every longer one from the second, nearest first, so that each match kept is
+  // longer than all nearer ones.
+  std::size_t InsertInChains(std::uint32_t pos, Match* found, std::size_t count, unsigned best) {
+    const std::size_t left = input_.size() - pos;
+    const std::uint8_t* here = input_.data() + pos;
+    std::uint32_t* links = &children_[2 * (pos & ring_mask_)];
+    std::uint32_t& triple_head = roots_[TreeHash(here)];
+    std::uint32_t triple = std::exchange(triple_head, pos);
+    links[0] = triple;
+    std::uint32_t quad = kNone;
+    if (left >= 4) {
+      quad = std::exchange(quads_[QuadHash(here)], pos);
+      links[1] = quad;
+    }
+    if (found == nullptr) return count;
+    if (best < 3) {
+      for (unsigned step = 0; triple != kNone && pos - triple <= window_ && step < kMostTripleSteps; ++step) {
+        if (MatchLength(input_.data() + triple, here, 0, 3) == 3) {
+          found[count++] = {3, pos - triple};
+          best = 3;
+          break;
+        }
+        triple = children_[2 * (triple & ring_mask_)];
+      }
+    }
+    const unsigned most = static_cast<unsigned>(std::min<std::size_t>(kImplodeMaxCopy, left));
+    const unsigned enough = std::min(most, kEnoughLength);
+    for (unsigned step = 0; quad != kNone && pos - quad <= window_ && step < kMostChainSteps && best < enough; ++step) {
+      const std::uint8_t* there = input_.data() + quad;
+      const unsigned at = std::max(best, 3u) - 3;  // a longer match agrees in the four bytes up to `best`
+      if (Load32(there + at) == Load32(here + at)) {
+        const unsigned length = MatchLength(there, here, 0, most);
+        if (length > best) {
+          found[count++] = {length, pos - quad};
+          best = length;
+        }
+      }
+      quad = children_[2 * (quad & ring_mask_) + 1];
+    }
+    return count;
+  }
+
+  static std::uint32_t Load32(const std::uint8_t* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+  }
   static constexpr std::size_t kPairRing = 512;  // > the reach of a length-2 copy
   static_assert(kPairRing > kMaxLength2Distance);
   static constexpr unsigned kLeastSource = 3;  // a run this long is looked at for copies
@@ -316,6 +388,11 @@ class MatchFinder {
     const unsigned bits = static_cast<unsigned>(std::bit_width(size)) + 1;
     return std::clamp(bits, kLeastHashBits, kMostHashBits);
   }
+  // As many slots as positions in reach, and a ring that still holds all of them.
+  static unsigned ChainTableBits(std::size_t reach) {
+    const unsigned bits = static_cast<unsigned>(std::bit_width(reach));
+    return std::clamp(bits, kLeastHashBits, kMostHashBits);
+  }
 
   static unsigned PairKey(const std::uint8_t* at) { return at[0] | (unsigned{at[1]} << 8); }
 
@@ -333,6 +410,7 @@ class MatchFinder {
     const unsigned key = PairKey(at);
     return hash_bits_ == kMostHashBits ? key : (key * 2654435761u) >> (32 - hash_bits_);
   }
+  std::uint32_t QuadHash(const std::uint8_t* at) const { return (Load32(at) * 2654435761u) >> (32 - hash_bits_); }
   std::uint32_t TreeHash(const std::uint8_t* at) const {
     return ((PairKey(at) | (std::uint32_t{at[2]} << 16)) * 2654435761u) >> (32 - hash_bits_);
   }
@@ -354,12 +432,14 @@ class MatchFinder {
 
   std::span<const std::uint8_t> input_;
   std::size_t window_;
+  Search search_;
   unsigned hash_bits_;
   std::size_t ring_mask_;   // the ring holds every position of an input smaller than it
   std::vector<std::uint32_t> pairs_;     // newest position of each slot of two-byte values
   std::array<std::uint32_t, kPairRing> pair_links_;  // the slot's position before each one
-  std::vector<std::uint32_t> roots_;     // root of each hash's tree: its newest position
-  std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring
+  std::vector<std::uint32_t> roots_;     // root of each hash's tree, or head of its chain: its newest position
+  std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring, or its two links
+  std::vector<std::uint32_t> quads_;     // head of each chain of four bytes' hash
   std::vector<Run> runs_;                // the latest runs, by number in a ring
   std::uint32_t run_count_ = 0;
   std::array<std::uint32_t, 256> last_run_;  // the latest run of each byte
@@ -369,13 +449,28 @@ class MatchFinder {
   bool sources_ready_ = false;
 };
 
+// Text has next to no control characters and many spaces and line ends; binary data has
+// control characters (zeros above all), and a picture's colours rarely sit where a space
+// is, however many of them are printable.
+bool LooksLikeText(std::span<const std::uint8_t> input) {
+  std::array<std::size_t, 256> counts{};
+  for (const std::uint8_t byte : input) ++counts[byte];
+  std::size_t control = counts[0x7F];
+  for (unsigned byte = 0; byte < 0x20; ++byte) control += counts[byte];
+  const std::size_t blank = counts[' '] + counts['\t'] + counts['\n'] + counts['\r'] + counts['\f'];
+  control -= blank - counts[' '];
+  return control <= input.size() / 64 && blank >= input.size() / 16;
+}
+
 class Encoder {
  public:
   Encoder(std::span<const std::uint8_t> input, const ImplodeOptions& options, std::vector<std::uint8_t>& out)
       : input_(input),
         ascii_(options.mode == LiteralMode::kAscii),
         dictionary_bits_(static_cast<unsigned>(options.dictionary)),
-        finder_(input, std::size_t{64} << dictionary_bits_),
+        search_(LooksLikeText(input) ? Search::kChains : Search::kTrees),
+        nice_length_(search_ == Search::kChains ? kTextNiceLength : kNiceLength),
+        finder_(input, std::size_t{64} << dictionary_bits_, search_),
         writer_(out) {}
 
   void Run() {
@@ -423,7 +518,7 @@ class Encoder {
   // distance code never gets shorter farther back); past kEveryLength only the longest
   // length of each cost, since a long copy that ends a little short is reached as well
   // from the next position. A position reached no more cheaply than the next one, or
-  // inside a copy of kNiceLength or more, has its literal edge only. Copies stop at the
+  // inside a copy of the nice length or more, has its literal edge only. Copies stop at the
   // block's end.
   void ParseBlock(std::size_t start, std::size_t end) {
     const std::size_t size = end - start;
@@ -444,7 +539,7 @@ class Encoder {
       const std::size_t count = ClampMatches(finder_.Insert(static_cast<std::uint32_t>(pos), found_.data()), end - pos);
       if (count == 0) continue;
       const Match longest = found_[count - 1];
-      if (longest.length >= kNiceLength) skip_until = pos + longest.length;
+      if (longest.length >= nice_length_) skip_until = pos + longest.length;
       if (found_[0].distance <= kMaxLength2Distance) {
         Relax(i + 2, here + kLengthFields[2].cost + DistanceCost(2, found_[0].distance), 2, found_[0].distance);
       }
@@ -514,6 +609,8 @@ class Encoder {
   std::span<const std::uint8_t> input_;
   bool ascii_;
   unsigned dictionary_bits_;
+  Search search_;
+  unsigned nice_length_;
   MatchFinder finder_;
   BitWriter writer_;
   std::vector<Step> steps_;

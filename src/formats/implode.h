@@ -2,11 +2,11 @@
 //
 // The prefix codes of the format are fixed, so the exact size in bits of every literal and
 // copy is known in advance: the encoder finds, for every position, the nearest match of
-// each length (binary trees over the window; inside a run of one byte, from the earlier
-// runs of that byte) and picks the cheapest sequence of literals and copies by a
-// shortest-path parse over blocks of 64 KiB. A position from which the
-// next one is reached as cheaply is not searched: that keeps text fast and costs a few
-// bytes in ten thousand.
+// each length (binary trees over the window, or on text hash chains; inside a run of one
+// byte, from the earlier runs of that byte) and picks the cheapest sequence of literals and
+// copies by a shortest-path parse over blocks of 64 KiB. A position from which the next one
+// is reached as cheaply is not searched, nor one inside a long copy: that keeps text fast
+// and costs a few bytes in a thousand.
 //
 // What it writes decodes in any decoder of the format: header, tokens, end code, zero
 // padding and nothing after it. Copies are 2 to 516 bytes long (some decoders of the

@@ -99,13 +99,17 @@ TEST(Implode, EndsWithTheEndCodeAndNothingAfterIt) {
             (std::vector<std::uint8_t>{0x00, 0x04, 0x82, 0x02, 0xFE, 0x01}));
 }
 
+// Binary data and text are searched in different ways; both reach as far.
 TEST(Implode, ReachesBackAWholeWindow) {
   for (const auto& setting : Settings()) {
-    const auto input = testing::RepeatAt(setting.window);
-    const auto tokens = testing::ReadTokens(Implode(input, setting.options));
-    bool reached = false;
-    for (const auto& token : tokens.tokens) reached = reached || token.distance == setting.window;
-    EXPECT_TRUE(reached) << setting.name;
+    auto text = testing::Text(setting.window, static_cast<std::uint32_t>(setting.window));
+    text.insert(text.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(setting.window / 2));
+    for (const auto& input : {testing::RepeatAt(setting.window), text}) {
+      const auto tokens = testing::ReadTokens(Implode(input, setting.options));
+      bool reached = false;
+      for (const auto& token : tokens.tokens) reached = reached || token.distance == setting.window;
+      EXPECT_TRUE(reached) << setting.name << (input == text ? ", text" : ", binary");
+    }
   }
 }
 
