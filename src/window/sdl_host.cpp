@@ -73,14 +73,8 @@ void SdlHost::present_frame(Ticks now, Monitor& monitor) {
   pacer_.pace(now);
   last_pump_ = now;
   take_events();
-  const auto version = monitor.picture_version();
-  if (shown_any_ && version && version == shown_version_) return;
-  monitor.capture(frame_);
-  shown_version_ = version;
-  if (shown_any_ && frame_.kind == shown_.kind && frame_.bytes == shown_.bytes) return;
-  std::swap(shown_, frame_);
-  shown_any_ = true;
-  image_.draw(shown_);
+  if (!shown_.take(monitor)) return;
+  image_.draw(shown_.frame());
   window_.show(image_);
 }
 
@@ -113,9 +107,9 @@ void SdlHost::take_events() {
 }
 
 void SdlHost::take_screenshot() {
-  if (!shown_any_) return;
+  if (!shown_.any()) return;
   try {
-    const std::filesystem::path written = screenshots_.take(shown_);
+    const std::filesystem::path written = screenshots_.take(shown_.frame());
     notes_ << "gameover: screenshot " << written.string() << '\n' << std::flush;
   } catch (const std::runtime_error& e) {
     notes_ << "gameover: no screenshot: " << e.what() << '\n' << std::flush;

@@ -16,6 +16,7 @@
 #include "host/realtime_pacer.h"
 #include "host/screen_image.h"
 #include "host/screenshots.h"
+#include "host/shown_frame.h"
 #include "platform/host_link.h"
 #include "platform/machine.h"
 #include "window/sdl_audio.h"
@@ -65,10 +66,7 @@ class SdlHost : public HostLink {
   std::ostream& notes_;
   Machine& machine_;
   ScreenImage image_;
-  Frame frame_;
-  Frame shown_;                                 // what the window shows
-  std::optional<std::uint64_t> shown_version_;  // of shown_, when the monitor could tell
-  bool shown_any_ = false;
+  ShownFrame shown_;  // what the window shows
   Ticks last_pump_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
-// The PC key in the place of each SDL key. SDL scancodes name positions, not
-// characters, so the keyboard acts as a US PC keyboard whatever the host's
-// layout; the keypad keys are the keypad's own, whatever Num Lock says.
+// The PC key in the place of each SDL key (host/pc_keys.h), and the keys the
+// window keeps for itself.
 #include <SDL.h>
 
 #include <optional>
@@ -10,8 +9,6 @@
 
 namespace trelk {
 
-// Nothing for a key that a PC keyboard of the time did not have. Print Screen
-// is its code E0h 37h alone, as the key sends it with Shift or Ctrl held.
 std::optional<Key> pc_key_for(SDL_Scancode scancode);
 
 // The keys the host keeps for itself: they never reach the machine.

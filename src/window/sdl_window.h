@@ -1,6 +1,6 @@
 #pragma once
 // The window: title "TRELK", resizable, showing the screen image at 4:3 with
-// black bars, scaled as the options say (window/picture_layout.h), in a window
+// black bars, scaled as the options say (host/picture_layout.h), in a window
 // or at the desktop's size, with the renderer window/sdl_renderer.h chooses.
 #include <SDL.h>
 
@@ -10,7 +10,7 @@
 
 #include "host/host_options.h"
 #include "host/screen_image.h"
-#include "window/picture_layout.h"
+#include "host/picture_layout.h"
 
 namespace trelk {
 

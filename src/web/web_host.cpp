@@ -1,0 +1,147 @@
+#include "web/web_host.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "host/pc_keys.h"
+
+namespace trelk {
+
+namespace {
+
+// The page's side (page/trelk-page.js).
+EM_JS(void, page_show, (const std::uint32_t* pixels, int width, int height),
+      { Module.trelkPage.show(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height); });
+EM_JS(void, page_play, (const std::int16_t* samples, int count),
+      { Module.trelkPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
+EM_JS(void, page_machine_time, (double ms), { Module.trelkPage.machineTime(ms); });
+EM_JS(void, page_held, (), { Module.trelkPage.held(); });
+EM_ASYNC_JS(void, page_next_frame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+
+// The browser keeps F11, its own fullscreen key.
+constexpr std::string_view kBrowserKey = "F11";
+constexpr int kAxisX = 0;
+constexpr int kAxisY = 1;
+constexpr double kAxisRange = 32767.0;
+
+RealtimePacer::Nanos wall_now() {
+  return std::chrono::duration_cast<RealtimePacer::Nanos>(std::chrono::duration<double, std::milli>(emscripten_get_now()));
+}
+
+// The page's frames are the host's only sleep: a hidden page gets none.
+RealtimePacer::WallClock frame_clock() {
+  return {wall_now, [](RealtimePacer::Nanos until) {
+            do {
+              page_next_frame();
+            } while (wall_now() < until);
+          }};
+}
+
+EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* host) {
+  return static_cast<WebHost*>(host)->take_key(event->code, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat != 0,
+                                               event->ctrlKey != 0);
+}
+
+EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* host) {
+  // Keys released while the page had no focus never reach it.
+  static_cast<WebHost*>(host)->release_keys();
+  return false;
+}
+
+std::int16_t axis_position(double value) {
+  return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * kAxisRange));
+}
+
+}  // namespace
+
+WebHost::WebHost(Machine& machine, std::optional<Ticks> hold_at)
+    : machine_(machine), hold_at_(hold_at), pacer_(frame_clock()) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
+  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS && emscripten_get_num_gamepads() > 0) {
+    machine_.fit_game_port();
+  }
+}
+
+WebHost::~WebHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+}
+
+bool WebHost::take_key(const char* code, bool down, bool repeat, bool ctrl_held) {
+  if (code == kBrowserKey) return false;
+  const auto key = pc_key_for_code(code);
+  if (!key) return false;
+  // The machine's keyboard makes its own repeats.
+  if (repeat) return true;
+  const auto held = std::find(held_.begin(), held_.end(), *key);
+  if (down && held == held_.end()) held_.push_back(*key);
+  if (!down && held != held_.end()) held_.erase(held);
+  keys_.push_back({*key, down, ctrl_held});
+  return true;
+}
+
+void WebHost::release_keys() {
+  for (const Key& key : held_) keys_.push_back({key, false, false});
+  held_.clear();
+}
+
+void WebHost::clock_jumped(Ticks now) { run_host(now); }
+
+void WebHost::present_frame(Ticks now, Monitor& monitor) {
+  run_host(now);
+  if (!shown_.take(monitor)) return;
+  image_.draw(shown_.frame());
+  page_show(image_.pixels().data(), image_.width(), image_.height());
+}
+
+void WebHost::play_samples(std::span<const std::int16_t> samples) {
+  page_play(samples.data(), static_cast<int>(samples.size()));
+}
+
+void WebHost::run_host(Ticks now) {
+  if (hold_at_ && now >= *hold_at_) hold_forever();
+  pacer_.pace(now);
+  page_machine_time(static_cast<double>(now) * 1000.0 / kTicksPerSecond);
+  for (PressedKey& pressed : keys_) {
+    KeyCodes codes = key_codes(pressed.key, pressed.ctrl_held);
+    if (pressed.down) {
+      machine_.keyboard().key_down(now, std::move(codes));
+    } else {
+      machine_.keyboard().key_up(now, std::move(codes));
+    }
+  }
+  keys_.clear();
+  take_controllers();
+}
+
+void WebHost::take_controllers() {
+  GamePort* port = machine_.game_port();
+  if (port == nullptr || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int count = std::min(emscripten_get_num_gamepads(), GamePort::kSticks);
+  for (int stick = 0; stick < GamePort::kSticks; ++stick) {
+    EmscriptenGamepadEvent pad{};
+    const bool there = stick < count && emscripten_get_gamepad_status(stick, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
+                       pad.connected != 0;
+    port->set_axis(stick, kAxisX, there && pad.numAxes > kAxisX ? axis_position(pad.axis[kAxisX]) : 0);
+    port->set_axis(stick, kAxisY, there && pad.numAxes > kAxisY ? axis_position(pad.axis[kAxisY]) : 0);
+    for (int button = 0; button < 2; ++button) {
+      port->set_button(stick, button, there && pad.numButtons > button && pad.digitalButton[button] != 0);
+    }
+  }
+}
+
+void WebHost::hold_forever() {
+  page_held();
+  for (;;) page_next_frame();
+}
+
+}  // namespace trelk

@@ -1,0 +1,82 @@
+// The game-over program in a web page: the page (page/trelk-page.js) calls
+// trelk_run for each run and shows how it ended.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/program.h"
+#include "host/headless_host.h"
+#include "host/message_hold.h"
+#include "host/picture_layout.h"
+#include "host/sound_card_place.h"
+#include "web/web_host.h"
+
+namespace {
+
+constexpr int kInternalError = 255;
+constexpr const char* kProgramPath = "C:\\GAMEOVER.EXE";
+constexpr const char* kGameFolder = "/game";
+
+// What the run said: the program's standard error, the host's notes, and the
+// text screen it ended on; whether it left a message to read.
+EM_JS(void, page_ended, (int code, const char* words, bool message),
+      { Module.trelkPage.ended(code, UTF8ToString(words), message); });
+
+int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
+  trelk::MachineConfig config;
+  config.directory = kGameFolder;
+  trelk::place_card_by_settings(config, words);
+  config.args = {kProgramPath, "-RUN"};
+  bool program_wrote_errors = false;
+  config.standard_error = [&](std::string_view text) {
+    program_wrote_errors = true;
+    words << text;
+  };
+  trelk::Machine machine(std::move(config));
+  trelk::WebHost host(machine, hold_at);
+  machine.set_host(&host);
+  trelk::Program program(machine);
+  const int code = program.run();
+  machine.present();
+  trelk::HeadlessHost::report_text_screen(machine, words);
+  const bool message = trelk::ended_with_message(machine, code, program_wrote_errors);
+  page_ended(code, words.str().c_str(), message);
+  return code;
+}
+
+}  // namespace
+
+extern "C" {
+
+// One run of the program in the game folder; `hold_at_ms` >= 0 stops the
+// machine at that time of its own.
+EMSCRIPTEN_KEEPALIVE int trelk_run(double hold_at_ms) {
+  std::ostringstream words;
+  try {
+    std::optional<trelk::Ticks> hold_at;
+    if (hold_at_ms >= 0) hold_at = static_cast<trelk::Ticks>(hold_at_ms * trelk::kTicksPerSecond / 1000.0);
+    return run(hold_at, words);
+  } catch (const std::exception& e) {
+    words << "gameover: internal error: " << e.what() << '\n';
+    page_ended(kInternalError, words.str().c_str(), true);
+    return kInternalError;
+  }
+}
+
+// Where the picture goes in a stage of the given size in device pixels, as
+// the window lays it out sharp: x, y, width, height, the whole factors and
+// whether the rest is smoothed, into `out`.
+EMSCRIPTEN_KEEPALIVE void trelk_lay_out(int stage_width, int stage_height, int picture_width, int picture_height,
+                                        int* out) {
+  const trelk::PictureLayout layout =
+      trelk::lay_out_picture(trelk::Scaling::kSharp, stage_width, stage_height, picture_width, picture_height);
+  const int values[] = {layout.x,          layout.y,          layout.width,          layout.height,
+                        layout.prescale_x, layout.prescale_y, layout.smooth ? 1 : 0};
+  for (int i = 0; i < 7; ++i) out[i] = values[i];
+}
+
+}  // extern "C"
