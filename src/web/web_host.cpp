@@ -54,6 +54,19 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* host) {
   return false;
 }
 
+// The controllers connected, in the browser's order, up to one for each stick.
+// The browser lists empty slots too.
+std::vector<EmscriptenGamepadEvent> connected_gamepads() {
+  std::vector<EmscriptenGamepadEvent> pads;
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return pads;
+  const int slots = emscripten_get_num_gamepads();
+  for (int i = 0; i < slots && pads.size() < GamePort::kSticks; ++i) {
+    EmscriptenGamepadEvent pad{};
+    if (emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected != 0) pads.push_back(pad);
+  }
+  return pads;
+}
+
 std::int16_t axis_position(double value) {
   return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * kAxisRange));
 }
@@ -65,9 +78,7 @@ WebHost::WebHost(Machine& machine, std::optional<Ticks> hold_at)
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
-  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS && emscripten_get_num_gamepads() > 0) {
-    machine_.fit_game_port();
-  }
+  if (!connected_gamepads().empty()) machine_.fit_game_port();
 }
 
 WebHost::~WebHost() {
@@ -125,16 +136,16 @@ void WebHost::run_host(Ticks now) {
 
 void WebHost::take_controllers() {
   GamePort* port = machine_.game_port();
-  if (port == nullptr || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
-  const int count = std::min(emscripten_get_num_gamepads(), GamePort::kSticks);
-  for (int stick = 0; stick < GamePort::kSticks; ++stick) {
-    EmscriptenGamepadEvent pad{};
-    const bool there = stick < count && emscripten_get_gamepad_status(stick, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
-                       pad.connected != 0;
-    port->set_axis(stick, kAxisX, there && pad.numAxes > kAxisX ? axis_position(pad.axis[kAxisX]) : 0);
-    port->set_axis(stick, kAxisY, there && pad.numAxes > kAxisY ? axis_position(pad.axis[kAxisY]) : 0);
+  if (port == nullptr) return;
+  const std::vector<EmscriptenGamepadEvent> pads = connected_gamepads();
+  for (std::size_t stick = 0; stick < GamePort::kSticks; ++stick) {
+    // A stick without its controller is centred, its buttons up.
+    const EmscriptenGamepadEvent pad = stick < pads.size() ? pads[stick] : EmscriptenGamepadEvent{};
+    const int s = static_cast<int>(stick);
+    port->set_axis(s, kAxisX, pad.numAxes > kAxisX ? axis_position(pad.axis[kAxisX]) : 0);
+    port->set_axis(s, kAxisY, pad.numAxes > kAxisY ? axis_position(pad.axis[kAxisY]) : 0);
     for (int button = 0; button < 2; ++button) {
-      port->set_button(stick, button, there && pad.numButtons > button && pad.digitalButton[button] != 0);
+      port->set_button(s, button, pad.numButtons > button && pad.digitalButton[button] != 0);
     }
   }
 }

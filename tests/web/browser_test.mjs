@@ -1,0 +1,175 @@
+// The web page in headless Chromium, driven through the DevTools protocol:
+//   node tests/web/browser_test.mjs PAGE_DIR GAME_DIR BIN_DIR [CHROMIUM]
+// PAGE_DIR is build/web, with the demo folder GAME_DIR packed in; BIN_DIR holds
+// the native gameover and trelksetup, which make the frames and read the table
+// the page must agree with. Skipped, with the reason, when Chromium cannot start.
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, cpSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve } from 'node:path';
+
+import { Browser, evaluate } from './cdp.mjs';
+
+const [pageDir, gameDir, binDir, chromium = '/usr/bin/chromium'] = process.argv.slice(2).map(p => p && resolve(p));
+const kHoldMs = 3000;     // the game-over picture, shown and still
+const kPromptMs = 6000;   // "Enter your name" is there
+const kTypedName = 'WEB';
+const kWaitMs = 90_000;   // for a loaded machine; the program's own run is about 15 s
+
+const work = mkdtempSync(join(tmpdir(), 'trelk-web-test-'));
+let failures = 0;
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) ++failures;
+  return ok;
+}
+
+// ---- the page, served from PAGE_DIR on a port of the system's choice
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+function serve(dir) {
+  const server = createServer((request, response) => {
+    const path = join(dir, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (!path.startsWith(dir) || !existsSync(path)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const file = path.endsWith('/') ? join(path, 'index.html') : path;
+    response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  return new Promise(done => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+// ---- what the native program shows at the same machine time
+function headlessPicture(gameDir, atMs) {
+  const folder = join(work, 'headless');
+  cpSync(gameDir, folder, { recursive: true });
+  try {
+    execFileSync(join(binDir, 'gameover'), ['--headless', '--no-config', '--record', 'recording', '-RUN'],
+                 { cwd: folder, stdio: 'ignore', timeout: kWaitMs });
+  } catch (error) {
+    // The name entry times out and the table ends the run; any code will do here.
+    if (error.code === 'ETIMEDOUT') throw error;
+  }
+  const lines = readFileSync(join(folder, 'recording', 'frames.tsv'), 'utf8').trim().split('\n').slice(1);
+  const shown = lines.map(line => line.split('\t')).filter(([ms]) => Number(ms) < atMs).pop();
+  const rgb = execFileSync('convert', [join(folder, 'recording', shown[2]), '-depth', '8', 'rgb:-']);
+  return { file: shown[2], rgb };
+}
+
+// The saved table, as trelksetup reads it.
+function tableText(topBytes) {
+  const folder = join(work, 'table');
+  rmSync(folder, { recursive: true, force: true });
+  cpSync(gameDir, folder, { recursive: true });
+  writeFileSync(join(folder, 'TRELK.TOP'), topBytes);
+  return execFileSync(join(binDir, 'trelksetup'), ['show', folder], { encoding: 'utf8' });
+}
+
+async function waitFor(page, expression, what) {
+  const end = Date.now() + kWaitMs;
+  while (Date.now() < end) {
+    if (await evaluate(page, expression)) return true;
+    await new Promise(done => setTimeout(done, 100));
+  }
+  throw new Error(`gave up waiting for ${what}: ${await evaluate(page, 'JSON.stringify(window.trelk)')}`);
+}
+
+async function open(page, url) {
+  await page.send('Page.navigate', { url });
+  await waitFor(page, "window.trelk && window.trelk.state !== 'loading'", 'the page to load');
+}
+
+async function press(page, code, key, keyCode) {
+  for (const type of ['keyDown', 'keyUp']) {
+    await page.send('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode });
+    // A press and its release in different ticks of the machine, as a hand makes them.
+    await new Promise(done => setTimeout(done, 60));
+  }
+}
+
+async function storedTable(page) {
+  return evaluate(page, `new Promise((done, fail) => {
+    const request = indexedDB.open('trelk');
+    request.onerror = () => fail(request.error);
+    request.onsuccess = () => {
+      const get = request.result.transaction('files').objectStore('files').get('TRELK.TOP');
+      get.onsuccess = () => done(get.result ? Array.from(get.result) : null);
+      get.onerror = () => fail(get.error);
+    };
+  })`);
+}
+
+async function startBrowser() {
+  const browser = Browser.launch(chromium, join(work, 'profile'));
+  const started = await Promise.race([
+    browser.send('Browser.getVersion').then(() => true, () => false),
+    browser.exited.then(() => false),
+    new Promise(done => setTimeout(() => done(false), 30_000)),
+  ]);
+  if (started) return browser;
+  const why = browser.stderr.trim().split('\n').pop() || 'no answer';
+  await browser.close();
+  return { skipped: why };
+}
+
+async function main() {
+  if (!existsSync(chromium)) return `skipped: Chromium cannot start: ${chromium} is not there`;
+  const browser = await startBrowser();
+  if (browser.skipped) return `skipped: Chromium cannot start: ${browser.skipped}`;
+  const server = await serve(pageDir);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    const page = await browser.newPage();
+
+    // The picture at a machine time, against the headless host's.
+    await open(page, `${base}?hold=${kHoldMs}`);
+    await waitFor(page, "window.trelk.state === 'held'", 'the machine to stop');
+    const shown = await evaluate(page, 'window.trelk.pictureRgb()');
+    const expected = headlessPicture(gameDir, kHoldMs);
+    const rgb = Buffer.from(shown.rgb, 'base64');
+    check(shown.width === 320 && shown.height === 200 && rgb.equals(expected.rgb),
+          `the picture at ${kHoldMs} ms is the headless host's ${expected.file} pixel for pixel`);
+    const firstFrame = await evaluate(page, 'window.trelk.firstFrameMs');
+    console.log(`first frame ${Math.round(firstFrame)} ms after the page was opened`);
+
+    // A name typed by key events reaches the table, and the sound plays.
+    await open(page, base);
+    await waitFor(page, `window.trelk.ms >= ${kPromptMs}`, 'the name prompt');
+    for (const letter of kTypedName) await press(page, `Key${letter}`, letter.toLowerCase(), letter.charCodeAt(0));
+    await press(page, 'Enter', 'Enter', 13);
+    await waitFor(page, "window.trelk.state === 'ended'", 'the end of the run');
+    check(await evaluate(page, 'window.trelk.code') === 0, 'the run ends with the table shown (0)');
+    const sound = await evaluate(page, 'window.trelk.sound');
+    check(sound.scheduled > 0 && sound.peak > 0,
+          `the sound reaches Web Audio after the first key (${sound.scheduled} samples, peak ${sound.peak.toFixed(3)})`);
+    const stored = await storedTable(page);
+    check(stored !== null && new RegExp(`^ *[1-5]\\. ${kTypedName.toLowerCase()} `, 'm').test(tableText(Buffer.from(stored))),
+          `the typed name ${kTypedName} is in the table kept in IndexedDB`);
+
+    // The table is still there after a reload, and the run starts from it.
+    await open(page, `${base}?hold=1000`);
+    const inGame = await evaluate(page, "Array.from(FS.readFile('/game/TRELK.TOP'))");
+    check(stored !== null && Buffer.from(inGame).equals(Buffer.from(stored)), 'after a reload the run reads the kept table');
+    const text = await evaluate(page, "document.getElementById('sound-note').textContent");
+    check(/first key or click/.test(text), 'the page says that the sound starts at the first key or click');
+    if (failures > 0) console.log(page.console.join('\n'));
+  } finally {
+    server.close();
+    await browser.close();
+  }
+  return failures === 0 ? 'passed' : `${failures} failed`;
+}
+
+try {
+  const outcome = await main();
+  console.log(`browser test: ${outcome}`);
+  process.exitCode = failures === 0 ? 0 : 1;
+} catch (error) {
+  console.log(`browser test: FAILED: ${error.message}`);
+  process.exitCode = 1;
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
