@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "system/output_file.h"
-
 namespace trelk {
 
 namespace {
@@ -21,37 +19,38 @@ png_image image_of(int width, int height, png_uint_32 format) {
   return image;
 }
 
-// The bytes of the PNG file of `image`, made in memory; frees the image.
-// Throws std::runtime_error with `failure` and libpng's reason.
-std::vector<std::uint8_t> encoded(png_image& image, const void* pixels, const void* colour_map,
-                                  const std::string& failure) {
-  png_alloc_size_t size = 0;
-  std::vector<std::uint8_t> bytes;
-  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colour_map) != 0;
-  if (ok) {
-    bytes.resize(size);
-    ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colour_map) != 0;
-    bytes.resize(size);
-  }
+// The PNG file of `image` into `bytes`, made in memory in one pass: `bytes`
+// gets room for the largest file the picture can make, and keeps it for the
+// next picture. Frees the image. Throws std::runtime_error with `failure` and
+// libpng's reason.
+void encode_into(png_image& image, const void* pixels, const void* colour_map, const std::string& failure,
+                 std::vector<std::uint8_t>& bytes) {
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  bytes.resize(size);
+  const bool ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colour_map) != 0;
+  bytes.resize(ok ? size : 0);
   const std::string message = ok ? "" : image.message;
   png_image_free(&image);
   if (!ok) throw std::runtime_error(failure + ": " + message);
+}
+
+std::vector<std::uint8_t> encoded(png_image& image, const void* pixels, const void* colour_map,
+                                  const std::string& failure) {
+  std::vector<std::uint8_t> bytes;
+  encode_into(image, pixels, colour_map, failure, bytes);
+  bytes.shrink_to_fit();
   return bytes;
 }
 
 }  // namespace
 
-void write_png(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgb) {
+void encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb, std::vector<std::uint8_t>& out) {
   if (width <= 0 || height <= 0 || rgb.size() < std::size_t(width) * std::size_t(height) * 3) {
-    throw std::runtime_error("picture too small for its size: " + path.string());
+    throw std::runtime_error("picture too small for its size");
   }
   png_image image = image_of(width, height, PNG_FORMAT_RGB);
   image.flags = PNG_IMAGE_FLAG_FAST;  // a recording writes many pictures; speed over size
-  // Made in memory first, so the file is written as every output is.
-  const std::vector<std::uint8_t> bytes = encoded(image, rgb.data(), nullptr, "cannot write " + path.string());
-  OutputFile out(path);
-  out.write(bytes);
-  out.commit();
+  encode_into(image, rgb.data(), nullptr, "cannot make a PNG picture", out);
 }
 
 std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,

@@ -1,16 +1,17 @@
 #pragma once
-// Writes an 8-bit RGB picture as a PNG file, with no time or text chunks, so
-// that the same picture always gives the same bytes.
+// PNG pictures made in memory, with no time or text chunks, so that the same
+// picture always gives the same bytes, and read from memory.
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 
 namespace trelk {
 
-// `rgb` holds width * height * 3 bytes, rows from the top. Throws
-// std::runtime_error when the file cannot be written.
-void write_png(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgb);
+// The PNG file of a picture of 8-bit red, green and blue (`rgb`: width *
+// height * 3 bytes, rows from the top) into `out`, encoded once; `out` keeps
+// its room, so a caller that makes many pictures reuses it. Throws
+// std::runtime_error when `rgb` is too small.
+void encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb, std::vector<std::uint8_t>& out);
 
 enum class IndexZero { kOpaque, kTransparent };
 

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "formats/png_file.h"
 #include "platform/sound_mixer.h"
 
 namespace trelk {
@@ -60,9 +59,10 @@ std::string why_stopped(const std::runtime_error& error) {
   return full ? std::string(kDiskFull) + " (" + error.what() + ")" : std::string(error.what());
 }
 
-// A text screen as its file holds it: each row a line, a NUL shown as a blank.
-std::string text_file(const Frame& frame) {
-  std::string text;
+// A text screen as its file holds it, into `text`: each row a line, a NUL
+// shown as a blank.
+void text_file(const Frame& frame, std::string& text) {
+  text.clear();
   for (int row = 0; row < Frame::kTextRows; ++row) {
     for (int column = 0; column < Frame::kTextColumns; ++column) {
       const std::uint8_t c = frame.bytes[std::size_t(row) * Frame::kTextColumns + column];
@@ -70,7 +70,6 @@ std::string text_file(const Frame& frame) {
     }
     text.push_back('\n');
   }
-  return text;
 }
 
 std::uint32_t crc_of(std::span<const std::uint8_t> bytes) {
@@ -88,8 +87,7 @@ Recorder::Recorder(HostLink& host, const std::filesystem::path& dir)
       dir_(prepared(dir)),
       frames_(dir_ / "frames.tsv"),
       dsp_(dir_ / "dsp.u8"),
-      audio_(dir_ / "audio.wav", kAudioRateHz),
-      resampler_(SoundMixer::kRateHz, kAudioRateHz),
+      audio_(dir_ / "audio.wav", SoundMixer::kRateHz, kAudioRateHz),
       lines_("ms\tcrc32\tfile\n") {}
 
 void Recorder::present_frame(Ticks now, Monitor& monitor) {
@@ -102,30 +100,32 @@ void Recorder::present_frame(Ticks now, Monitor& monitor) {
   if (any_shown_ && frame_.kind == shown_.kind && frame_.bytes == shown_.bytes) return;
   std::swap(shown_, frame_);
   any_shown_ = true;
-  const std::string text = shown_.kind == Frame::Kind::kText ? text_file(shown_) : std::string();
-  const std::uint32_t crc = shown_.kind == Frame::Kind::kText ? crc_of(bytes_of(text)) : crc_of(shown_.bytes);
+  const bool text = shown_.kind == Frame::Kind::kText;
+  if (text) text_file(shown_, text_);
+  const std::uint32_t crc = text ? crc_of(bytes_of(text_)) : crc_of(shown_.bytes);
   char name[32];
-  std::snprintf(name, sizeof name, "frame%06d.%s", frame_number_ + 1,
-                shown_.kind == Frame::Kind::kText ? "txt" : "png");
-  try {
-    if (shown_.kind == Frame::Kind::kText) {
-      OutputFile out(dir_ / name);
-      out.write(bytes_of(text));
-      out.commit();
-    } else {
-      write_png(dir_ / name, Vga::kWidth, Vga::kHeight, shown_.bytes);
-    }
-  } catch (const std::runtime_error& e) {
-    stop(now, e);
-    return;
-  }
+  std::snprintf(name, sizeof name, "frame%06d.%s", frame_number_ + 1, text ? "txt" : "png");
+  const auto told = text ? pictures_.add_file(dir_ / name, bytes_of(text_))
+                         : pictures_.add_picture(dir_ / name, Vga::kWidth, Vga::kHeight, shown_.bytes);
   ++frame_number_;
   add_line(now, crc, name);
+  if (told) stop_at(*told);
+}
+
+void Recorder::stop_at(const RecordedPictures::Failure& failure) {
+  const Line& line = lines_made_[static_cast<std::size_t>(failure.file)];
+  lines_.resize(line.start);
+  try {
+    std::rethrow_exception(failure.error);
+  } catch (const std::runtime_error& e) {
+    stop(line.time, e);
+  }
 }
 
 void Recorder::add_line(Ticks now, std::uint32_t crc, const std::string& name) {
   char crc_text[9];
   std::snprintf(crc_text, sizeof crc_text, "%08x", static_cast<unsigned>(crc));
+  lines_made_.push_back({lines_.size(), now});
   lines_ += std::to_string(ms_from_ticks(now)) + '\t' + crc_text + '\t' + name + '\n';
 }
 
@@ -139,9 +139,7 @@ bool Recorder::disk_full(const std::string& problem) { return problem.find(kDisk
 void Recorder::play_samples(std::span<const std::int16_t> samples) {
   host_.play_samples(samples);
   if (finished_ || failure_) return;
-  converted_.clear();
-  resampler_.convert(samples, converted_);
-  audio_.append(converted_);
+  audio_.append(samples);
 }
 
 void Recorder::card_played(std::span<const std::uint8_t> bytes) {
@@ -152,11 +150,8 @@ void Recorder::card_played(std::span<const std::uint8_t> bytes) {
 void Recorder::finish() {
   if (finished_) return;
   finished_ = true;
-  if (!failure_) {
-    converted_.clear();
-    resampler_.finish(converted_);
-    audio_.append(converted_);
-  }
+  if (const auto told = pictures_.finish()) stop_at(*told);
+  audio_.end(!failure_);
   // The list of the pictures written first: it is what makes the rest
   // readable. Without room for it, the sound goes to make some.
   std::optional<std::string> problem = committed(frames_, true);

@@ -10,10 +10,14 @@
 //   dsp.u8         every byte the sound card's DSP played, in order.
 // Nothing depends on the wall clock, so the same run gives the same files.
 // An older recording's files in the folder go first; nothing else there is
-// touched. Every file is written as OutputFile writes it: never through a link
-// already in the folder, and a link at a file's own name is refused. A file
-// that cannot be written (a full disk) stops the recording there: frames.tsv
-// then lists the pictures written up to then, and finish says why.
+// touched. Every file is written as OutputFile writes it, but for the
+// pictures, each made straight at its free name on a thread of their own
+// (RecordedPictures), and the sound, converted on another (RecordedSound):
+// never through a link already in the folder, and a link at a file's own name
+// is refused. Nothing is flushed to the disk: a recording is not the player's
+// data. A file that cannot be written (a full disk) stops the recording
+// there: frames.tsv then lists the pictures written up to then, and finish
+// says why.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/wav_file.h"
-#include "host/audio_resampler.h"
+#include "host/recorded_pictures.h"
+#include "host/recorded_sound.h"
 #include "platform/host_link.h"
 #include "platform/monitor.h"
 #include "system/output_file.h"
@@ -53,6 +57,8 @@ class Recorder : public HostLink {
  private:
   void add_line(Ticks now, std::uint32_t crc, const std::string& name);
   void stop(Ticks now, const std::runtime_error& error);
+  // Stops where a picture's file failed: its line and those after it go.
+  void stop_at(const RecordedPictures::Failure& failure);
   // What keeps `file` (frames.tsv when `list`) from being complete, if anything.
   std::optional<std::string> committed(OutputFile& file, bool list);
   static bool disk_full(const std::string& problem);
@@ -61,15 +67,20 @@ class Recorder : public HostLink {
   std::filesystem::path dir_;
   OutputFile frames_;
   OutputFile dsp_;
-  WavFile audio_;
-  AudioResampler resampler_;
-  std::vector<std::int16_t> converted_;
+  RecordedSound audio_;
+  RecordedPictures pictures_;
   Frame frame_;
   Frame shown_;  // the picture of the last line
   bool any_shown_ = false;
   std::optional<std::uint64_t> shown_version_;  // of shown_, when the monitor could tell
   int frame_number_ = 0;
-  std::string lines_;  // of frames.tsv, written whole at the end
+  std::string text_;  // the file of a text screen
+  struct Line {
+    std::size_t start;  // in lines_
+    Ticks time;
+  };
+  std::string lines_;             // of frames.tsv, written whole at the end
+  std::vector<Line> lines_made_;  // one a picture file, in order
   std::optional<std::string> failure_;
   bool finished_ = false;
 };

@@ -19,6 +19,19 @@ std::string scratch_name(const std::filesystem::path& path, std::mt19937_64& ran
   return path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000);
 }
 
+// Writes all `size` bytes to `fd`: 0, or errno of the write that failed
+// (ENOSPC for one that wrote nothing).
+int write_all(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd, bytes, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
+    bytes += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return 0;
+}
+
 }  // namespace
 
 // An output buffer over a file descriptor, with seeks for a regular file.
@@ -27,15 +40,9 @@ class OutputFile::Buffer : public std::streambuf {
   explicit Buffer(int fd) : fd_(fd) { setp(bytes_.data(), bytes_.data() + bytes_.size()); }
 
   bool drain() {
-    const char* next = pbase();
-    while (next < pptr()) {
-      const ssize_t wrote = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) {
-        error_ = wrote < 0 ? errno : ENOSPC;
-        return false;
-      }
-      next += wrote;
+    if (const int error = write_all(fd_, pbase(), static_cast<std::size_t>(pptr() - pbase())); error != 0) {
+      error_ = error;
+      return false;
     }
     setp(bytes_.data(), bytes_.data() + bytes_.size());
     return true;
@@ -121,6 +128,26 @@ void OutputFile::close_whole() {
     const int error = errno;
     ::unlink(scratch_.c_str());
     fail("write error: " + std::string(std::strerror(error)), error);
+  }
+}
+
+void write_new_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    OutputFile out(path);
+    out.write(bytes);
+    out.commit();
+    return;
+  }
+  if (fd < 0) {
+    const int error = errno;
+    throw OutputFileError(path.string() + ": cannot create: " + std::strerror(error), error);
+  }
+  int error = write_all(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(path.c_str());
+    throw OutputFileError(path.string() + ": write error: " + std::strerror(error), error);
   }
 }
 

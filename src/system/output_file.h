@@ -64,6 +64,14 @@ class OutputFile {
   bool replaces_ = false;  // an old file of the name is there
 };
 
+// Writes `bytes` as a file at `path` where nothing has that name: made there
+// at once and straight, without a scratch name, a move or a flush, for the
+// many files of an output that is not the player's data (a recording's
+// pictures, in a folder cleared for them). A partly written file goes. Where
+// something has the name, it is written as OutputFile writes it. Throws
+// OutputFileError, with a message that names the path.
+void write_new_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // The folder's entries (a file moved in or out) reach the disk.
 void flush_folder(const std::filesystem::path& folder);
 

@@ -197,5 +197,25 @@ TEST(Recorder, NeverWritesThroughALinkInItsFolder) {
   }
 }
 
+TEST(Recorder, APictureThatCannotBeWrittenStopsTheRecordingAtItsLine) {
+  TempDir dir;
+  run_done_when_program(dir / "whole");
+  const auto whole = lines_of(dir / "whole" / "frames.tsv");
+  ASSERT_GE(whole.size(), 3u);
+  ASSERT_EQ(fields(whole[2])[2], "frame000002.png");
+  std::filesystem::create_directories(dir / "rec" / "frame000002.png");
+  try {
+    run_done_when_program(dir / "rec");
+    ADD_FAILURE() << "no failure told";
+  } catch (const std::runtime_error& error) {
+    const std::string at = "stopped at " + fields(whole[2])[0] + " ms";
+    EXPECT_NE(std::string(error.what()).find(at), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("frame000002.png"), std::string::npos) << error.what();
+  }
+  const auto lines = lines_of(dir / "rec" / "frames.tsv");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(fields(lines[1])[2], "frame000001.txt");
+}
+
 }  // namespace
 }  // namespace trelk
