@@ -1,6 +1,5 @@
 // gameover: the game-over program on the virtual PC.
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,66 +12,58 @@
 
 #include "app/program.h"
 #include "host/headless_host.h"
-#include "host/host_config_file.h"
 #include "host/host_choice.h"
+#include "host/host_config_file.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
-#include "host/recorder.h"
 #include "host/message_hold.h"
+#include "host/recorder.h"
 #include "host/screenshots.h"
 #include "host/sound_card_place.h"
 #include "host/stop_signals.h"
 #include "host/window_closed.h"
+#include "system/command_line.h"
+#include "system/failure.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
+using trelk::Failure;
+using trelk::kExitUsage;
+
 constexpr int kInternalError = 255;
 constexpr const char* kProgramPath = "C:\\GAMEOVER.EXE";
 
-void report_script_error(const std::string& path, const trelk::ScriptError& error) {
-  std::cerr << "gameover: " << path << ':' << error.line << ": " << error.message << '\n';
+Failure script_failure(const std::string& path, const trelk::ScriptError& error) {
+  return {kExitUsage, path + ':' + std::to_string(error.line) + ": " + error.message};
 }
 
-// The key script, or nothing after saying what is wrong with it.
-std::optional<trelk::KeyScript> load_key_script(const std::string& path) {
+Failure config_failure(const std::string& what) { return {kExitUsage, what + "\n(--no-config ignores the file)"}; }
+
+trelk::KeyScript load_key_script(const std::string& path) {
   // Looked at before it is opened: opening a pipe would wait for a writer.
   std::error_code ec;
   std::ifstream in;
   if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
   std::ostringstream text;
   if (in.is_open()) text << in.rdbuf();
-  if (!in.is_open() || !in) {
-    std::cerr << "gameover: cannot read the key script " << path << '\n';
-    return std::nullopt;
-  }
+  if (!in.is_open() || !in) throw Failure(kExitUsage, "cannot read the key script " + path);
   trelk::KeyScript script = trelk::parse_key_script(text.str());
-  if (script.error) {
-    report_script_error(path, *script.error);
-    return std::nullopt;
-  }
+  if (script.error) throw script_failure(path, *script.error);
   return script;
 }
 
-// The options the settings file sets, or nothing after saying what is wrong with it.
-std::optional<trelk::HostOptions> config_file_options() {
+// The options the settings file sets.
+trelk::HostOptions config_file_options() {
   trelk::HostOptions options;
   const auto path = trelk::host_config_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (!path) return options;
   const trelk::HostConfigText file = trelk::read_host_config(*path);
-  if (file.error) {
-    std::cerr << "gameover: " << path->string() << ": " << *file.error << "\n(--no-config ignores the file)\n";
-    return std::nullopt;
-  }
+  if (file.error) throw config_failure(path->string() + ": " + *file.error);
   if (file.warning) std::cerr << "gameover: " << path->string() << ": " << *file.warning << "; going on without it\n";
   if (!file.text) return options;
   const trelk::HostConfig config = trelk::parse_host_config(*file.text);
   const auto error = config.error ? config.error : trelk::apply_host_config(config, options);
-  if (error) {
-    std::cerr << "gameover: " << path->string() << ':' << error->line << ": " << error->message
-              << "\n(--no-config ignores the file)\n";
-    return std::nullopt;
-  }
+  if (error) throw config_failure(path->string() + ':' + std::to_string(error->line) + ": " + error->message);
   return options;
 }
 
@@ -114,16 +105,14 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
   // Known only now: the window may have fitted a game port.
   if (const auto error = trelk::missing_device(script.controls, machine.game_port() != nullptr,
                                                machine.mouse() != nullptr)) {
-    report_script_error(*options.keys_file, *error);
-    return kUsageError;
+    throw script_failure(*options.keys_file, *error);
   }
   std::optional<trelk::Recorder> recorder;
   if (options.record_dir) {
     try {
       recorder.emplace(*host, *options.record_dir);
     } catch (const std::runtime_error& e) {
-      std::cerr << "gameover: " << e.what() << '\n';
-      return kUsageError;
+      throw Failure(kExitUsage, e.what());
     }
   }
   trelk::StoppingHost stopping(recorder ? static_cast<trelk::HostLink&>(*recorder) : *host);
@@ -158,45 +147,35 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
   return code;
 }
 
+// The host's options (those of the settings file first), then the run.
+int run(const std::vector<std::string>& args) {
+  trelk::ParsedOptions parsed = trelk::parse_host_options(args);
+  if (!parsed.error && !parsed.help && !parsed.version && !parsed.no_config) {
+    parsed = trelk::parse_host_options(args, config_file_options());
+  }
+  if (parsed.error) throw Failure(kExitUsage, *parsed.error + "\n(gameover --help lists the options)");
+  if (parsed.help) {
+    std::cout << trelk::host_help();
+    return trelk::kExitDone;
+  }
+  if (parsed.version) {
+    std::cout << "gameover " << TRELK_VERSION << '\n';
+    return trelk::kExitDone;
+  }
+  if (parsed.options.screenshots) {
+    if (const auto why = trelk::Screenshots::check_folder(*parsed.options.screenshots)) {
+      throw Failure(kExitUsage, "--screenshots: " + *why);
+    }
+  }
+  const trelk::KeyScript script =
+      parsed.options.keys_file ? load_key_script(*parsed.options.keys_file) : trelk::KeyScript{};
+  const trelk::StopSignals stop_signals;
+  return run_program(parsed.options, script);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  trelk::ParsedOptions parsed = trelk::parse_host_options(args);
-  if (!parsed.error && !parsed.help && !parsed.version && !parsed.no_config) {
-    const auto from_file = config_file_options();
-    if (!from_file) return kUsageError;
-    parsed = trelk::parse_host_options(args, *from_file);
-  }
-  if (parsed.error) {
-    std::cerr << "gameover: " << *parsed.error << "\n(gameover --help lists the options)\n";
-    return kUsageError;
-  }
-  if (parsed.help) {
-    std::cout << trelk::host_help();
-    return 0;
-  }
-  if (parsed.version) {
-    std::cout << "gameover " << TRELK_VERSION << '\n';
-    return 0;
-  }
-  if (parsed.options.screenshots) {
-    if (const auto why = trelk::Screenshots::check_folder(*parsed.options.screenshots)) {
-      std::cerr << "gameover: --screenshots: " << *why << '\n';
-      return kUsageError;
-    }
-  }
-  trelk::KeyScript script;
-  if (parsed.options.keys_file) {
-    auto loaded = load_key_script(*parsed.options.keys_file);
-    if (!loaded) return kUsageError;
-    script = std::move(*loaded);
-  }
-  const trelk::StopSignals stop_signals;
-  try {
-    return run_program(parsed.options, script);
-  } catch (const std::exception& e) {
-    std::cerr << "gameover: internal error: " << e.what() << '\n';
-    return kInternalError;
-  }
+  return trelk::RunMain("gameover", [&] { return run(args); }, {kInternalError, "internal error: "});
 }

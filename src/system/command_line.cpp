@@ -1,6 +1,7 @@
 #include "system/command_line.h"
 
 #include <iostream>
+#include <new>
 #include <vector>
 
 namespace trelk {
@@ -53,13 +54,38 @@ void SetCommandLineStyle(CLI::App& app, std::string hint) {
 }
 
 int ExitAfter(CLI::App& app, const CLI::ParseError& error) {
-  return app.exit(error, std::cout, std::cerr) == 0 ? 0 : kUsageExit;
+  return app.exit(error, std::cout, std::cerr) == 0 ? kExitDone : kExitUsage;
 }
 
 CLI::Validator Takes(const std::string& what, std::function<bool(const std::string&)> good) {
   return CLI::Validator(
       [what, good](std::string& value) { return good(value) ? std::string{} : "takes " + what + ", not " + value; },
       what);
+}
+
+int RunMain(std::string_view name, const std::function<int()>& run, const Unexpected& unexpected, std::ostream& err) {
+  const auto end = [&](int exit_code, std::string_view words, std::string_view message) {
+    err << name << ": " << words << message << '\n';
+    return exit_code;
+  };
+  try {
+    return run();
+  } catch (const Failure& failure) {
+    return end(failure.exit_code(), "", failure.message());
+  } catch (const std::bad_alloc&) {
+    return end(unexpected.exit_code, unexpected.words, "out of memory");
+  } catch (const std::exception& error) {
+    return end(unexpected.exit_code, unexpected.words, error.what());
+  }
+}
+
+int RunMain(CLI::App& app, int argc, const char* const* argv, const std::function<int()>& run) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return ExitAfter(app, error);
+  }
+  return RunMain(app.get_name(), run);
 }
 
 }  // namespace trelk

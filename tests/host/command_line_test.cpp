@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 namespace trelk {
 namespace {
@@ -31,7 +34,7 @@ Said Parse(std::vector<std::string> args) {
     app.parse(args);
   } catch (const CLI::ParseError& error) {
     const int code = app.exit(error, out, err);
-    return {code == 0 ? 0 : kUsageExit, out.str(), err.str()};
+    return {code == 0 ? 0 : kExitUsage, out.str(), err.str()};
   }
   return {0, out.str(), err.str()};
 }
@@ -52,7 +55,7 @@ TEST(CommandLine, AUsageErrorNamesTheUnknownCommandOrOption) {
   };
   for (const Case& c : cases) {
     const Said said = Parse(c.args);
-    EXPECT_EQ(said.exit_code, kUsageExit) << c.says;
+    EXPECT_EQ(said.exit_code, kExitUsage) << c.says;
     EXPECT_EQ(said.err, std::string("prog: ") + c.says + "\n(prog --help says more)\n");
     EXPECT_EQ(said.out, "");
   }
@@ -66,6 +69,34 @@ TEST(CommandLine, DashHAndDashDashHelpAreHelpForEveryCommand) {
     EXPECT_EQ(said.exit_code, 0) << args.back();
     EXPECT_NE(said.out.find("Usage: prog"), std::string::npos) << said.out;
     EXPECT_EQ(said.err, "");
+  }
+}
+
+TEST(CommandLine, RunMainSaysHowARunEndedOnceWithItsExitCode) {
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+    Unexpected unexpected;
+    int exit_code;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"a code of its own, nothing said", [] { return 3; }, {}, 3, ""},
+      {"a failure: its code and message, over lines",
+       []() -> int { throw Failure(kExitUsage, "prog.conf:4: bad\n(--no-config ignores the file)"); }, {}, kExitUsage,
+       "prog: prog.conf:4: bad\n(--no-config ignores the file)\n"},
+      {"a failure keeps its code whatever the unexpected one",
+       []() -> int { throw Failure(kExitFailed, "in.bin: cannot be read"); }, {255, "internal error: "}, kExitFailed,
+       "prog: in.bin: cannot be read\n"},
+      {"any other exception", []() -> int { throw std::runtime_error("boom"); }, {}, kExitFailed, "prog: boom\n"},
+      {"any other exception, in the program's words", []() -> int { throw std::runtime_error("boom"); },
+       {255, "internal error: "}, 255, "prog: internal error: boom\n"},
+      {"memory running out", []() -> int { throw std::bad_alloc(); }, {}, kExitFailed, "prog: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    EXPECT_EQ(RunMain("prog", c.run, c.unexpected, err), c.exit_code) << c.name;
+    EXPECT_EQ(err.str(), c.err) << c.name;
   }
 }
 
