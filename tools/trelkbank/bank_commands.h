@@ -1,6 +1,7 @@
-// The commands of trelkbank. Each returns the exit code: 0 done, 1 bad data (or a file that
-// cannot be read or written, or any other failure), 2 bad usage. Messages go to `err`,
-// listings to `out`. Banks are read as streams; every output is written as OutputFile
+// The commands of trelkbank. Each returns the exit code, kExitDone, or kExitFailed for a check
+// that found damage; what ends a command throws Failure: kExitFailed for bad data (or a file
+// that cannot be read or written), kExitUsage for a bad name. Listings go to `out`, what a
+// check finds wrong to `err`. Banks are read as streams; every output is written as OutputFile
 // writes (beside and moved over; a link at its name refused).
 #pragma once
 
@@ -12,11 +13,7 @@
 
 #include "formats/implode.h"
 
-namespace trelk::tools {
-
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitBadData = 1;
-inline constexpr int kExitUsage = 2;
+namespace trelk::bank {
 
 struct Console {
   std::ostream& out;
@@ -31,13 +28,13 @@ struct CreateOptions {
 };
 
 // Packs each file into a member named after the file without its directory, upper-cased.
-int CreateBank(const std::filesystem::path& bank, const std::vector<std::filesystem::path>& files,
-               const CreateOptions& options, const Console& console);
-int ListBank(const std::filesystem::path& bank, const Console& console);
+int create_bank(const std::filesystem::path& bank, const std::vector<std::filesystem::path>& files,
+               const CreateOptions& options);
+int list_bank(const std::filesystem::path& bank, const Console& console);
 // Unpacks the named members (all when `names` is empty) into `dir`, which is created if missing.
-int ExtractBank(const std::filesystem::path& bank, const std::vector<std::string>& names,
-                const std::filesystem::path& dir, const Console& console);
-int CheckBank(const std::filesystem::path& bank, const Console& console);
+int extract_bank(const std::filesystem::path& bank, const std::vector<std::string>& names,
+                const std::filesystem::path& dir);
+int check_bank(const std::filesystem::path& bank, const Console& console);
 
 // One change of a bank. Each acts on the member of `name` that the program
 // reads, the first of that name; `remove` and `rename` on every member of it,
@@ -50,11 +47,10 @@ struct BankEdit {
   std::filesystem::path file;  // add, replace: the new member's data
   std::string new_name;        // rename
 };
-int EditBank(const std::filesystem::path& bank, const BankEdit& edit, const CreateOptions& options,
-             const Console& console);
+int edit_bank(const std::filesystem::path& bank, const BankEdit& edit, const CreateOptions& options);
 // One raw packed stream, no bank around it.
-int ImplodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
-                const bank::ImplodeOptions& options, const Console& console);
-int ExplodeFile(const std::filesystem::path& in, const std::filesystem::path& out, const Console& console);
+int implode_file(const std::filesystem::path& in, const std::filesystem::path& out,
+                const bank::ImplodeOptions& options);
+int explode_file(const std::filesystem::path& in, const std::filesystem::path& out);
 
-}  // namespace trelk::tools
+}  // namespace trelk::bank

@@ -5,10 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
-namespace trelk::tools {
+#include "system/failure.h"
+
+namespace trelk::bank {
 
 namespace {
 constexpr std::size_t kPiece = 1 << 16;
@@ -21,9 +22,9 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
 
 InputFile::~InputFile() { ::close(fd_); }
 
-void InputFile::fail(const std::string& what) const { throw std::runtime_error(path_.string() + ": " + what); }
+void InputFile::fail(const std::string& what) const { throw Failure(kExitFailed, path_.string() + ": " + what); }
 
-std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t capacity) {
+std::size_t InputFile::read(std::uint8_t* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -31,20 +32,20 @@ std::size_t InputFile::Read(std::uint8_t* buffer, std::size_t capacity) {
   }
 }
 
-void InputFile::Rewind() {
+void InputFile::rewind() {
   if (::lseek(fd_, 0, SEEK_SET) != 0) fail("cannot be read a second time (a pipe?): extract reads a bank twice");
 }
 
-std::vector<std::uint8_t> InputFile::ReadAll(std::size_t limit) {
+std::vector<std::uint8_t> InputFile::read_all(std::size_t limit) {
   std::vector<std::uint8_t> bytes;
   for (;;) {
     const std::size_t at = bytes.size();
     bytes.resize(at + kPiece);
-    const std::size_t got = Read(bytes.data() + at, kPiece);
+    const std::size_t got = read(bytes.data() + at, kPiece);
     bytes.resize(at + got);
     if (got == 0) return bytes;
     if (bytes.size() > limit) fail("larger than " + std::to_string(limit) + " bytes");
   }
 }
 
-}  // namespace trelk::tools
+}  // namespace trelk::bank

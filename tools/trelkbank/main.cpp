@@ -1,4 +1,5 @@
 // trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.
+// Exit codes: 0 done, 1 bad data (or a file that cannot be read or written), 2 usage.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -10,10 +11,10 @@
 
 #include "bank_commands.h"
 #include "system/command_line.h"
+#include "system/failure.h"
 
+namespace trelk::bank {
 namespace {
-
-using trelk::tools::Console;
 
 constexpr std::string_view kUsage =
     "usage: trelkbank create BANK FILE... [--dict 1024|2048|4096] [--ascii|--binary]\n"
@@ -40,18 +41,18 @@ struct Arguments {
   bool binary = false;
 };
 
-trelk::bank::Dictionary dictionary(const Arguments& a) {
-  static const std::map<std::string, trelk::bank::Dictionary> kDictionaries{
-      {"1024", trelk::bank::Dictionary::k1024},
-      {"2048", trelk::bank::Dictionary::k2048},
-      {"4096", trelk::bank::Dictionary::k4096}};
+Dictionary dictionary(const Arguments& a) {
+  static const std::map<std::string, Dictionary> kDictionaries{
+      {"1024", Dictionary::k1024},
+      {"2048", Dictionary::k2048},
+      {"4096", Dictionary::k4096}};
   return kDictionaries.at(a.dictionary);
 }
 
 // The mode forced by --ascii or --binary; without either, create chooses per member.
-std::optional<trelk::bank::LiteralMode> literal_mode(const Arguments& a) {
-  if (a.ascii) return trelk::bank::LiteralMode::kAscii;
-  if (a.binary) return trelk::bank::LiteralMode::kBinary;
+std::optional<LiteralMode> literal_mode(const Arguments& a) {
+  if (a.ascii) return LiteralMode::kAscii;
+  if (a.binary) return LiteralMode::kBinary;
   return std::nullopt;
 }
 
@@ -104,43 +105,41 @@ void add_commands(CLI::App& app, Arguments& a) {
   explode->add_option("OUT", a.out, "the file to write")->required();
 }
 
-int run(const std::string& command, const Arguments& a, const Console& console) {
-  using namespace trelk::tools;
+// The command given; what ends it throws Failure.
+int run(const std::string& command, const Arguments& a) {
+  const Console console{std::cout, std::cerr};
   if (command == "create") {
-    return CreateBank(a.bank, {a.files.begin(), a.files.end()}, {dictionary(a), literal_mode(a)}, console);
+    return create_bank(a.bank, {a.files.begin(), a.files.end()}, {dictionary(a), literal_mode(a)});
   }
-  if (command == "list") return ListBank(a.bank, console);
-  if (command == "check") return CheckBank(a.bank, console);
-  if (command == "extract") return ExtractBank(a.bank, a.files, a.dir, console);
+  if (command == "list") return list_bank(a.bank, console);
+  if (command == "check") return check_bank(a.bank, console);
+  if (command == "extract") return extract_bank(a.bank, a.files, a.dir);
   static const std::map<std::string, BankEdit::Kind> kEdits{{"add", BankEdit::Kind::kAdd},
                                                             {"replace", BankEdit::Kind::kReplace},
                                                             {"remove", BankEdit::Kind::kRemove},
                                                             {"rename", BankEdit::Kind::kRename}};
   if (const auto edit = kEdits.find(command); edit != kEdits.end()) {
-    return EditBank(a.bank, {edit->second, a.name, a.in, a.new_name}, {dictionary(a), literal_mode(a)}, console);
+    return edit_bank(a.bank, {edit->second, a.name, a.in, a.new_name}, {dictionary(a), literal_mode(a)});
   }
   if (command == "implode") {
-    const trelk::bank::ImplodeOptions options{literal_mode(a).value_or(trelk::bank::LiteralMode::kBinary),
+    const ImplodeOptions options{literal_mode(a).value_or(LiteralMode::kBinary),
                                               dictionary(a)};
-    return ImplodeFile(a.in, a.out, options, console);
+    return implode_file(a.in, a.out, options);
   }
-  return ExplodeFile(a.in, a.out, console);
+  return explode_file(a.in, a.out);
 }
 
 }  // namespace
+}  // namespace trelk::bank
 
 int main(int argc, char** argv) {
   CLI::App app{"trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.",
                "trelkbank"};
-  trelk::SetCommandLineStyle(app, std::string{kUsage});
+  trelk::SetCommandLineStyle(app, std::string{trelk::bank::kUsage});
   app.require_subcommand(1);
-  Arguments arguments;
-  add_commands(app, arguments);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return trelk::ExitAfter(app, error);
-  }
-  const Console console{std::cout, std::cerr};
-  return run(app.get_subcommands().front()->get_name(), arguments, console);
+  trelk::bank::Arguments arguments;
+  trelk::bank::add_commands(app, arguments);
+  return trelk::RunMain(app, argc, argv, [&] {
+    return trelk::bank::run(app.get_subcommands().front()->get_name(), arguments);
+  });
 }

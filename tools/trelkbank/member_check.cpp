@@ -9,7 +9,7 @@
 #include "formats/module_file.h"
 #include "sound/module_loader.h"
 
-namespace trelk::tools {
+namespace trelk::bank {
 
 namespace {
 
@@ -318,15 +318,15 @@ MemberReport CheckMusic(Data data) {
 
 }  // namespace
 
-MemberReport CheckProgramMember(std::string_view name, std::span<const std::uint8_t> data) {
+MemberReport check_program_member(std::string_view name, std::span<const std::uint8_t> data) {
   if (name.ends_with(".PCX")) return CheckPicture(data);
   if (name.ends_with(".BBK")) return CheckSprites(data);
   if (name.ends_with(".JFT")) return CheckFrames(data);
   return CheckMusic(data);
 }
 
-MemberReport MissingMember(std::string_view name) {
+MemberReport missing_member(std::string_view name) {
   return {"not in the bank", {}, {"missing: the program ends with \"File not found in bank: " + std::string(name) + "\""}};
 }
 
-}  // namespace trelk::tools
+}  // namespace trelk::bank

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace trelk::tools {
+namespace trelk::bank {
 
 // The members the program loads, in the order it loads them.
 inline constexpr std::array<std::string_view, 6> kProgramMembers = {"GOVER.PCX",   "TOP5.BBK",  "TRELK1.JFT",
@@ -23,8 +23,8 @@ struct MemberReport {
 };
 
 // `name` is one of kProgramMembers; `data` the member unpacked.
-MemberReport CheckProgramMember(std::string_view name, std::span<const std::uint8_t> data);
+MemberReport check_program_member(std::string_view name, std::span<const std::uint8_t> data);
 // A member the program loads that the bank does not hold.
-MemberReport MissingMember(std::string_view name);
+MemberReport missing_member(std::string_view name);
 
-}  // namespace trelk::tools
+}  // namespace trelk::bank
