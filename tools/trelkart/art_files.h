@@ -1,20 +1,16 @@
 #pragma once
-// The files trelkart reads and writes. Every failure throws ArtError with a
-// message that names the file; main says it and exits 1.
+// The files trelkart reads and writes. Every failure throws Failure
+// (kExitFailed) with a message that names the file.
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
+#include "formats/png_file.h"
 #include "gfx/pcx_file.h"
+#include "system/failure.h"
 
-namespace trelkart {
-
-class ArtError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace trelk::art {
 
 using Bytes = std::vector<std::uint8_t>;
 using trelk::pcxfile::Palette8;
@@ -34,7 +30,10 @@ struct FilePalette {
   std::size_t entries = 256;
 };
 
+// A PNG picture, as decode_png reads it.
+trelk::PngPicture read_png(const std::filesystem::path& path);
+
 // The palette of a PCX file (its last 768 bytes) or of an indexed PNG.
 FilePalette read_palette(const std::filesystem::path& path);
 
-}  // namespace trelkart
+}  // namespace trelk::art

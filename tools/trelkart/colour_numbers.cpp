@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-namespace trelkart {
+namespace trelk::art {
 
 namespace {
 
@@ -51,7 +51,7 @@ class PaletteLookup {
 [[noreturn]] void not_in_palette(const trelk::PngPicture& png, std::size_t i, Rgb colour, const std::string& name) {
   const auto x = i % static_cast<std::size_t>(png.width);
   const auto y = i / static_cast<std::size_t>(png.width);
-  throw ArtError(name + ": the colour " + hex(colour) + " at " + std::to_string(x) + "," +
+  throw Failure(kExitFailed, name + ": the colour " + hex(colour) + " at " + std::to_string(x) + "," +
                  std::to_string(y) + " is in no entry of the palette");
 }
 
@@ -70,7 +70,7 @@ Colours by_first_use(const trelk::PngPicture& png, const std::string& name) {
     auto it = numbers.find(c);
     if (it == numbers.end()) {
       if (numbers.size() == kColours) {
-        throw ArtError(name + ": more than 256 colours; reduce them first, or give --palette FILE");
+        throw Failure(kExitFailed, name + ": more than 256 colours; reduce them first, or give --palette FILE");
       }
       const auto n = static_cast<std::uint8_t>(numbers.size());
       it = numbers.emplace(c, n).first;
@@ -108,7 +108,7 @@ Colours picture_colours(const trelk::PngPicture& png, const std::optional<FilePa
 std::vector<std::uint8_t> image_colours(const trelk::PngPicture& png, const std::optional<FilePalette>& palette,
                                         const std::string& name) {
   if (png.indexed) return png.pixels;
-  if (!palette) throw ArtError(name + ": not an indexed PNG; give --palette FILE to find its colours in");
+  if (!palette) throw Failure(kExitFailed, name + ": not an indexed PNG; give --palette FILE to find its colours in");
   const PaletteLookup lookup(*palette, 1);
   std::vector<std::uint8_t> numbers;
   const std::size_t count = png.pixels.size() / 4;
@@ -125,4 +125,4 @@ std::vector<std::uint8_t> image_colours(const trelk::PngPicture& png, const std:
   return numbers;
 }
 
-}  // namespace trelkart
+}  // namespace trelk::art

@@ -10,7 +10,7 @@
 #include "art_files.h"
 #include "formats/png_file.h"
 
-namespace trelkart {
+namespace trelk::art {
 
 struct Colours {
   std::vector<std::uint8_t> numbers;  // one a pixel
@@ -29,4 +29,4 @@ Colours picture_colours(const trelk::PngPicture& png, const std::optional<FilePa
 std::vector<std::uint8_t> image_colours(const trelk::PngPicture& png, const std::optional<FilePalette>& palette,
                                         const std::string& name);
 
-}  // namespace trelkart
+}  // namespace trelk::art

@@ -4,7 +4,7 @@
 
 #include "art_files.h"
 
-namespace trelkart {
+namespace trelk::art {
 
 namespace {
 
@@ -68,7 +68,7 @@ std::vector<Entry> parse_entries(std::string_view text, const std::string& name)
     if (line.substr(0, kEmpty.size() + 1) == std::string(kEmpty) + " ") {
       const auto size = parse_size(trimmed(line.substr(kEmpty.size())));
       if (!size || std::size_t{size->width} * size->height != 0) {
-        throw ArtError(name + ":" + std::to_string(line_number) +
+        throw Failure(kExitFailed, name + ":" + std::to_string(line_number) +
                        ": \"empty\" takes WxH with a width or a height of 0, as in \"empty 0x0\"");
       }
       entries.push_back({"", size->width, size->height});
@@ -79,4 +79,4 @@ std::vector<Entry> parse_entries(std::string_view text, const std::string& name)
   return entries;
 }
 
-}  // namespace trelkart
+}  // namespace trelk::art

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace trelkart {
+namespace trelk::art {
 
 inline constexpr const char* kEntryListName = "entries.txt";
 
@@ -31,7 +31,7 @@ std::optional<Size> parse_size(std::string_view text);
 // `notes[k]`, when there, goes as a comment after entry k.
 std::string format_entries(const std::vector<Entry>& entries, const std::vector<std::string>& notes,
                            std::string_view heading);
-// Throws ArtError naming `name` and the line.
+// Throws Failure naming `name` and the line.
 std::vector<Entry> parse_entries(std::string_view text, const std::string& name);
 
-}  // namespace trelkart
+}  // namespace trelk::art

@@ -17,16 +17,14 @@
 #include "picture_commands.h"
 #include "record_commands.h"
 #include "system/command_line.h"
+#include "system/failure.h"
 
+namespace trelk::art {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace trelkart;
 
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-
-constexpr std::string_view kUsageText =
+constexpr std::string_view kUsage =
     "usage: trelkart pcx IN.png OUT.pcx [--palette FILE] [--crop]\n"
     "       trelkart png IN.pcx OUT.png\n"
     "       trelkart bbk|jft FILE DIR [--palette FILE]\n"
@@ -91,7 +89,8 @@ void add_commands(CLI::App& app, Arguments& a) {
   }
 }
 
-void run(const std::string& command, const Arguments& a) {
+// The command given; what ends it throws Failure (or libpng's refusal).
+void convert(const std::string& command, const Arguments& a) {
   if (command == "pcx") return png_to_pcx(a.in, a.out, {palette_path(a), a.crop}, std::cerr);
   if (command == "png") return pcx_to_png(a.in, a.out, std::cerr);
   const RecordKind& kind = command == "bbk" ? sprite_bank_kind() : frame_set_kind();
@@ -101,25 +100,22 @@ void run(const std::string& command, const Arguments& a) {
   records_to_folder(kind, a.in, a.out, options, std::cerr);
 }
 
+int run(const std::string& command, const Arguments& a) {
+  convert(command, a);
+  return kExitDone;
+}
+
 }  // namespace
+}  // namespace trelk::art
 
 int main(int argc, char** argv) {
   CLI::App app{"trelkart: the pictures, sprite banks and frame sets of the game-over program to and from PNG.",
                "trelkart"};
-  trelk::SetCommandLineStyle(app, std::string{kUsageText});
+  trelk::SetCommandLineStyle(app, std::string{trelk::art::kUsage});
   app.require_subcommand(1);
-  Arguments arguments;
-  add_commands(app, arguments);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return trelk::ExitAfter(app, error);
-  }
-  try {
-    run(app.get_subcommands().front()->get_name(), arguments);
-  } catch (const std::exception& error) {  // ArtError, and libpng's refusals
-    std::cerr << "trelkart: " << error.what() << '\n';
-    return kFailed;
-  }
-  return kDone;
+  trelk::art::Arguments arguments;
+  trelk::art::add_commands(app, arguments);
+  return trelk::RunMain(app, argc, argv, [&] {
+    return trelk::art::run(app.get_subcommands().front()->get_name(), arguments);
+  });
 }

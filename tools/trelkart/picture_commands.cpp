@@ -6,7 +6,7 @@
 #include "colour_numbers.h"
 #include "formats/png_file.h"
 
-namespace trelkart {
+namespace trelk::art {
 
 namespace {
 
@@ -29,16 +29,6 @@ void crop(trelk::PngPicture& png, int width, int height) {
   png.height = height;
 }
 
-trelk::PngPicture read_png(const std::filesystem::path& path) {
-  try {
-    return trelk::decode_png(read_file(path));
-  } catch (const ArtError&) {
-    throw;
-  } catch (const std::runtime_error& error) {
-    throw ArtError(path.string() + ": " + error.what());
-  }
-}
-
 }  // namespace
 
 void png_to_pcx(const std::filesystem::path& in, const std::filesystem::path& out, const PcxOptions& options,
@@ -47,7 +37,7 @@ void png_to_pcx(const std::filesystem::path& in, const std::filesystem::path& ou
   const std::string name = in.string();
   if (png.width > kScreenWidth || png.height > kScreenHeight) {
     if (!options.crop) {
-      throw ArtError(name + ": " + size_text(png.width, png.height) +
+      throw Failure(kExitFailed, name + ": " + size_text(png.width, png.height) +
                      " is larger than the screen's 320x200, which is all the program shows (--crop keeps the "
                      "top-left 320x200)");
     }
@@ -65,7 +55,7 @@ void png_to_pcx(const std::filesystem::path& in, const std::filesystem::path& ou
 void pcx_to_png(const std::filesystem::path& in, const std::filesystem::path& out, std::ostream& warnings) {
   std::string error;
   const auto shown = trelk::pcxfile::Decode(read_file(in), error);
-  if (!shown) throw ArtError(in.string() + ": " + error);
+  if (!shown) throw Failure(kExitFailed, in.string() + ": " + error);
   const trelk::pcxfile::Header& h = shown->header;
   const std::string warning = "trelkart: warning: " + in.string() + ": ";
   if (h.window_width != h.width || h.window_height != h.height) {
@@ -85,4 +75,4 @@ void pcx_to_png(const std::filesystem::path& in, const std::filesystem::path& ou
   write_file(out, trelk::encode_indexed_png(p.width, p.height, p.pixels, p.palette));
 }
 
-}  // namespace trelkart
+}  // namespace trelk::art

@@ -1,11 +1,11 @@
 #pragma once
 // trelkart pcx and png: full-screen pictures between PNG and the PCX files
-// the program shows. Failures throw ArtError; warnings go to `warnings`.
+// the program shows. Failures throw Failure; warnings go to `warnings`.
 #include <filesystem>
 #include <optional>
 #include <ostream>
 
-namespace trelkart {
+namespace trelk::art {
 
 struct PcxOptions {
   std::optional<std::filesystem::path> palette;  // take this picture's palette
@@ -16,4 +16,4 @@ void png_to_pcx(const std::filesystem::path& in, const std::filesystem::path& ou
                 std::ostream& warnings);
 void pcx_to_png(const std::filesystem::path& in, const std::filesystem::path& out, std::ostream& warnings);
 
-}  // namespace trelkart
+}  // namespace trelk::art

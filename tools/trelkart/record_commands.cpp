@@ -11,7 +11,7 @@
 #include "gfx/frames.h"
 #include "gfx/sprites.h"
 
-namespace trelkart {
+namespace trelk::art {
 
 namespace {
 
@@ -60,15 +60,6 @@ Palette8 grey_ramp() {
   return palette;
 }
 
-trelk::PngPicture read_png(const fs::path& path) {
-  const Bytes bytes = read_file(path);
-  try {
-    return trelk::decode_png(bytes);
-  } catch (const std::runtime_error& error) {
-    throw ArtError(path.string() + ": " + error.what());
-  }
-}
-
 // The entries past the table and one too large stop or miss the program's loading.
 void warn_of_limits(const RecordKind& kind, const std::vector<Image>& images, const std::string& name,
                     std::ostream& warnings) {
@@ -89,7 +80,7 @@ void warn_of_limits(const RecordKind& kind, const std::vector<Image>& images, co
 Image image_of(const RecordKind& kind, int width, int height, std::vector<std::uint8_t> numbers,
                const std::string& name) {
   if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kind.largest_pixels) {
-    throw ArtError(name + ": " + size_text(width, height) + " is larger than a " + kind.what +
+    throw Failure(kExitFailed, name + ": " + size_text(width, height) + " is larger than a " + kind.what +
                    " entry the program loads (at most " + std::to_string(kind.largest_pixels) + " pixels)");
   }
   return {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), std::move(numbers)};
@@ -127,14 +118,14 @@ void records_to_folder(const RecordKind& kind, const fs::path& in, const fs::pat
   const Bytes file = read_file(in);
   const auto parsed = trelk::imagefile::Parse(file);
   if (parsed.whole_bytes != file.size()) {
-    throw ArtError(in.string() + ": ends inside entry " + std::to_string(parsed.images.size()) + ", at byte " +
+    throw Failure(kExitFailed, in.string() + ": ends inside entry " + std::to_string(parsed.images.size()) + ", at byte " +
                    std::to_string(parsed.whole_bytes) + " of " + std::to_string(file.size()));
   }
   const Palette8 palette = options.palette ? read_palette(*options.palette).values : grey_ramp();
   warn_of_limits(kind, parsed.images, in.string(), warnings);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw ArtError(dir.string() + ": cannot be made: " + ec.message());
+  if (ec) throw Failure(kExitFailed, dir.string() + ": cannot be made: " + ec.message());
   std::vector<Entry> entries;
   std::vector<std::string> notes;
   for (std::size_t k = 0; k < parsed.images.size(); ++k) {
@@ -180,7 +171,7 @@ void sheet_to_records(const RecordKind& kind, const fs::path& sheet, Size cell, 
   const trelk::PngPicture png = read_png(sheet);
   const std::string name = sheet.string();
   if (cell.width == 0 || cell.height == 0 || png.width % cell.width != 0 || png.height % cell.height != 0) {
-    throw ArtError(name + ": " + size_text(png.width, png.height) + " does not split into cells of " +
+    throw Failure(kExitFailed, name + ": " + size_text(png.width, png.height) + " does not split into cells of " +
                    size_text(cell.width, cell.height));
   }
   const auto numbers = image_colours(png, palette_of(options), name);
@@ -198,4 +189,4 @@ void sheet_to_records(const RecordKind& kind, const fs::path& sheet, Size cell, 
   write_records(kind, images, out, warnings);
 }
 
-}  // namespace trelkart
+}  // namespace trelk::art

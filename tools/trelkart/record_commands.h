@@ -2,7 +2,7 @@
 // trelkart bbk and jft: a sprite bank or a frame set to a folder of numbered
 // PNGs (a shared palette, colour 0 transparent) with the list of its entries,
 // and back; and a sheet of equal cells to either file. Failures throw
-// ArtError; warnings go to `warnings`.
+// Failure; warnings go to `warnings`.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -11,7 +11,7 @@
 
 #include "entry_list.h"
 
-namespace trelkart {
+namespace trelk::art {
 
 struct RecordKind {
   const char* what;           // "sprite bank", "frame set"
@@ -37,4 +37,4 @@ void folder_to_records(const RecordKind& kind, const std::filesystem::path& dir,
 void sheet_to_records(const RecordKind& kind, const std::filesystem::path& sheet, Size cell,
                       const std::filesystem::path& out, const RecordOptions& options, std::ostream& warnings);
 
-}  // namespace trelkart
+}  // namespace trelk::art
