@@ -5,7 +5,7 @@
 #include "base/line_walk.h"
 #include "pixel_font.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 using trelk::WalkLine;
 
@@ -77,4 +77,4 @@ int Canvas::text_width(std::string_view text, int scale) {
   return static_cast<int>(text.size()) * (kCellWidth + 1) * scale - scale;
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

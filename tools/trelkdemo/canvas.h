@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 struct Rgb {
   int r = 0, g = 0, b = 0;  // 0..63 each
@@ -52,4 +52,4 @@ class Canvas {
   std::vector<std::uint8_t> pixels_;
 };
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -7,7 +7,7 @@
 #include "base/settings_record.h"
 #include "formats/implode.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::vector<std::uint8_t> demo_bank(const std::vector<DataFile>& files) {
   return bank;
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 struct DataFile {
   std::string name;  // as the bank stores it, upper case
@@ -17,4 +17,4 @@ std::vector<std::uint8_t> demo_table();
 // Every file packed with the project's encoder, in order, as trelk.-0 holds them.
 std::vector<std::uint8_t> demo_bank(const std::vector<DataFile>& files);
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

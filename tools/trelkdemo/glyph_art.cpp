@@ -8,7 +8,7 @@
 #include "pixel_font.h"
 #include "shared_colours.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::vector<std::uint8_t> frame_set() {
   return file;
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

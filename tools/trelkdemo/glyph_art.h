@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 // Entries 0-25 the letters, 26-35 the digits, 36 and 37 the zoom pictures,
 // 38 the full stop. Glyphs are 15 rows high.
@@ -14,4 +14,4 @@ std::vector<std::uint8_t> sprite_bank();
 // codes without a glyph get an empty frame.
 std::vector<std::uint8_t> frame_set();
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "demo_files.h"
@@ -18,13 +19,13 @@
 #include "music.h"
 #include "pictures.h"
 #include "system/command_line.h"
+#include "system/failure.h"
 #include "system/output_file.h"
 
+namespace trelk::demo {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
 
 // The game's own files: a folder that holds any of them is a game folder.
 constexpr std::array<const char*, 3> kGameFiles = {"trelk.-0", "TRELK.CFG", "TRELK.TOP"};
@@ -82,45 +83,48 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-}  // namespace
+constexpr std::string_view kUsage = "usage: trelkdemo DIR [--force] (trelkdemo --help says more)";
 
-int main(int argc, char** argv) {
-  CLI::App app{"trelkdemo: makes a demo folder for the game-over program from code alone.", "trelkdemo"};
-  trelk::SetCommandLineStyle(app, "usage: trelkdemo DIR [--force] (trelkdemo --help says more)");
-  std::string dir_name;
-  app.add_option("DIR", dir_name, "the folder to make (made when it is not there)")->required();
+struct Arguments {
+  std::string dir;
   bool force = false;
-  app.add_flag("--force", force, "replace the game's files in a folder that holds them");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return trelk::ExitAfter(app, error);
-  }
-  const fs::path dir = dir_name;
+};
+
+void add_options(CLI::App& app, Arguments& a) {
+  app.add_option("DIR", a.dir, "the folder to make (made when it is not there)")->required();
+  app.add_flag("--force", a.force, "replace the game's files in a folder that holds them");
+}
+
+// Writes the demo folder `dir`; what ends it throws Failure.
+int make_demo(const fs::path& dir, bool force) {
   if (const auto found = game_files_in(dir); !found.empty() && !force) {
-    std::cerr << "trelkdemo: " << dir.string() << " is a game folder already (" << listed(found)
-              << "); --force replaces its files\n";
-    return kFailed;
+    throw Failure(kExitFailed, dir.string() + " is a game folder already (" + listed(found) +
+                                   "); --force replaces its files");
   }
   std::error_code ec;
   fs::create_directories(dir / "art", ec);
-  if (ec) {
-    std::cerr << "trelkdemo: cannot create " << (dir / "art").string() << ": " << ec.message() << '\n';
-    return kFailed;
-  }
-  const std::vector<trelkdemo::DataFile> data = {
-      {"GOVER.PCX", trelkdemo::game_over_picture()}, {"STARS.PCX", trelkdemo::stars_picture()},
-      {"TERMINAL.PCX", trelkdemo::terminal_picture()}, {"TOP5.BBK", trelkdemo::sprite_bank()},
-      {"TRELK1.JFT", trelkdemo::frame_set()}, {"HISCORE.4MD", trelkdemo::hiscore_module()},
+  if (ec) throw Failure(kExitFailed, "cannot create " + (dir / "art").string() + ": " + ec.message());
+  const std::vector<DataFile> data = {
+      {"GOVER.PCX", game_over_picture()}, {"STARS.PCX", stars_picture()},
+      {"TERMINAL.PCX", terminal_picture()}, {"TOP5.BBK", sprite_bank()},
+      {"TRELK1.JFT", frame_set()}, {"HISCORE.4MD", hiscore_module()},
   };
   bool ok = true;
   for (const auto& file : data) ok = write_file(place_for(dir / "art", file.name), file.bytes) && ok;
-  ok = write_file(place_for(dir, kGameFiles[0]), trelkdemo::demo_bank(data)) && ok;
-  ok = write_file(place_for(dir, kGameFiles[1]), trelkdemo::demo_settings()) && ok;
-  ok = write_file(place_for(dir, kGameFiles[2]), trelkdemo::demo_table()) && ok;
-  if (!ok) {
-    std::cerr << "trelkdemo: cannot write the files in " << dir.string() << '\n';
-    return kFailed;
-  }
-  return kDone;
+  ok = write_file(place_for(dir, kGameFiles[0]), demo_bank(data)) && ok;
+  ok = write_file(place_for(dir, kGameFiles[1]), demo_settings()) && ok;
+  ok = write_file(place_for(dir, kGameFiles[2]), demo_table()) && ok;
+  if (!ok) throw Failure(kExitFailed, "cannot write the files in " + dir.string());
+  return kExitDone;
+}
+
+}  // namespace
+}  // namespace trelk::demo
+
+int main(int argc, char** argv) {
+  CLI::App app{"trelkdemo: makes a demo folder for the game-over program from code alone.", "trelkdemo"};
+  trelk::SetCommandLineStyle(app, std::string{trelk::demo::kUsage});
+  trelk::demo::Arguments arguments;
+  trelk::demo::add_options(app, arguments);
+  return trelk::RunMain(app, argc, argv, [&] { return trelk::demo::make_demo(arguments.dir, arguments.force); });
 }

@@ -7,7 +7,7 @@
 #include "formats/module_file.h"
 #include "sound/module_header.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 namespace {
 
@@ -291,4 +291,4 @@ std::vector<std::uint8_t> hiscore_module() {
   return trelk::modfile::Serialize(module, trelk::modfile::Form::kPacked);
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

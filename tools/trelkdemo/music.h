@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 std::vector<std::uint8_t> hiscore_module();
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

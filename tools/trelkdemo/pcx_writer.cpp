@@ -4,7 +4,7 @@
 
 #include "gfx/pcx_file.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 std::vector<std::uint8_t> pcx_file(const Canvas& picture, const DemoPalette& palette) {
   trelk::pcxfile::Picture file{picture.width(), picture.height(), picture.pixels(), {}};
@@ -14,4 +14,4 @@ std::vector<std::uint8_t> pcx_file(const Canvas& picture, const DemoPalette& pal
   return trelk::pcxfile::Encode(file);
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

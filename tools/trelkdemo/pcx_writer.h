@@ -6,8 +6,8 @@
 
 #include "canvas.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 std::vector<std::uint8_t> pcx_file(const Canvas& picture, const DemoPalette& palette);
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -7,7 +7,7 @@
 #include "pcx_writer.h"
 #include "shared_colours.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 namespace {
 
@@ -253,4 +253,4 @@ std::vector<std::uint8_t> terminal_picture() {
   return pcx_file(c, terminal::palette());
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

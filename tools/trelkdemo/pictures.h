@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 std::vector<std::uint8_t> game_over_picture();  // gover.pcx
 std::vector<std::uint8_t> stars_picture();      // stars.pcx
 std::vector<std::uint8_t> terminal_picture();   // terminal.pcx
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 namespace {
 
@@ -148,4 +148,4 @@ int glyph_columns(const GlyphBits& glyph, int& first) {
   return last - first + 1;
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -3,7 +3,7 @@
 // (capitals and digits on rows 0-6, descenders on row 7).
 #include <cstdint>
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 inline constexpr int kCellWidth = 5;
 inline constexpr int kCellHeight = 8;
@@ -19,4 +19,4 @@ bool glyph_pixel(const GlyphBits& glyph, int x, int y);
 // The columns from the first to the last one used; 0 for an empty glyph.
 int glyph_columns(const GlyphBits& glyph, int& first);
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -1,6 +1,6 @@
 #include "shared_colours.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 void add_shared_colours(DemoPalette& palette) {
   palette.ramp(kGold, kGoldShades / 2, {63, 63, 40}, {63, 52, 10});
@@ -11,4 +11,4 @@ void add_shared_colours(DemoPalette& palette) {
   palette.ramp(kBanner, kBannerShades, {14, 4, 26}, {44, 24, 58});
 }
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo

@@ -4,7 +4,7 @@
 // everywhere. Each picture has 0 to 223 to itself.
 #include "canvas.h"
 
-namespace trelkdemo {
+namespace trelk::demo {
 
 inline constexpr int kOwnColours = 224;
 inline constexpr int kGold = 224;  // 14 shades, bright to dark
@@ -18,4 +18,4 @@ inline constexpr int kBannerShades = 8;
 
 void add_shared_colours(DemoPalette& palette);
 
-}  // namespace trelkdemo
+}  // namespace trelk::demo
