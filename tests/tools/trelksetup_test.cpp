@@ -462,6 +462,20 @@ TEST(TrelksetupMenu, ChangesTheSoundDeviceAndSavesOnSave) {
   EXPECT_EQ(dir.read("TRELK.CFG"), bytes);
 }
 
+TEST(TrelksetupMenu, ASaveThatCannotBeWrittenSaysWhyAndTheMenuStays) {
+  TempDir dir;
+  const auto bytes = testing::settings_bytes(42);
+  dir.write("TRELK.CFG", bytes);
+  fs::permissions(dir / "TRELK.CFG", fs::perms::owner_read);
+  testing::TmuxSession menu("trelksetup", dir.path(), {});
+  ASSERT_TRUE(menu.wait_for(">Sound device          none")) << menu.screen();
+  menu.send({"Left", "Up", "Up", "Enter"});
+  ASSERT_TRUE(menu.wait_for("Not saved: TRELK.CFG cannot be written")) << menu.screen();
+  menu.send({"Escape"});
+  ASSERT_EQ(menu.wait_for_exit(), 0) << menu.screen();
+  EXPECT_EQ(dir.read("TRELK.CFG"), bytes);
+}
+
 TEST(TrelksetupMenu, LeftAndRightGoThroughTheKeysOfAKeyLine) {
   TempDir dir;
   auto bytes = testing::settings_bytes(42);

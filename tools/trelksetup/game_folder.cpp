@@ -47,30 +47,32 @@ FileCheck GameFolder::read_whole(const char* name, std::array<std::uint8_t, N>& 
   return check;
 }
 
-std::optional<std::string> GameFolder::save(std::span<const NewFile> files) {
+void GameFolder::save(std::span<const NewFile> files) {
   const Replaced done = ReplaceWhole(machine_.dos(), files);
-  if (done.files == 0 || !done.failure) return done.failure;
-  return *done.failure + "; " + files[0].target + " is the new one, " + files[done.files].target + " the old one";
+  if (!done.failure) return;
+  if (done.files == 0) throw Failure(kExitFailed, *done.failure);
+  throw Failure(kExitFailed, *done.failure + "; " + files[0].target + " is the new one, " + files[done.files].target +
+                                 " the old one");
 }
 
-std::optional<std::string> GameFolder::save_settings(const SettingsRecord& record) {
+void GameFolder::save_settings(const SettingsRecord& record) {
   const auto bytes = record.encode();
   const NewFile files[] = {{ConfigUnit::kSettingsFile, bytes}};
-  return save(files);
+  save(files);
 }
 
-std::optional<std::string> GameFolder::save_table(const ScoreTable& rows) {
+void GameFolder::save_table(const ScoreTable& rows) {
   const auto bytes = rows.encode();
   const NewFile files[] = {{ConfigUnit::kTableFile, bytes}};
-  return save(files);
+  save(files);
 }
 
-std::optional<std::string> GameFolder::save_both(const SettingsRecord& record, const ScoreTable& rows) {
+void GameFolder::save_both(const SettingsRecord& record, const ScoreTable& rows) {
   const auto table_bytes = rows.encode();
   const auto settings_bytes = record.encode();
   // In the program's order: the table first.
   const NewFile files[] = {{ConfigUnit::kTableFile, table_bytes}, {ConfigUnit::kSettingsFile, settings_bytes}};
-  return save(files);
+  save(files);
 }
 
 std::optional<std::string> GameFolder::trouble(const char* file, const FileCheck& check, std::size_t full_size) {

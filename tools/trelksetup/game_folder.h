@@ -13,6 +13,7 @@
 #include "app/whole_file.h"
 #include "base/settings_record.h"
 #include "platform/machine.h"
+#include "system/failure.h"
 
 namespace trelk::setup {
 
@@ -32,12 +33,13 @@ class GameFolder {
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;
 
-  // Each writes one file whole; the result says why it could not.
-  std::optional<std::string> save_settings(const SettingsRecord& record);
-  std::optional<std::string> save_table(const ScoreTable& table);
+  // Each writes one file whole; what keeps it from that throws Failure
+  // (kExitFailed) saying why.
+  void save_settings(const SettingsRecord& record);
+  void save_table(const ScoreTable& table);
   // Both, as the program saves them: both checked before either is written,
   // then moved over the old ones in one step, the table first.
-  std::optional<std::string> save_both(const SettingsRecord& record, const ScoreTable& table);
+  void save_both(const SettingsRecord& record, const ScoreTable& table);
 
   // Says what is wrong with a file in one line, or nothing when it is good.
   static std::optional<std::string> trouble(const char* file, const FileCheck& check, std::size_t full_size);
@@ -50,7 +52,7 @@ class GameFolder {
  private:
   template <std::size_t N>
   FileCheck read_whole(const char* name, std::array<std::uint8_t, N>& bytes);
-  std::optional<std::string> save(std::span<const NewFile> files);
+  void save(std::span<const NewFile> files);
 
   Machine machine_;
 };

@@ -1,6 +1,7 @@
 #include "host_settings.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "base/text_fields.h"
 #include "host/host_config_file.h"
@@ -33,50 +34,50 @@ std::string line_error(const std::filesystem::path& path, const HostConfigError&
 
 }  // namespace
 
-HostCommandResult set_host_settings(const std::optional<std::filesystem::path>& path,
-                                    const std::vector<std::string>& assignments) {
-  if (!path) return {1, "", kNoPlace};
+void set_host_settings(const std::optional<std::filesystem::path>& path, const std::vector<std::string>& assignments) {
+  if (!path) throw Failure(kExitFailed, kNoPlace);
   const HostConfigText file = read_host_config(*path);
-  if (file.error) return {1, "", path->string() + ": " + *file.error};
+  if (file.error) throw Failure(kExitFailed, path->string() + ": " + *file.error);
   std::string text = file.text.value_or("");
   for (const std::string& assignment : assignments) {
     const auto eq = assignment.find('=');
-    if (eq == std::string::npos) return {2, "", "\"" + assignment + "\" is not NAME=VALUE"};
+    if (eq == std::string::npos) throw Failure(kExitUsage, "\"" + assignment + "\" is not NAME=VALUE");
     const std::string name(trimmed(assignment.substr(0, eq)));
     const std::string value(trimmed(assignment.substr(eq + 1)));
     // An empty value takes the setting out: its name alone is checked.
     if (auto bad = value.empty() ? check_host_setting_name(name) : check_host_setting(name, value)) {
-      return {2, "", *bad};
+      throw Failure(kExitUsage, *bad);
     }
     text = with_host_setting(text, name, value);
   }
   if (const HostConfig config = parse_host_config(text); config.error) {
-    return {1, "", line_error(*path, *config.error) + " (nothing was written)"};
+    throw Failure(kExitFailed, line_error(*path, *config.error) + " (nothing was written)");
   }
   // Taking out what is not there changes nothing, and makes no file.
-  if (text == file.text.value_or("")) return {};
-  if (auto failure = write_host_config(*path, text)) return {1, "", *failure};
-  return {};
+  if (text == file.text.value_or("")) return;
+  if (auto failure = write_host_config(*path, text)) throw Failure(kExitFailed, *failure);
 }
 
-HostCommandResult show_host_settings(const std::optional<std::filesystem::path>& path) {
-  if (!path) return {1, "", kNoPlace};
+void show_host_settings(const std::optional<std::filesystem::path>& path, std::ostream& out) {
+  if (!path) throw Failure(kExitFailed, kNoPlace);
   const HostConfigText file = read_host_config(*path);
-  if (file.error) return {1, "", path->string() + ": " + *file.error};
-  if (file.warning) return {1, "", path->string() + ": " + *file.warning};
-  if (!file.text) return {0, path->string() + ": no file; gameover runs with its defaults\n", ""};
+  if (file.error) throw Failure(kExitFailed, path->string() + ": " + *file.error);
+  if (file.warning) throw Failure(kExitFailed, path->string() + ": " + *file.warning);
+  if (!file.text) {
+    out << path->string() << ": no file; gameover runs with its defaults\n";
+    return;
+  }
   const HostConfig config = parse_host_config(*file.text);
-  HostCommandResult result{0, path->string() + "\n", ""};
+  out << path->string() << '\n';
   for (const HostConfigLine& line : config.lines) {
     std::string setting = "  " + line.name + " = " + line.value;
     setting.resize(std::max<std::size_t>(setting.size() + 1, 28), ' ');
-    result.output += setting + meaning_of(line) + "\n";
+    out << setting << meaning_of(line) << '\n';
   }
   if (config.error) {
-    result.exit_code = 1;
-    result.message = line_error(*path, *config.error) + "; gameover stops there (--no-config ignores the file)";
+    throw Failure(kExitFailed,
+                  line_error(*path, *config.error) + "; gameover stops there (--no-config ignores the file)");
   }
-  return result;
 }
 
 HostOptions host_file_options(const std::optional<std::filesystem::path>& path) {

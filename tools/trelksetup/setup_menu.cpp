@@ -6,6 +6,7 @@
 
 #include "app/config_unit.h"
 #include "named_settings.h"
+#include "system/failure.h"
 
 namespace trelk::setup {
 
@@ -180,8 +181,10 @@ std::optional<std::string> SetupMenu::enter() {
       ask_key(item);
       return std::nullopt;
     case Kind::kSave:
-      if (const auto error = folder_.save_settings(record_)) {
-        status_ = "Not saved: " + *error;
+      try {
+        folder_.save_settings(record_);
+      } catch (const Failure& failure) {
+        status_ = "Not saved: " + failure.message();
         return std::nullopt;
       }
       return std::string("Saved ") + ConfigUnit::kSettingsFile + ".";
