@@ -18,6 +18,7 @@
 #include "formats/module_file.h"
 #include "offline_render.h"
 #include "sound/channel_mixer.h"
+#include "system/failure.h"
 
 namespace {
 
@@ -89,23 +90,24 @@ void BM_MixFourChannels(benchmark::State& state) {
       benchmark::Counter(channel_samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// RenderModule and the WAV header, in the process: what `trelkmod render`
+// render_module and the WAV header, in the process: what `trelkmod render`
 // does apart from reading and writing its files.
 void BM_RenderMinute(benchmark::State& state) {
   const auto file = trelk::modfile::Serialize(busy_module(), trelk::modfile::Form::kPacked);
-  trelkmod::RenderRequest request;
+  trelk::mod::RenderRequest request;
   request.rate_hz = kRate;
   request.blocks = kBlocks;
-  std::string error;
   for (auto _ : state) {
-    const auto rendered = trelkmod::RenderModule(file, request, error);
-    if (!rendered) {
-      state.SkipWithError(error.c_str());
+    trelk::mod::Rendered rendered;
+    try {
+      rendered = trelk::mod::render_module(file, request);
+    } catch (const trelk::Failure& failure) {
+      state.SkipWithError(failure.what());
       return;
     }
-    const auto header = trelkmod::WavHeader(static_cast<std::uint32_t>(rendered->bytes.size()), rendered->rate_hz);
+    const auto header = trelk::mod::wav_header(static_cast<std::uint32_t>(rendered.bytes.size()), rendered.rate_hz);
     benchmark::DoNotOptimize(header.data());
-    benchmark::DoNotOptimize(rendered->bytes.data());
+    benchmark::DoNotOptimize(rendered.bytes.data());
   }
   const double seconds_of_music = static_cast<double>(kBlocks) * kBlockLength / kRate;
   state.counters["music_s_per_s"] =

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto module = trelk::modfile::Parse({data + 1, size - 1}, form, error);
   if (!module) return 0;
   std::ostringstream out;
-  trelkmod::PrintWarnings(out, trelkmod::CheckModule(*module));
-  trelkmod::PrintInfo(out, *module, form);
+  trelk::mod::print_warnings(out, trelk::mod::check_module(*module));
+  trelk::mod::print_info(out, *module, form);
   return 0;
 }

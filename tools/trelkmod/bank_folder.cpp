@@ -8,7 +8,7 @@
 #include "bank/bank_reader.h"
 #include "formats/implode.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
 namespace fs = std::filesystem;
 
@@ -34,4 +34,4 @@ BankFolder::~BankFolder() {
   if (!path_.empty()) fs::remove_all(path_, ec);
 }
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace trelkmod {
+namespace trelk::mod {
 
 class BankFolder {
  public:
@@ -22,4 +22,4 @@ class BankFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

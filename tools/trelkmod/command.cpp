@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "system/output_file.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
-int Fail(const std::string& message) {
-  std::cerr << "trelkmod: " << message << '\n';
-  return kFailed;
-}
-
-std::optional<Bytes> ReadFile(const std::string& path, std::string& error) {
+Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) {
-    error = path + ": cannot be read";
-    return std::nullopt;
-  }
+  if (!in || std::filesystem::is_directory(path)) throw Failure(kExitFailed, path + ": cannot be read");
   // Read in pieces, so that memory grows with the file and not with the largest allowed.
   Bytes bytes;
   std::error_code size_error;
@@ -29,27 +20,21 @@ std::optional<Bytes> ReadFile(const std::string& path, std::string& error) {
   while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
     bytes.insert(bytes.end(), piece.begin(), piece.begin() + in.gcount());
     if (bytes.size() > kMostInputBytes) {
-      error = path + ": larger than any module (over " + std::to_string(kMostInputBytes) + " bytes)";
-      return std::nullopt;
+      throw Failure(kExitFailed, path + ": larger than any module (over " + std::to_string(kMostInputBytes) + " bytes)");
     }
   }
-  if (in.bad()) {
-    error = path + ": cannot be read";
-    return std::nullopt;
-  }
+  if (in.bad()) throw Failure(kExitFailed, path + ": cannot be read");
   return bytes;
 }
 
-std::optional<std::string> WriteFile(const std::string& path,
-                                     std::initializer_list<std::span<const std::uint8_t>> parts) {
+void write_file(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts) {
   try {
     trelk::OutputFile out(path);
     for (const auto part : parts) out.write(part);
     out.commit();
-    return std::nullopt;
   } catch (const trelk::OutputFileError& error) {
-    return error.what();
+    throw Failure(kExitFailed, error.what());
   }
 }
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

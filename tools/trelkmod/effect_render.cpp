@@ -11,8 +11,9 @@
 #include "sound/sb_dsp.h"
 #include "sound/sound_effects.h"
 #include "sound/sound_output.h"
+#include "system/failure.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
 namespace {
 
@@ -59,8 +60,9 @@ struct Units : PlayerUnits {
                        }};
 };
 
-// The module's sample `number` in the effect's entry and the card started; false with the reason.
-bool start_card(Units& units, const EffectRequest& request, std::string& error) {
+// The module's sample `number` in the effect's entry and the card started;
+// Failure (kExitFailed) when the sample has no data.
+void start_card(Units& units, const EffectRequest& request) {
   units.bank.BankInit();
   units.dsp.SbInit();
   units.output.SoundInit();
@@ -68,13 +70,9 @@ bool start_card(Units& units, const EffectRequest& request, std::string& error) 
   units.loader.LoadModule(kModuleName, header, false);
   const std::uint16_t segment = units.machine.memory().read16(
       FarPtr{header, ModuleHeader::word_field(ModuleHeader::kSampleData, request.sample - 1)});
-  if (segment == 0) {
-    error = "sample " + std::to_string(request.sample) + " has no data";
-    return false;
-  }
+  if (segment == 0) throw Failure(kExitFailed, "sample " + std::to_string(request.sample) + " has no data");
   units.effects.EffectSampleTable[request.effect] = segment;
   units.output.SoundStart();
-  return true;
 }
 
 bool sounding(const Units& units, bool card) {
@@ -101,24 +99,20 @@ void play(Units& units, const EffectRequest& request, bool card) {
 
 }  // namespace
 
-std::optional<EffectSound> RenderEffect(const EffectRequest& request, std::string& error) {
+EffectSound render_effect(const EffectRequest& request) {
   const bool card = request.module.has_value();
   std::optional<BankFolder> folder;
   if (card) {
     folder.emplace(kMember, *request.module);
-    if (folder->path().empty()) {
-      error = "cannot make a folder for the bank";
-      return std::nullopt;
-    }
+    if (folder->path().empty()) throw Failure(kExitFailed, "cannot make a folder for the bank");
   }
   Listener listener;
   Units units(card ? folder->path() : fs::path("."), card, listener);
   try {
-    if (card && !start_card(units, request, error)) return std::nullopt;
+    if (card) start_card(units, request);
     play(units, request, card);
   } catch (const ProgramExit& exit) {
-    error = LoadFailure(exit);
-    return std::nullopt;
+    throw Failure(kExitFailed, load_failure(exit));
   }
   EffectSound sound{{}, Recorder::kAudioRateHz};
   AudioResampler resampler(SoundMixer::kRateHz, Recorder::kAudioRateHz);
@@ -127,4 +121,4 @@ std::optional<EffectSound> RenderEffect(const EffectRequest& request, std::strin
   return sound;
 }
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace trelkmod {
+namespace trelk::mod {
 
 struct EffectRequest {
   std::uint8_t effect = 1;  // 1..15
@@ -26,8 +26,8 @@ struct EffectSound {
   std::uint32_t rate_hz = 0;
 };
 
-// Nothing when the module cannot be loaded or the sample has no data, with
-// the reason in `error`.
-std::optional<EffectSound> RenderEffect(const EffectRequest& request, std::string& error);
+// Failure (kExitFailed) with the reason when the module cannot be loaded or
+// the sample has no data.
+EffectSound render_effect(const EffectRequest& request);
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

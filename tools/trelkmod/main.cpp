@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "command.h"
 #include "effect_render.h"
@@ -21,13 +25,13 @@
 #include "module_report.h"
 #include "offline_render.h"
 #include "system/command_line.h"
+#include "system/failure.h"
 
+namespace trelk::mod {
 namespace {
 
 namespace fs = std::filesystem;
-using trelk::modfile::Form;
-using namespace trelkmod;
-using trelk::Takes;
+using modfile::Form;
 
 std::string lower_extension(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -37,40 +41,39 @@ std::string lower_extension(const std::string& path) {
 
 Form form_of(const std::string& path) { return lower_extension(path) == ".4md" ? Form::kPacked : Form::kTracker; }
 
-std::optional<trelk::modfile::Module> read_module(const std::string& path, Form form, std::string& error) {
-  const auto bytes = ReadFile(path, error);
-  if (!bytes) return std::nullopt;
-  auto module = trelk::modfile::Parse(*bytes, form, error);
-  if (!module) error = path + ": " + error;
-  return module;
+modfile::Module read_module(const std::string& path, Form form) {
+  const Bytes bytes = read_file(path);
+  std::string error;
+  auto module = modfile::Parse(bytes, form, error);
+  if (!module) throw Failure(kExitFailed, path + ": " + error);
+  return std::move(*module);
 }
 
 // A packed module's bytes, the file read as `info` reads it: one named .4md
 // as packed, any other as a tracker module, which must be packed first. A
 // packed module under another name is taken as one.
-std::optional<Bytes> read_packed(const std::string& path, std::string& error) {
-  auto bytes = ReadFile(path, error);
-  if (!bytes) return std::nullopt;
+Bytes read_packed(const std::string& path) {
+  Bytes bytes = read_file(path);
   const Form form = form_of(path);
   std::string why;
-  if (trelk::modfile::Parse(*bytes, form, why)) {
+  if (modfile::Parse(bytes, form, why)) {
     if (form == Form::kPacked) return bytes;
-    error = path + ": this is an unpacked module: trelkmod pack it first";
-    return std::nullopt;
+    throw Failure(kExitFailed, path + ": this is an unpacked module: trelkmod pack it first");
   }
   std::string unused;
-  if (form == Form::kTracker && trelk::modfile::Parse(*bytes, Form::kPacked, unused)) return bytes;
-  error = path + ": " + why;
-  return std::nullopt;
+  if (form == Form::kTracker && modfile::Parse(bytes, Form::kPacked, unused)) return bytes;
+  throw Failure(kExitFailed, path + ": " + why);
 }
 
 // A song length outside 1..128 is written as the loader takes it, and the
 // order entries that are not played are cleared, so that a tracker reading the
 // file back finds every pattern it names.
-void settle_order(trelk::modfile::Module& module) {
+void settle_order(modfile::Module& module) {
   module.song_length = std::clamp<std::uint8_t>(module.song_length, 1, 128);
   std::fill(module.order.begin() + module.song_length, module.order.end(), 0);
 }
+
+constexpr std::string_view kUsage = "(trelkmod --help, or trelkmod COMMAND --help, says more)";
 
 template <typename T>
 std::optional<T> number_of(const std::string& text) {
@@ -79,6 +82,16 @@ std::optional<T> number_of(const std::string& text) {
   const auto [at, error] = std::from_chars(text.data(), end, value);
   if (error != std::errc{} || at != end) return std::nullopt;
   return value;
+}
+
+void write_wav(const std::string& path, const EffectSound& sound) {
+  try {
+    WavFile wav(path, sound.rate_hz);
+    wav.append(sound.samples);
+    if (wav.close()) return;
+  } catch (const std::runtime_error&) {  // the file could not be made
+  }
+  throw Failure(kExitFailed, path + ": cannot be written");
 }
 
 Command add_pack(CLI::App& app) {
@@ -90,15 +103,13 @@ Command add_pack(CLI::App& app) {
   sub->add_option("OUT", *out, "the packed module to write")->required();
   sub->add_flag("--strict", *strict, "make any warning an error (exit 1)");
   return {sub, [in, out, strict] {
-    std::string error;
-    auto module = read_module(*in, Form::kTracker, error);
-    if (!module) return Fail(error);
-    const auto warnings = trelkmod::CheckModule(*module);
-    trelkmod::PrintWarnings(std::cerr, warnings);
-    if (*strict && !warnings.empty()) return Fail(*in + ": warnings with --strict");
-    settle_order(*module);
-    if (const auto error = WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kPacked)})) return Fail(*error);
-    return kDone;
+    modfile::Module module = read_module(*in, Form::kTracker);
+    const auto warnings = check_module(module);
+    print_warnings(std::cerr, warnings);
+    if (*strict && !warnings.empty()) throw Failure(kExitFailed, *in + ": warnings with --strict");
+    settle_order(module);
+    write_file(*out, {modfile::Serialize(module, Form::kPacked)});
+    return kExitDone;
   }};
 }
 
@@ -109,11 +120,8 @@ Command add_unpack(CLI::App& app) {
   sub->add_option("IN", *in, "the packed module")->required();
   sub->add_option("OUT", *out, "the tracker module to write")->required();
   return {sub, [in, out] {
-    std::string error;
-    const auto module = read_module(*in, Form::kPacked, error);
-    if (!module) return Fail(error);
-    if (const auto error = WriteFile(*out, {trelk::modfile::Serialize(*module, Form::kTracker)})) return Fail(*error);
-    return kDone;
+    write_file(*out, {modfile::Serialize(read_module(*in, Form::kPacked), Form::kTracker)});
+    return kExitDone;
   }};
 }
 
@@ -122,18 +130,15 @@ Command add_info(CLI::App& app) {
   auto file = std::make_shared<std::string>();
   sub->add_option("FILE", *file, "the module")->required();
   return {sub, [file] {
-    std::string error;
     const Form form = form_of(*file);
-    const auto module = read_module(*file, form, error);
-    if (!module) return Fail(error);
-    trelkmod::PrintInfo(std::cout, *module, form);
+    const modfile::Module module = read_module(*file, form);
+    print_info(std::cout, module, form);
     // How long the song plays does not depend on its samples, which need not fit the machine.
-    trelk::modfile::Module song = *module;
+    modfile::Module song = module;
     for (auto& sample : song.samples) sample.data.clear();
-    const auto rendered = RenderModule(trelk::modfile::Serialize(song, Form::kPacked), {}, error);
-    if (!rendered) return Fail(*file + ": " + error);
-    std::cout << "length: " << SongLength(*rendered) << '\n';
-    return kDone;
+    const Rendered rendered = of_file(*file, [&] { return render_module(modfile::Serialize(song, Form::kPacked), {}); });
+    std::cout << "length: " << song_length(rendered) << '\n';
+    return kExitDone;
   }};
 }
 
@@ -141,7 +146,7 @@ Command add_render(CLI::App& app) {
   auto* sub = app.add_subcommand("render", "the bytes the sound card would play, as OUT.wav or raw OUT.u8");
   auto in = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
-  auto request = std::make_shared<trelkmod::RenderRequest>();
+  auto request = std::make_shared<RenderRequest>();
   sub->add_option("IN", *in, "the packed module")->required();
   sub->add_option("OUT", *out, "OUT.wav (8-bit mono) or OUT.u8 (raw bytes)")
       ->required()
@@ -172,16 +177,13 @@ Command add_render(CLI::App& app) {
       ->excludes(seconds);
   sub->add_flag("--halve", request->halve, "halve every sample as the loader can");
   return {sub, [in, out, request] {
-    std::string error;
-    const auto file = read_packed(*in, error);
-    if (!file) return Fail(error);
-    const auto rendered = trelkmod::RenderModule(*file, *request, error);
-    if (!rendered) return Fail(*in + ": " + error);
+    const Bytes file = read_packed(*in);
+    const Rendered rendered = of_file(*in, [&] { return render_module(file, *request); });
     const Bytes header = lower_extension(*out) == ".wav"
-                             ? WavHeader(static_cast<std::uint32_t>(rendered->bytes.size()), rendered->rate_hz)
+                             ? wav_header(static_cast<std::uint32_t>(rendered.bytes.size()), rendered.rate_hz)
                              : Bytes{};
-    if (const auto error = WriteFile(*out, {header, rendered->bytes})) return Fail(*error);
-    return kDone;
+    write_file(*out, {header, rendered.bytes});
+    return kExitDone;
   }};
 }
 
@@ -204,44 +206,36 @@ Command add_effect(CLI::App& app) {
   return {sub, [request, out, card, card_option] {
     if (*card_option) {
       const auto sample = number_of<int>(card->second);
-      if (!sample || *sample < 1 || *sample > 31) {
-        std::cerr << "trelkmod: --card SAMPLE must be 1 to 31\n";
-        return kUsage;
-      }
-      std::string error;
-      auto module = read_packed(card->first, error);
-      if (!module) return Fail(error);
-      request->module = std::move(*module);
+      if (!sample || *sample < 1 || *sample > 31) throw Failure(kExitUsage, "--card SAMPLE must be 1 to 31");
+      request->module = read_packed(card->first);
       request->sample = static_cast<std::uint8_t>(*sample);
     }
-    std::string error;
-    const auto sound = RenderEffect(*request, error);
-    if (!sound) return Fail((request->module ? card->first + ": " : std::string{}) + error);
-    try {
-      trelk::WavFile wav(*out, sound->rate_hz);
-      wav.append(sound->samples);
-      if (!wav.close()) return Fail(*out + ": cannot be written");
-    } catch (const std::runtime_error&) {
-      return Fail(*out + ": cannot be written");
-    }
-    return kDone;
+    const EffectSound sound = request->module ? of_file(card->first, [&] { return render_effect(*request); })
+                                              : render_effect(*request);
+    write_wav(*out, sound);
+    return kExitDone;
   }};
 }
 
-}  // namespace
+std::vector<Command> add_commands(CLI::App& app) {
+  return {add_pack(app), add_unpack(app), add_info(app), add_render(app), add_effect(app)};
+}
 
-int main(int argc, char** argv) {
-  CLI::App app("trelkmod: the music modules of the game-over program", "trelkmod");
-  trelk::SetCommandLineStyle(app, "(trelkmod --help, or trelkmod COMMAND --help, says more)");
-  app.require_subcommand(1);
-  const Command commands[] = {add_pack(app), add_unpack(app), add_info(app), add_render(app), add_effect(app)};
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return trelk::ExitAfter(app, e);
-  }
+// The command given; what ends it throws Failure.
+int run(const std::vector<Command>& commands) {
   for (const Command& command : commands) {
     if (command.subcommand->parsed()) return command.run();
   }
-  return kUsage;
+  return kExitUsage;
+}
+
+}  // namespace
+}  // namespace trelk::mod
+
+int main(int argc, char** argv) {
+  CLI::App app("trelkmod: the music modules of the game-over program", "trelkmod");
+  trelk::SetCommandLineStyle(app, std::string{trelk::mod::kUsage});
+  app.require_subcommand(1);
+  const std::vector<trelk::mod::Command> commands = trelk::mod::add_commands(app);
+  return trelk::RunMain(app, argc, argv, [&] { return trelk::mod::run(commands); });
 }

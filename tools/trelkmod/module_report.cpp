@@ -8,7 +8,7 @@
 #include "sound/module_header.h"
 #include "sound/module_loader.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
 namespace {
 
@@ -128,7 +128,7 @@ void Places::add(std::string place) {
   ++count;
 }
 
-std::vector<Warning> CheckModule(const Module& module) {
+std::vector<Warning> check_module(const Module& module) {
   const CellFaults cells = cell_faults(module);
   const auto effects = effect_counts(module);
   std::size_t far_patterns = 0;
@@ -167,7 +167,7 @@ std::vector<Warning> CheckModule(const Module& module) {
   return found;
 }
 
-void PrintWarnings(std::ostream& out, const std::vector<Warning>& warnings) {
+void print_warnings(std::ostream& out, const std::vector<Warning>& warnings) {
   for (const Warning& w : warnings) {
     out << "warning: " << trelk::Counted(w.count, w.one, w.many);
     for (std::size_t i = 0; i < w.places.size(); ++i) out << (i == 0 ? ": " : ", ") << w.places[i];
@@ -176,7 +176,7 @@ void PrintWarnings(std::ostream& out, const std::vector<Warning>& warnings) {
   }
 }
 
-void PrintInfo(std::ostream& out, const Module& module, trelk::modfile::Form form) {
+void print_info(std::ostream& out, const Module& module, trelk::modfile::Form form) {
   out << "title: " << module.title << '\n'
       << "format: " << (form == trelk::modfile::Form::kPacked ? "packed 4-bit" : "8-bit") << ", "
       << module.sample_slots() << " samples" << (module.signature.empty() ? "" : " (" + module.signature + ")") << '\n';
@@ -196,7 +196,7 @@ void PrintInfo(std::ostream& out, const Module& module, trelk::modfile::Form for
   every.fill(true);
   const std::string used = effect_list(effect_counts(module), every);
   out << "effects: " << (used.empty() ? "none" : used) << '\n';
-  PrintWarnings(out, CheckModule(module));
+  print_warnings(out, check_module(module));
 }
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

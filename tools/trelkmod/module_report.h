@@ -8,7 +8,7 @@
 
 #include "formats/module_file.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
 // Where in the patterns a warning was found: the first few places, and how
 // many there are in all.
@@ -28,8 +28,8 @@ struct Warning {
 };
 
 
-std::vector<Warning> CheckModule(const trelk::modfile::Module& module);
-void PrintWarnings(std::ostream& out, const std::vector<Warning>& warnings);
-void PrintInfo(std::ostream& out, const trelk::modfile::Module& module, trelk::modfile::Form form);
+std::vector<Warning> check_module(const trelk::modfile::Module& module);
+void print_warnings(std::ostream& out, const std::vector<Warning>& warnings);
+void print_info(std::ostream& out, const trelk::modfile::Module& module, trelk::modfile::Form form);
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

@@ -9,8 +9,9 @@
 #include "base/byte_order.h"
 #include "base/count_text.h"
 #include "player_units.h"
+#include "system/failure.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
 namespace {
 
@@ -80,37 +81,33 @@ void mix_blocks(PlayerUnits& units, const RenderRequest& request, Rendered& out)
 
 }  // namespace
 
-std::uint16_t CardRate(std::uint8_t sound_device) {
+std::uint16_t card_rate(std::uint8_t sound_device) {
   const std::int32_t k = sound_device == kHighRateDevice ? 16 : 8;
   return static_cast<std::uint16_t>(std::int32_t{kMicrosecond} / (std::int32_t{kMicrosecond} / (k * 1024)));
 }
 
-std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const RenderRequest& request, std::string& error) {
-  const std::uint8_t device = request.rate_hz == CardRate(kLowRateDevice) ? kLowRateDevice : kHighRateDevice;
+Rendered render_module(std::span<const std::uint8_t> file, const RenderRequest& request) {
+  const std::uint8_t device = request.rate_hz == card_rate(kLowRateDevice) ? kLowRateDevice : kHighRateDevice;
   BankFolder folder(kMember, file);
-  if (folder.path().empty()) {
-    error = "cannot make a folder for the bank";
-    return std::nullopt;
-  }
+  if (folder.path().empty()) throw Failure(kExitFailed, "cannot make a folder for the bank");
   PlayerUnits units(folder.path(), device, false);
   Rendered out;
   try {
     units.bank.BankInit();
     std::uint16_t header = 0;
     units.loader.LoadModule(kModuleName, header, request.halve);
-    out.rate_hz = CardRate(device);
+    out.rate_hz = card_rate(device);
     start_output(units, out.rate_hz);
     out.block_length = units.player.BlockLength;
     units.player.PlayModule(header);
     mix_blocks(units, request, out);
   } catch (const ProgramExit& exit) {
-    error = LoadFailure(exit);
-    return std::nullopt;
+    throw Failure(kExitFailed, load_failure(exit));
   }
   return out;
 }
 
-std::string SongLength(const Rendered& rendered) {
+std::string song_length(const Rendered& rendered) {
   if (!rendered.loop) return "over 10 minutes: no row comes back at the same speed before then";
   const SongLoop& loop = *rendered.loop;
   const double seconds = static_cast<double>(loop.passes) * rendered.block_length / rendered.rate_hz;
@@ -121,7 +118,7 @@ std::string SongLength(const Rendered& rendered) {
          std::to_string(loop.position) + " row " + std::to_string(loop.row);
 }
 
-std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate_hz) {
+std::vector<std::uint8_t> wav_header(std::uint32_t data_bytes, std::uint32_t rate_hz) {
   constexpr std::uint32_t kHeader = 44;
   std::vector<std::uint8_t> wav(kHeader);
   std::copy_n("RIFF", 4, wav.begin());
@@ -139,4 +136,4 @@ std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate
   return wav;
 }
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

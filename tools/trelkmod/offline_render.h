@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace trelkmod {
+namespace trelk::mod {
 
 // The longest render asked for by a count: an hour.
 inline constexpr double kMostSeconds = 3600.0;
@@ -42,19 +42,19 @@ struct Rendered {
 };
 
 // The rate that the card's time constant gives for a SoundDevice of 2 or 3.
-std::uint16_t CardRate(std::uint8_t sound_device);
+std::uint16_t card_rate(std::uint8_t sound_device);
 // Without a count the song is rendered up to the pass before it first comes
 // back to a row it has played with the same speed (then `loops` times more
 // through what follows), at most 10 minutes, or an hour with loops.
-// Nothing when the module cannot be loaded, with the reason in `error`.
-std::optional<Rendered> RenderModule(std::span<const std::uint8_t> file, const RenderRequest& request, std::string& error);
+// Failure (kExitFailed) with the reason when the module cannot be loaded.
+Rendered render_module(std::span<const std::uint8_t> file, const RenderRequest& request);
 
 // How long the song of a render without a count is, and where it goes on:
 // "0:41.69 (2083 ticks), then again from position 2 row 0".
-std::string SongLength(const Rendered& rendered);
+std::string song_length(const Rendered& rendered);
 
 // The header of an 8-bit unsigned mono WAV file whose data, `data_bytes`
 // long, follow it.
-std::vector<std::uint8_t> WavHeader(std::uint32_t data_bytes, std::uint32_t rate_hz);
+std::vector<std::uint8_t> wav_header(std::uint32_t data_bytes, std::uint32_t rate_hz);
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

@@ -1,6 +1,6 @@
 #include "player_units.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
 namespace {
 
@@ -20,9 +20,9 @@ PlayerUnits::PlayerUnits(const std::filesystem::path& dir, std::uint8_t sound_de
   settings.SoundDevice = sound_device;
 }
 
-std::string LoadFailure(const trelk::ProgramExit& exit) {
+std::string load_failure(const trelk::ProgramExit& exit) {
   return exit.code == trelk::RunTime::kHeapOverflow ? "the module does not fit in the machine's memory"
                                                     : "the module could not be loaded";
 }
 
-}  // namespace trelkmod
+}  // namespace trelk::mod

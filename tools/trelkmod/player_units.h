@@ -16,7 +16,7 @@
 #include "support/fatal_error.h"
 #include "support/paragraph_memory.h"
 
-namespace trelkmod {
+namespace trelk::mod {
 
 struct PlayerUnits {
   PlayerUnits(const std::filesystem::path& dir, std::uint8_t sound_device, bool card);
@@ -32,6 +32,6 @@ struct PlayerUnits {
 };
 
 // Why the machine's program ended while a module was loaded or played.
-std::string LoadFailure(const trelk::ProgramExit& exit);
+std::string load_failure(const trelk::ProgramExit& exit);
 
-}  // namespace trelkmod
+}  // namespace trelk::mod
