@@ -3,15 +3,11 @@
 #include "app/score_argument.h"
 #include "gfx/image_blit.h"
 #include "platform/bios_data.h"
+#include "platform/interrupt_numbers.h"
 
 namespace trelk {
 
 namespace {
-
-constexpr std::uint8_t kVideoInterrupt = 0x10;
-constexpr std::uint16_t kScreenOff = 0x1201;  // AH=12h, BL=36h: AL 1 off, 0 on
-constexpr std::uint16_t kScreenOn = 0x1200;
-constexpr std::uint16_t kScreenRefresh = 0x0036;
 
 constexpr const char* kGameOverPicture = "gover.pcx";
 constexpr const char* kStarsPicture = "stars.pcx";
@@ -51,8 +47,9 @@ void MainSequence::apply_cheat() {
 
 void MainSequence::blank_screen(bool off) {
   Registers regs;
-  regs.ax = off ? kScreenOff : kScreenOn;
-  regs.bx = kScreenRefresh;
+  regs.set_ah(video_function::kAlternateSelect);
+  regs.set_al(off ? 1 : 0);
+  regs.bx = video_function::kScreenRefresh;
   machine_.int86(kVideoInterrupt, regs);
 }
 

@@ -2,21 +2,15 @@
 
 #include "gfx/image_blit.h"
 #include "gfx/image_record.h"
+#include "support/video_mode.h"
 
 namespace trelk {
-
-namespace {
-constexpr std::uint8_t kVideoInterrupt = 0x10;
-constexpr std::uint16_t kSetTextMode = 0x0003;
-}  // namespace
 
 FrameSet::FrameSet(Machine& machine, BankReader& bank, ParagraphMemory& paragraphs)
     : machine_(machine), bank_(bank), paragraphs_(paragraphs) {}
 
 void FrameSet::memory_error() {
-  Registers regs;
-  regs.ax = kSetTextMode;
-  machine_.int86(kVideoInterrupt, regs);
+  SetTextMode(machine_);
   machine_.run_time().write_line(kMemoryError);
   machine_.run_time().halt(kMemoryErrorCode);
 }

@@ -5,13 +5,12 @@
 
 #include "gfx/image_blit.h"
 #include "gfx/image_record.h"
+#include "support/video_mode.h"
 
 namespace trelk {
 
 namespace {
 
-constexpr std::uint8_t kVideoInterrupt = 0x10;
-constexpr std::uint16_t kSetTextMode = 0x0003;
 constexpr std::int32_t kHundredPercent = 100 << 16;  // 100.0 in 16.16 fixed point
 constexpr std::int64_t kOne = 1 << 16;
 
@@ -49,9 +48,7 @@ SpriteUnit::SpriteUnit(Machine& machine, BankReader& bank) : machine_(machine), 
 void SpriteUnit::SpriteInit() { SpriteTable.fill(FarPtr{}); }
 
 void SpriteUnit::memory_error(std::string_view name) {
-  Registers regs;
-  regs.ax = kSetTextMode;
-  machine_.int86(kVideoInterrupt, regs);
+  SetTextMode(machine_);
   machine_.run_time().write_line(std::string(kMemoryError) + std::string(name));
   machine_.run_time().halt(kMemoryErrorCode);
 }

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/interrupt_numbers.h"
+#include "support/video_mode.h"
+
 namespace trelk {
 
 namespace {
-constexpr std::uint8_t kVideoInterrupt = 0x10;
-constexpr std::uint16_t kGetMode = 0x0F00;
-constexpr std::uint16_t kSetMode12 = 0x0012;
-constexpr std::uint16_t kSetMode13 = 0x0013;
-constexpr std::uint16_t kSumToGrey = 0x101B;
 // Registers 0 to 254: the last register keeps its colour.
 constexpr std::uint16_t kGreyCount = 255;
 }  // namespace
@@ -33,20 +31,16 @@ bool VideoUnit::ParamPresent(std::string_view text) const {
 void VideoUnit::ScreenInit() {
   if (!ParamPresent("-RUN")) machine_.run_time().halt(kGuardExitCode);
   Registers regs;
-  regs.ax = kGetMode;
+  regs.set_ah(video_function::kGetMode);
   machine_.int86(kVideoInterrupt, regs);
-  if (regs.al() == kPictureMode) {
+  if (regs.al() == Vga::kPictureMode) {
     SetWritePage(0);
     clear_window();
     SetWritePage(1);
     clear_window();
   } else {
-    regs = {};
-    regs.ax = kSetMode12;
-    machine_.int86(kVideoInterrupt, regs);
-    regs = {};
-    regs.ax = kSetMode13;
-    machine_.int86(kVideoInterrupt, regs);
+    SetVideoMode(machine_, Vga::kPlanarMode);
+    SetVideoMode(machine_, Vga::kPictureMode);
   }
   SetWritePage(0);
   SetDisplayPage(0);
@@ -113,7 +107,8 @@ void VideoUnit::ApplyPalette() {
   WritePalette(CurrentPalette);
   if (settings_.GreyDisplay != 1) return;
   Registers regs;
-  regs.ax = kSumToGrey;
+  regs.set_ah(video_function::kPalette);
+  regs.set_al(video_function::kSumToGrey);
   regs.bx = 0;
   regs.cx = kGreyCount;
   machine_.int86(kVideoInterrupt, regs);

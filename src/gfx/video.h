@@ -14,7 +14,6 @@ namespace trelk {
 
 class VideoUnit {
  public:
-  static constexpr std::uint8_t kPictureMode = 0x13;
   static constexpr std::uint16_t kWindowSegment = 0xA000;
   static constexpr std::uint16_t kFrameBytes = 320 * 200;
   static constexpr std::uint16_t kTsengBankPort = 0x3CD;

@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "platform/bios_data.h"
+#include "platform/interrupt_numbers.h"
 #include "platform/mouse_driver.h"
 
 namespace trelk {
 
 namespace {
 
-constexpr std::uint8_t kKeyboardServices = 0x16;
 constexpr std::uint8_t kGamePortButtons = 0xF0;  // bits 4-7, 0 while a button is held
 
 bool key_waiting(Machine& machine) {
   Registers regs;
-  regs.set_ah(BiosKeyboard::kKeyWaiting);
+  regs.set_ah(keyboard_function::kKeyWaiting);
   machine.int86(kKeyboardServices, regs);  // idles until the next event when there is none
   return !regs.zero;
 }
@@ -23,7 +23,7 @@ bool mouse_button_held(Machine& machine) {
   if (machine.mouse() == nullptr) return false;
   Registers regs;
   regs.ax = mouse_function::kPositionAndButtons;
-  machine.int86(MouseDriver::kInterrupt, regs);
+  machine.int86(kMouseInterrupt, regs);
   return regs.bx != 0;
 }
 

@@ -4,12 +4,11 @@
 
 #include "platform/bios_data.h"
 #include "support/dos_vectors.h"
+#include "support/video_mode.h"
 
 namespace trelk {
 
 namespace {
-constexpr std::uint8_t kVideoInterrupt = 0x10;
-constexpr std::uint16_t kTextMode = 0x0003;  // AH=00h, AL=03h: 80 x 25 colour
 constexpr std::uint8_t kHeldShiftFlags = 0b0000'1111;  // right Shift, left Shift, Ctrl, Alt
 constexpr std::size_t kScanCodes = 128;
 constexpr std::uint8_t kCountAfter255 = 128;
@@ -30,12 +29,12 @@ void KeyboardUnit::ResetKeyboardState() {
   std::fill(KeyStateTable.begin(), KeyStateTable.begin() + kScanCodes, std::uint8_t{0});
   for (;;) {
     Registers regs;
-    regs.set_ah(BiosKeyboard::kKeyWaiting);
-    machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
+    regs.set_ah(keyboard_function::kKeyWaiting);
+    machine_.int86(kKeyboardServices, regs);
     if (regs.zero) break;
     regs = {};
-    regs.set_ah(BiosKeyboard::kWaitForKey);
-    machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
+    regs.set_ah(keyboard_function::kWaitForKey);
+    machine_.int86(kKeyboardServices, regs);
   }
   Memory& memory = machine_.memory();
   memory.write8(bios_data::kKeyboardFlags, memory.read8(bios_data::kKeyboardFlags) & ~kHeldShiftFlags);
@@ -70,9 +69,7 @@ void KeyboardUnit::acknowledge() {
 }
 
 void KeyboardUnit::emergency_exit() {
-  Registers regs;
-  regs.ax = kTextMode;
-  machine_.int86(kVideoInterrupt, regs);
+  SetTextMode(machine_);
   RunTime& rt = machine_.run_time();
   rt.text_attr = kMessageAttribute;
   rt.write_line(kEmergencyMessage);

@@ -5,13 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/interrupt_numbers.h"
 #include "platform/machine.h"
 
 namespace trelk {
 
 class KeyboardUnit {
  public:
-  static constexpr std::uint8_t kKeyboardVector = BiosKeyboard::kKeyboardInterrupt;
+  static constexpr std::uint8_t kKeyboardVector = kKeyboardInterrupt;
   static constexpr std::uint8_t kBreakBit = 0b1000'0000;
   static constexpr std::uint8_t kExtendedPrefix = 0xE0;
   static constexpr std::uint8_t kKeyboardError = 0xFF;

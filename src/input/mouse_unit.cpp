@@ -1,5 +1,7 @@
 #include "input/mouse_unit.h"
 
+#include "platform/interrupt_numbers.h"
+
 namespace trelk {
 
 namespace {
@@ -15,7 +17,7 @@ Registers MouseUnit::call_driver(std::uint16_t service, std::uint16_t cx, std::u
   regs.cx = cx;
   regs.dx = dx;
   regs.es = es;
-  machine_.int86(MouseDriver::kInterrupt, regs);
+  machine_.int86(kMouseInterrupt, regs);
   return regs;
 }
 

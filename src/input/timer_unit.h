@@ -9,13 +9,14 @@
 #include "base/settings_record.h"
 #include "input/effect_ticks.h"
 #include "input/input_unit.h"
+#include "platform/interrupt_numbers.h"
 #include "platform/machine.h"
 
 namespace trelk {
 
 class TimerUnit {
  public:
-  static constexpr std::uint8_t kTimerVector = 0x08;
+  static constexpr std::uint8_t kTimerVector = kTimerInterrupt;
   static constexpr std::uint16_t kTickRate = 54;  // divisor 22,095: 54.002 a second
   static constexpr std::uint32_t kPitInputHz = 1'193'180;
   static constexpr std::uint8_t kSquareWave = 0x36;    // channel 0, low then high byte, mode 3

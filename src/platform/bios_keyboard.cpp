@@ -59,7 +59,7 @@ BiosKeyboard::BiosKeyboard(Machine& machine) : machine_(machine) {
   int16_ = cpu.register_routine([this](Registers& r) { int16(r); });
   int1b_ = cpu.register_routine([](Registers&) {});
   cpu.set_vector(kKeyboardInterrupt, int9_.address());
-  cpu.set_vector(kServiceInterrupt, int16_.address());
+  cpu.set_vector(kKeyboardServices, int16_.address());
   cpu.set_vector(kBreakInterrupt, int1b_.address());
   Memory& memory = machine_.memory();
   memory.write16(bios_data::kKeyboardHead, bios_data::kKeyboardBufferStart);
@@ -210,11 +210,11 @@ void BiosKeyboard::pause() {
 void BiosKeyboard::int16(Registers& regs) {
   machine_.sti();
   switch (regs.ah()) {
-    case kWaitForKey:
+    case keyboard_function::kWaitForKey:
       while (!peek()) machine_.idle();
       regs.ax = take_word();
       break;
-    case kKeyWaiting: {
+    case keyboard_function::kKeyWaiting: {
       const std::optional<std::uint16_t> word = peek();
       regs.zero = !word;
       if (word) {
@@ -224,7 +224,7 @@ void BiosKeyboard::int16(Registers& regs) {
       }
       break;
     }
-    case kShiftFlags:
+    case keyboard_function::kShiftFlags:
       regs.set_al(flags());
       break;
     default:

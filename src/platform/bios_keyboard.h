@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/cpu.h"
+#include "platform/interrupt_numbers.h"
 #include "platform/registers.h"
 
 namespace trelk {
@@ -25,14 +26,6 @@ class Machine;
 
 class BiosKeyboard {
  public:
-  static constexpr std::uint8_t kKeyboardInterrupt = 0x09;
-  static constexpr std::uint8_t kBreakInterrupt = 0x1B;
-  static constexpr std::uint8_t kServiceInterrupt = 0x16;
-  // INT 16h's functions, by AH.
-  static constexpr std::uint8_t kWaitForKey = 0x00;
-  static constexpr std::uint8_t kKeyWaiting = 0x01;
-  static constexpr std::uint8_t kShiftFlags = 0x02;
-
   // Installs INT 9, INT 16h and a do-nothing INT 1Bh, with an empty buffer.
   explicit BiosKeyboard(Machine& machine);
   BiosKeyboard(const BiosKeyboard&) = delete;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/cpu.h"
+#include "platform/interrupt_numbers.h"
 #include "platform/registers.h"
 
 namespace trelk {
@@ -15,8 +16,6 @@ class Machine;
 
 class BiosTimer {
  public:
-  static constexpr std::uint8_t kTimerInterrupt = 0x08;
-  static constexpr std::uint8_t kUserTickInterrupt = 0x1C;
   static constexpr std::uint32_t kTicksPerDay = 0x18'00B0;
 
   // Installs INT 8 and a do-nothing INT 1Ch and starts channel 0.

@@ -1,19 +1,12 @@
 #include "platform/bios_video.h"
 
 #include "platform/bios_data.h"
+#include "platform/interrupt_numbers.h"
 
 namespace trelk {
 
 namespace {
-constexpr std::uint8_t kSetMode = 0x00;
-constexpr std::uint8_t kSetCursor = 0x02;
-constexpr std::uint8_t kPalette = 0x10;
-constexpr std::uint8_t kAlternateSelect = 0x12;
-constexpr std::uint8_t kTeletype = 0x0E;
-constexpr std::uint8_t kGetMode = 0x0F;
 constexpr std::uint8_t kNoClearBit = 0x80;
-constexpr std::uint8_t kSumToGrey = 0x1B;       // AH=10h
-constexpr std::uint8_t kScreenRefresh = 0x36;   // AH=12h: AL 0 on, 1 off
 constexpr std::uint8_t kSupported = 0x12;       // AL after an alternate select the BIOS knows
 constexpr std::uint16_t kTextColumns = 80;
 constexpr std::uint16_t kPictureColumns = 40;
@@ -49,11 +42,11 @@ void BiosVideo::sum_to_grey(std::uint16_t first, std::uint16_t count) {
 }
 
 void BiosVideo::palette_service(Registers& regs) {
-  if (regs.al() == kSumToGrey) sum_to_grey(regs.bx, regs.cx);
+  if (regs.al() == video_function::kSumToGrey) sum_to_grey(regs.bx, regs.cx);
 }
 
 void BiosVideo::alternate_select(Registers& regs) {
-  if (regs.bl() != kScreenRefresh || regs.al() > 1) return;
+  if (regs.bl() != video_function::kScreenRefresh || regs.al() > 1) return;
   vga_.set_screen_off(regs.al() == 1);
   regs.set_al(kSupported);
 }
@@ -61,24 +54,24 @@ void BiosVideo::alternate_select(Registers& regs) {
 void BiosVideo::int10(Registers& regs) {
   safe_point_();
   switch (regs.ah()) {
-    case kSetMode:
+    case video_function::kSetMode:
       set_mode(regs.al());
       break;
-    case kSetCursor:
+    case video_function::kSetCursor:
       screen_.set_cursor(regs.dl(), regs.dh());
       break;
-    case kTeletype:
+    case video_function::kTeletype:
       if (mode() == kTextMode) screen_.put(static_cast<char>(regs.al()), TextScreen::kDefaultAttribute);
       break;
-    case kGetMode:
+    case video_function::kGetMode:
       regs.set_al(mode());
       regs.set_ah(static_cast<std::uint8_t>(memory_.read16(bios_data::kScreenColumns)));
       regs.set_bh(0);
       break;
-    case kPalette:
+    case video_function::kPalette:
       palette_service(regs);
       break;
-    case kAlternateSelect:
+    case video_function::kAlternateSelect:
       alternate_select(regs);
       break;
     default:

@@ -12,6 +12,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/interrupt_numbers.h"
+
 namespace trelk {
 
 namespace {
@@ -480,13 +482,13 @@ void Dos::write_console(std::string_view text) {
 
 void Dos::int21(Registers& regs) {
   switch (regs.ah()) {
-    case 0x02:
+    case dos_function::kWriteCharacter:
       write_console(std::string(1, static_cast<char>(regs.dl())));
       break;
-    case 0x25:
+    case dos_function::kSetVector:
       set_vector(regs.al(), {regs.ds, regs.dx});
       break;
-    case 0x35: {
+    case dos_function::kGetVector: {
       const FarPtr v = get_vector(regs.al());
       regs.es = v.segment;
       regs.bx = v.offset;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/interrupt_numbers.h"
+
 namespace trelk {
 
 namespace {
-constexpr std::uint8_t kVideoInterrupt = 0x10;
-constexpr std::uint8_t kDosInterrupt = 0x21;
 constexpr int kTimerIrq = 0;
 constexpr int kKeyboardIrq = 1;
 // As the BIOS leaves the 8259: IRQ 3, 4, 5 and 7 masked until a driver wants them.
@@ -80,7 +80,7 @@ void Machine::fit_devices(const MachineConfig& config) {
   if (config.mouse) {
     mouse_.emplace(cpu_);
     int33_ = cpu_.register_routine([this](Registers& r) { mouse_->int33(r); });
-    cpu_.set_vector(MouseDriver::kInterrupt, int33_.address());
+    cpu_.set_vector(kMouseInterrupt, int33_.address());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/cpu.h"
+#include "platform/interrupt_numbers.h"
 #include "platform/registers.h"
 
 namespace trelk {
@@ -23,20 +24,8 @@ inline constexpr std::uint16_t kMiddlePressed = 0x20;
 inline constexpr std::uint16_t kMiddleReleased = 0x40;
 }  // namespace mouse_event
 
-// The INT 33h functions the driver serves, by their number in AX.
-namespace mouse_function {
-inline constexpr std::uint16_t kReset = 0x00;
-inline constexpr std::uint16_t kPositionAndButtons = 0x03;
-inline constexpr std::uint16_t kSetPosition = 0x04;
-inline constexpr std::uint16_t kHorizontalRange = 0x07;
-inline constexpr std::uint16_t kVerticalRange = 0x08;
-inline constexpr std::uint16_t kSetEventRoutine = 0x0C;
-inline constexpr std::uint16_t kMickeyRatio = 0x0F;
-}  // namespace mouse_function
-
 class MouseDriver {
  public:
-  static constexpr std::uint8_t kInterrupt = 0x33;
   static constexpr std::uint16_t kPresent = 0xFFFF;  // AX after a reset
   static constexpr std::uint16_t kButtonCount = 2;
 

@@ -1,6 +1,6 @@
 #include "platform/run_time_keyboard.h"
 
-#include "platform/bios_keyboard.h"
+#include "platform/interrupt_numbers.h"
 #include "platform/machine.h"
 
 namespace trelk {
@@ -8,14 +8,14 @@ namespace trelk {
 RunTimeKeyboard::RunTimeKeyboard(Machine& machine) : machine_(machine) {
   Cpu& cpu = machine_.cpu();
   int1b_ = cpu.register_routine([this](Registers&) { break_seen_ = true; });
-  cpu.set_vector(BiosKeyboard::kBreakInterrupt, int1b_.address());
+  cpu.set_vector(kBreakInterrupt, int1b_.address());
 }
 
 bool RunTimeKeyboard::key_pressed() {
   if (pending_scan_) return true;
   Registers regs;
-  regs.set_ah(BiosKeyboard::kKeyWaiting);
-  machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
+  regs.set_ah(keyboard_function::kKeyWaiting);
+  machine_.int86(kKeyboardServices, regs);
   return !regs.zero;
 }
 
@@ -27,8 +27,8 @@ std::uint8_t RunTimeKeyboard::read_key() {
     return scan;
   }
   Registers regs;
-  regs.set_ah(BiosKeyboard::kWaitForKey);
-  machine_.int86(BiosKeyboard::kServiceInterrupt, regs);
+  regs.set_ah(keyboard_function::kWaitForKey);
+  machine_.int86(kKeyboardServices, regs);
   if (break_seen_) machine_.run_time().halt(kBreakExitCode);
   if (regs.al() == 0) pending_scan_ = regs.ah();
   return regs.al();

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "support/video_mode.h"
+
 namespace trelk {
 
 void FatalErrors::FatalError(std::uint8_t code, std::string_view message) {
-  Registers regs;
-  regs.ax = 0x0003;  // set mode 3: 80x25 colour text, cleared
-  machine_.int86(0x10, regs);
+  SetTextMode(machine_);
   for (int i = 0; i < 5; ++i) machine_.run_time().write_line();
   WriteTextAt(1, 2, "Aborted: (" + std::to_string(code) + ") " + std::string(message));
   machine_.run_time().halt(code);
