@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/byte_order.h"
 #include "gfx/image_blit.h"
 
 namespace trelk {
@@ -16,8 +17,8 @@ std::optional<std::uint16_t> PeekRecordSize(BankReader& bank) {
   std::array<std::uint8_t, kImageHeader> header{};
   if (bank.BankRead(header) < header.size()) return std::nullopt;
   bank.BankSkip(-static_cast<std::int16_t>(kImageHeader));
-  const std::uint32_t width = header[0] | (header[1] << 8);
-  const std::uint32_t height = header[2] | (header[3] << 8);
+  const std::uint32_t width = load_u16le(header, 0);
+  const std::uint32_t height = load_u16le(header, 2);
   const std::uint32_t size = kImageHeader + width * height;
   if (size > 0xFFFF) return std::nullopt;
   return static_cast<std::uint16_t>(size);

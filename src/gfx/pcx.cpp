@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/byte_order.h"
 #include "gfx/image_blit.h"
 #include "gfx/pcx_file.h"
 
@@ -57,7 +58,7 @@ void PcxLoader::LoadPcx(std::string_view name) {
   bank_.BankRead(std::span(size).first(2));
   bank_.BankRead(std::span(size).last(2));
   bank_.BankSeek(kPixelData);
-  decode(static_cast<std::uint16_t>(size[0] | (size[1] << 8)), static_cast<std::uint16_t>(size[2] | (size[3] << 8)));
+  decode(load_u16le(size, 0), load_u16le(size, 2));
   bank_.BankClose();
 }
 
