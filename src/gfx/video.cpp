@@ -69,11 +69,12 @@ void VideoUnit::SetWritePage(std::uint8_t page) {
   if (paging_ != Paging::kNone) write_page_ = page;
   switch (paging_) {
     case Paging::kTseng:
-      machine_.out8(kTsengBankPort, page);
+      machine_.out8(Vga::kTsengBank, page);
       break;
     case Paging::kTrident:
       // Bit 1 of the Trident bank register is written inverted.
-      machine_.out16(kSequencerIndex, static_cast<std::uint16_t>(kTridentBankRegister | ((page ^ 0x02) << 8)));
+      machine_.out16(Vga::kSequencerIndex,
+                     static_cast<std::uint16_t>(Vga::kTridentBankRegister | ((page ^ 0x02) << 8)));
       break;
     case Paging::kNone:
       break;
@@ -83,24 +84,24 @@ void VideoUnit::SetWritePage(std::uint8_t page) {
 void VideoUnit::SetDisplayPage(std::uint8_t page) {
   if (paging_ == Paging::kNone) return;
   const auto start = static_cast<std::uint16_t>(page * 0x4000);
-  machine_.out16(kCrtcIndex, static_cast<std::uint16_t>(kCrtcStartHigh | (start & 0xFF00)));
-  machine_.out16(kCrtcIndex, static_cast<std::uint16_t>(kCrtcStartLow | ((start & 0x00FF) << 8)));
+  machine_.out16(Vga::kCrtcIndex, static_cast<std::uint16_t>(Vga::kStartHigh | (start & 0xFF00)));
+  machine_.out16(Vga::kCrtcIndex, static_cast<std::uint16_t>(Vga::kStartLow | ((start & 0x00FF) << 8)));
 }
 
 void VideoUnit::wait_for_retrace() {
-  while ((machine_.in8(kInputStatus) & kRetraceBit) != 0) {
+  while ((machine_.in8(Vga::kInputStatus) & Vga::kRetraceBit) != 0) {
   }
-  while ((machine_.in8(kInputStatus) & kRetraceBit) == 0) {
+  while ((machine_.in8(Vga::kInputStatus) & Vga::kRetraceBit) == 0) {
   }
 }
 
 void VideoUnit::WritePalette(const Palette& palette) {
   wait_for_retrace();
-  machine_.out8(kDacWriteIndex, 0);
+  machine_.out8(Vga::kDacWriteIndex, 0);
   // The slow setting counted the bytes out one by one for DACs that could not
   // keep up with a string output. The bytes, their order and the port time of
   // each are the same either way here, so both settings take this one path.
-  for (const std::uint8_t value : palette) machine_.out8(kDacData, value);
+  for (const std::uint8_t value : palette) machine_.out8(Vga::kDacData, value);
 }
 
 void VideoUnit::ApplyPalette() {
@@ -112,8 +113,8 @@ void VideoUnit::ApplyPalette() {
   regs.bx = 0;
   regs.cx = kGreyCount;
   machine_.int86(kVideoInterrupt, regs);
-  machine_.out8(kDacReadIndex, 0);
-  for (std::uint8_t& value : CurrentPalette) value = machine_.in8(kDacData);
+  machine_.out8(Vga::kDacReadIndex, 0);
+  for (std::uint8_t& value : CurrentPalette) value = machine_.in8(Vga::kDacData);
   TargetPalette = CurrentPalette;
   WorkingPalette = CurrentPalette;
 }

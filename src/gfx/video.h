@@ -16,17 +16,6 @@ class VideoUnit {
  public:
   static constexpr std::uint16_t kWindowSegment = 0xA000;
   static constexpr std::uint16_t kFrameBytes = 320 * 200;
-  static constexpr std::uint16_t kTsengBankPort = 0x3CD;
-  static constexpr std::uint16_t kSequencerIndex = 0x3C4;
-  static constexpr std::uint8_t kTridentBankRegister = 0x0E;
-  static constexpr std::uint16_t kCrtcIndex = 0x3D4;
-  static constexpr std::uint8_t kCrtcStartHigh = 0x0C;
-  static constexpr std::uint8_t kCrtcStartLow = 0x0D;
-  static constexpr std::uint16_t kDacReadIndex = 0x3C7;
-  static constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-  static constexpr std::uint16_t kDacData = 0x3C9;
-  static constexpr std::uint16_t kInputStatus = 0x3DA;
-  static constexpr std::uint8_t kRetraceBit = 0b0000'1000;
   static constexpr std::uint8_t kGuardExitCode = 255;
 
   enum class Paging : std::uint8_t { kTseng = 0, kTrident = 1, kNone = 2 };

@@ -20,14 +20,14 @@ void JoystickUnit::ReadGamePort() {
   std::uint16_t x = 0;
   std::uint16_t y = 0;
   std::uint16_t pass = kFirstPass;
-  machine_.out8(kGamePort, 0);
+  machine_.out8(GamePort::kPort, 0);
   // The buttons come from this one read only; a button bit is 0 while held.
-  const std::uint8_t first = machine_.in8(kGamePort);
+  const std::uint8_t first = machine_.in8(GamePort::kPort);
   for (int b = 0; b < kButtons; ++b) {
     JoystickState[kButtonA1 + b] = (first & (1u << (kFirstButtonBit + b))) == 0 ? 1 : 0;
   }
   for (;;) {
-    const std::uint8_t axes = machine_.in8(kGamePort) & (kAxisX | kAxisY);
+    const std::uint8_t axes = machine_.in8(GamePort::kPort) & (kAxisX | kAxisY);
     if (axes == 0) break;
     x = static_cast<std::uint16_t>(x + ((axes & kAxisX) != 0 ? 1 : 0));
     y = static_cast<std::uint16_t>(y + ((axes & kAxisY) != 0 ? 1 : 0));

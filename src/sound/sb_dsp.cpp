@@ -1,5 +1,7 @@
 #include "sound/sb_dsp.h"
 
+#include "platform/dsp_command.h"
+
 namespace trelk {
 
 namespace {
@@ -18,10 +20,10 @@ SbDsp::SbDsp(Machine& machine, const SettingsRecord& settings) : machine_(machin
 }
 
 void SbDsp::set_ports() {
-  reset_port_ = static_cast<std::uint16_t>(base_port_ + kResetOffset);
-  read_data_port_ = static_cast<std::uint16_t>(base_port_ + kReadDataOffset);
-  write_port_ = static_cast<std::uint16_t>(base_port_ + kWriteOffset);
-  read_status_port_ = static_cast<std::uint16_t>(base_port_ + kReadStatusOffset);
+  reset_port_ = static_cast<std::uint16_t>(base_port_ + SoundCard::kResetOffset);
+  read_data_port_ = static_cast<std::uint16_t>(base_port_ + SoundCard::kReadDataOffset);
+  write_port_ = static_cast<std::uint16_t>(base_port_ + SoundCard::kWriteOffset);
+  read_status_port_ = static_cast<std::uint16_t>(base_port_ + SoundCard::kReadStatusOffset);
 }
 
 void SbDsp::SbInit() {
@@ -35,13 +37,13 @@ std::uint16_t SbDsp::SbResetDsp() {
   machine_.spend(kResetLoopPasses * kResetLoopPassCost);
   machine_.out8(reset_port_, 0);
   for (std::uint16_t left = kResetAttempts; left > 0; --left) {
-    if (machine_.in8(read_data_port_) == kResetAnswer) return left;
+    if (machine_.in8(read_data_port_) == SoundCard::kResetAnswer) return left;
   }
   return 0;
 }
 
 void SbDsp::SbWriteDsp(std::uint8_t value) {
-  for (std::uint32_t busy = 0; machine_.in8(write_port_) & kBusyBit;) {
+  for (std::uint32_t busy = 0; machine_.in8(write_port_) & SoundCard::kBusyBit;) {
     if (++busy == kBusyReadLimit) return;
   }
   machine_.out8(write_port_, value);
@@ -49,28 +51,28 @@ void SbDsp::SbWriteDsp(std::uint8_t value) {
 
 void SbDsp::SbSetRate(std::uint16_t rate_hz) {
   const auto q = static_cast<std::uint16_t>(kMicrosecondsPerSecond / rate_hz);
-  SbWriteDsp(kSetTimeConstant);
+  SbWriteDsp(dsp_command::kTimeConstant);
   SbWriteDsp(static_cast<std::uint8_t>(-q));
 }
 
 void SbDsp::SbStartDma(std::uint8_t page, std::uint16_t address, std::uint16_t dma_length,
                        std::uint16_t block_length) {
   const auto count = static_cast<std::uint16_t>(dma_length - 1);
-  machine_.out8(kDmaMaskPort, kMaskChannel1);
-  machine_.out8(kDmaFlipFlopPort, kMaskChannel1);
-  machine_.out8(kDmaModePort, kAutoInitPlayMode);
-  machine_.out8(kDmaAddressPort, low(address));
-  machine_.out8(kDmaAddressPort, high(address));
-  machine_.out8(kDmaPagePort, page);
-  machine_.out8(kDmaCountPort, low(count));
-  machine_.out8(kDmaCountPort, high(count));
-  machine_.out8(kDmaMaskPort, kUnmaskChannel1);
+  machine_.out8(Dma::kSingleMaskPort, kMaskChannel1);
+  machine_.out8(Dma::kClearFlipFlopPort, kMaskChannel1);
+  machine_.out8(Dma::kModePort, kAutoInitPlayMode);
+  machine_.out8(Dma::kAddressPort, low(address));
+  machine_.out8(Dma::kAddressPort, high(address));
+  machine_.out8(Dma::kPagePort, page);
+  machine_.out8(Dma::kCountPort, low(count));
+  machine_.out8(Dma::kCountPort, high(count));
+  machine_.out8(Dma::kSingleMaskPort, kUnmaskChannel1);
   StartBlock(block_length);
 }
 
 void SbDsp::StartBlock(std::uint16_t length) {
   const auto count = static_cast<std::uint16_t>(length - 1);
-  SbWriteDsp(kSingleCycleOutput);
+  SbWriteDsp(dsp_command::kSingleCycleOutput);
   SbWriteDsp(low(count));
   SbWriteDsp(high(count));
 }

@@ -11,30 +11,11 @@ namespace trelk {
 
 class SbDsp {
  public:
-  static constexpr std::uint16_t kDefaultPort = 0x220;
-  static constexpr std::uint8_t kDefaultIrq = 7;
-  static constexpr std::uint16_t kResetOffset = 0x06;
-  static constexpr std::uint16_t kReadDataOffset = 0x0A;
-  static constexpr std::uint16_t kWriteOffset = 0x0C;
-  static constexpr std::uint16_t kReadStatusOffset = 0x0E;
-  static constexpr std::uint8_t kResetAnswer = 0xAA;
   static constexpr std::uint16_t kResetAttempts = 500;
   // A card that is not there reads FFh, busy for ever: the write gives up.
   static constexpr std::uint32_t kBusyReadLimit = 65'536;
-  static constexpr std::uint8_t kBusyBit = 0b1000'0000;
 
-  static constexpr std::uint8_t kSetTimeConstant = 0x40;
-  static constexpr std::uint8_t kSingleCycleOutput = 0x14;
-  static constexpr std::uint8_t kHaltOutput = 0xD0;
-  static constexpr std::uint8_t kSpeakerOn = 0xD1;
-
-  // The 8237's ports for channel 1 and what the unit writes to them.
-  static constexpr std::uint16_t kDmaAddressPort = 0x02;
-  static constexpr std::uint16_t kDmaCountPort = 0x03;
-  static constexpr std::uint16_t kDmaMaskPort = 0x0A;
-  static constexpr std::uint16_t kDmaModePort = 0x0B;
-  static constexpr std::uint16_t kDmaFlipFlopPort = 0x0C;
-  static constexpr std::uint16_t kDmaPagePort = 0x83;
+  // What the unit writes to the 8237's ports for channel 1.
   static constexpr std::uint8_t kMaskChannel1 = 0b0000'0101;
   static constexpr std::uint8_t kUnmaskChannel1 = 0b0000'0001;
   // Single transfer, address increment, auto-initialise, memory to device, channel 1.
@@ -61,8 +42,8 @@ class SbDsp {
 
   Machine& machine_;
   const SettingsRecord& settings_;
-  std::uint16_t base_port_ = kDefaultPort;
-  std::uint8_t irq_ = kDefaultIrq;  // 0..7, the first 8259 only
+  std::uint16_t base_port_ = SoundCard::kDefaultBase;
+  std::uint8_t irq_ = SoundCard::kDefaultIrq;  // 0..7, the first 8259 only
   std::uint16_t reset_port_ = 0;
   std::uint16_t read_data_port_ = 0;
   std::uint16_t write_port_ = 0;

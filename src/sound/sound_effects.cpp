@@ -87,9 +87,9 @@ void SoundEffects::EffectToneTick() {
 void SoundEffects::sound_speaker(std::uint16_t hz) {
   if (hz <= kInaudibleHz) return;
   const auto divisor = static_cast<std::uint16_t>(kPitInputHz / hz);
-  const std::uint8_t control = machine_.in8(kSpeakerControlPort);
+  const std::uint8_t control = machine_.in8(SystemControlPort::kPort);
   if ((control & kSpeakerBits) == 0) {
-    machine_.out8(kSpeakerControlPort, control | kSpeakerBits);
+    machine_.out8(SystemControlPort::kPort, control | kSpeakerBits);
     machine_.out8(Pit::kControlPort, kChannel2SquareWave);
   }
   machine_.out8(Pit::kChannel2Port, static_cast<std::uint8_t>(divisor));
@@ -97,8 +97,8 @@ void SoundEffects::sound_speaker(std::uint16_t hz) {
 }
 
 void SoundEffects::speaker_off() {
-  const std::uint8_t control = machine_.in8(kSpeakerControlPort);
-  machine_.out8(kSpeakerControlPort, static_cast<std::uint8_t>(control & ~kSpeakerBits));
+  const std::uint8_t control = machine_.in8(SystemControlPort::kPort);
+  machine_.out8(SystemControlPort::kPort, static_cast<std::uint8_t>(control & ~kSpeakerBits));
 }
 
 void SoundEffects::EffectSequenceTick() {

@@ -33,8 +33,8 @@ class SoundEffects final : public EffectTicks {
   // after the last one instead of passing it.
   static constexpr std::size_t kMaxSteps = 254;
   static constexpr std::uint8_t kSequenceChannel = 3;
-  static constexpr std::uint16_t kSpeakerControlPort = 0x61;
-  static constexpr std::uint8_t kSpeakerBits = 0b0000'0011;  // channel 2's gate and its output to the speaker
+  // Channel 2's gate and its output to the speaker.
+  static constexpr std::uint8_t kSpeakerBits = SystemControlPort::kTimer2Gate | SystemControlPort::kSpeakerData;
   static constexpr std::uint8_t kChannel2SquareWave = 0xB6;  // channel 2, low then high byte, mode 3
   static constexpr std::uint32_t kPitInputHz = 1'193'181;
   static constexpr std::uint16_t kInaudibleHz = 18;  // this or less leaves the speaker as it is

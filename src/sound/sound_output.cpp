@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "platform/dsp_command.h"
 #include "platform/pic.h"
 #include "sound/sound_device.h"
 
@@ -62,7 +63,7 @@ void SoundOutput::SoundStart() {
   if (!UsesSoundCard(settings_.SoundDevice)) return;
   const std::int32_t k = settings_.SoundDevice == kHighRate ? kHighRateConstant : kLowRateConstant;
   if (!card_ready()) return;
-  dsp_.SbWriteDsp(SbDsp::kSpeakerOn);
+  dsp_.SbWriteDsp(dsp_command::kSpeakerOn);
   sound_.MasterVolume = kFullVolume;
   const auto rate = static_cast<std::uint16_t>(kMicrosecondsPerSecond / (kMicrosecondsPerSecond / (k * 1024)));
   player_.SetOutputRate(rate);
@@ -115,8 +116,8 @@ void SoundOutput::SoundIrqHandler() {
 
 void SoundOutput::SoundStop() {
   if (!UsesSoundCard(settings_.SoundDevice) || SampleRate == 0) return;
-  dsp_.SbWriteDsp(SbDsp::kHaltOutput);
-  machine_.out8(SbDsp::kDmaMaskPort, SbDsp::kMaskChannel1);
+  dsp_.SbWriteDsp(dsp_command::kHalt);
+  machine_.out8(Dma::kSingleMaskPort, SbDsp::kMaskChannel1);
   set_irq_masked(true);
   machine_.dos().set_vector(irq_vector(), saved_vector_);
   player_.MuteAll();

@@ -16,7 +16,6 @@ namespace trelk {
 
 class SoundOutput {
  public:
-  static constexpr std::uint8_t kFirstIrqVector = 0x08;
   static constexpr std::uint8_t kMaxIrq = 7;  // the first 8259 only
   static constexpr std::uint32_t kProbeBytes = 32'768;
   static constexpr std::uint16_t kRingSlack = 100;  // reserved behind the ring, never played
@@ -49,7 +48,7 @@ class SoundOutput {
   void report(const std::string& line);
   FarPtr place_ring(std::uint16_t ring_length);
   void set_irq_masked(bool masked);
-  std::uint8_t irq_vector() const { return static_cast<std::uint8_t>(kFirstIrqVector + dsp_.irq()); }
+  std::uint8_t irq_vector() const { return static_cast<std::uint8_t>(Pic::kVectorBase + dsp_.irq()); }
 
   Machine& machine_;
   const SettingsRecord& settings_;

@@ -22,15 +22,16 @@ MachineConfig without_card() {
 // stays busy for a number of status reads, and keeps what is written.
 struct FakeDsp : PortDevice {
   FakeDsp(Machine& machine, int answer_after, std::uint32_t busy_reads)
-      : answer_after(answer_after), busy_left(busy_reads),
-        claim(machine.ports(), kBase + SbDsp::kResetOffset,
-              SbDsp::kReadStatusOffset - SbDsp::kResetOffset + 1, *this) {}
+      : answer_after(answer_after),
+        busy_left(busy_reads),
+        claim(machine.ports(), kBase + SoundCard::kResetOffset,
+              SoundCard::kReadStatusOffset - SoundCard::kResetOffset + 1, *this) {}
 
   std::uint8_t in8(std::uint16_t port) override {
     switch (port - kBase) {
-      case SbDsp::kReadDataOffset:
-        return ++data_reads == answer_after ? SbDsp::kResetAnswer : 0xFF;
-      case SbDsp::kWriteOffset:
+      case SoundCard::kReadDataOffset:
+        return ++data_reads == answer_after ? SoundCard::kResetAnswer : 0xFF;
+      case SoundCard::kWriteOffset:
         ++status_reads;
         if (busy_left == 0) return 0x7F;
         --busy_left;
@@ -40,8 +41,8 @@ struct FakeDsp : PortDevice {
     }
   }
   void out8(std::uint16_t port, std::uint8_t value) override {
-    if (port - kBase == SbDsp::kResetOffset) resets.push_back(value);
-    if (port - kBase == SbDsp::kWriteOffset) written.push_back(value);
+    if (port - kBase == SoundCard::kResetOffset) resets.push_back(value);
+    if (port - kBase == SoundCard::kWriteOffset) written.push_back(value);
   }
 
   int answer_after;
@@ -93,8 +94,8 @@ TEST(SbDsp, TakesItsPortsFromTheSettings) {
     Machine machine(config);
     const SettingsRecord settings = card_at(c.settings, 5);
     SbDsp unit(machine, settings);
-    EXPECT_EQ(unit.base_port(), SbDsp::kDefaultPort) << "before SbInit";
-    EXPECT_EQ(unit.irq(), SbDsp::kDefaultIrq) << "before SbInit";
+    EXPECT_EQ(unit.base_port(), SoundCard::kDefaultBase) << "before SbInit";
+    EXPECT_EQ(unit.irq(), SoundCard::kDefaultIrq) << "before SbInit";
     unit.SbInit();
     EXPECT_EQ(unit.irq(), 5) << c.what;
     EXPECT_EQ(unit.read_status_port(), c.settings + 0x0E) << c.what;
@@ -188,12 +189,12 @@ TEST(SbDsp, StartDmaProgramsTheControllerInItsOrder) {
     unit.SbInit();
     std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
     machine.ports().set_watch([&](std::uint16_t port, std::uint8_t value, bool write) {
-      const bool dsp_write = port == kBase + SbDsp::kWriteOffset;
+      const bool dsp_write = port == kBase + SoundCard::kWriteOffset;
       if (!write || (port > 0x0F && port != 0x83 && !dsp_write)) return;
       writes.emplace_back(port, port == 0x0C ? 0 : value);  // any value clears the flip-flop
     });
     unit.SbStartDma(page, 0xFC10, 984, 328);
-    constexpr std::uint16_t kDsp = kBase + SbDsp::kWriteOffset;
+    constexpr std::uint16_t kDsp = kBase + SoundCard::kWriteOffset;
     const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {
         {0x0A, 0x05}, {0x0C, 0},    {0x0B, 0x59}, {0x02, 0x10}, {0x02, 0xFC}, {0x83, page},
         {0x03, 0xD7}, {0x03, 0x03}, {0x0A, 0x01}, {kDsp, 0x14}, {kDsp, 0x47}, {kDsp, 0x01}};
@@ -212,7 +213,7 @@ TEST(SbDsp, DrivesTheCardThroughOneBlock) {
   std::vector<std::uint8_t> ring(492, 0x33);
   machine.memory().copy_in(FarPtr::normalized(0x30000), ring);
   EXPECT_EQ(unit.SbResetDsp(), 500);
-  unit.SbWriteDsp(SbDsp::kSpeakerOn);
+  unit.SbWriteDsp(dsp_command::kSpeakerOn);
   unit.SbSetRate(8196);
   unit.SbStartDma(0x03, 0x0000, 492, 164);
   machine.idle_until(machine.now() + ticks_from_ms(100));

@@ -23,7 +23,7 @@ struct PlayedSample {
 struct Rig {
   explicit Rig(std::uint8_t device) {
     settings.SoundDevice = device;
-    machine.out8(SoundEffects::kSpeakerControlPort, 0);
+    machine.out8(SystemControlPort::kPort, 0);
   }
 
   // One timer tick: both steps, as the timer runs them.
@@ -97,9 +97,9 @@ TEST(SoundEffects, SpeakerSoundsEachTonePerTickAndSwitchesTheLastOneOff) {
 
 TEST(SoundEffects, FirstTickOfTheProgramSwitchesTheSpeakerOff) {
   Rig rig(0);
-  rig.machine.out8(SoundEffects::kSpeakerControlPort, 0b1000'0011);
+  rig.machine.out8(SystemControlPort::kPort, 0b1000'0011);
   rig.tick();
-  EXPECT_EQ(rig.machine.in8(SoundEffects::kSpeakerControlPort), 0b1000'0000);
+  EXPECT_EQ(rig.machine.in8(SystemControlPort::kPort), 0b1000'0000);
 }
 
 TEST(SoundEffects, EffectsThatDoNotExistChangeNothing) {
@@ -130,16 +130,15 @@ TEST(SoundEffects, OtherDevicesStepTheListInSilence) {
     Rig rig(c.device);
     rig.tick();
     rig.effects.StartEffect(0, 64, 0, 1);
-    rig.machine.out8(SoundEffects::kSpeakerControlPort, SoundEffects::kSpeakerBits);
+    rig.machine.out8(SystemControlPort::kPort, SoundEffects::kSpeakerBits);
     const std::uint32_t divisor = rig.machine.pit().divisor(2);
     for (int i = 0; i < 3; ++i) {
       rig.tick();
       EXPECT_EQ(rig.machine.pit().divisor(2), divisor) << int{c.device};
-      EXPECT_EQ(rig.machine.in8(SoundEffects::kSpeakerControlPort), SoundEffects::kSpeakerBits) << int{c.device};
+      EXPECT_EQ(rig.machine.in8(SystemControlPort::kPort), SoundEffects::kSpeakerBits) << int{c.device};
     }
     rig.tick();
-    EXPECT_EQ(rig.machine.in8(SoundEffects::kSpeakerControlPort),
-              c.switched_off_at_end ? 0 : SoundEffects::kSpeakerBits)
+    EXPECT_EQ(rig.machine.in8(SystemControlPort::kPort), c.switched_off_at_end ? 0 : SoundEffects::kSpeakerBits)
         << int{c.device};
   }
 }
@@ -152,7 +151,7 @@ TEST(SoundEffects, CardPlaysTheEffectsSampleOrNothingWithoutOne) {
     rig.effects.StartEffect(1, 40, -3, 6);   // no sample
     rig.effects.StartEffect(1, 40, -3, 200);  // beyond the table
     EXPECT_EQ(rig.played, (std::vector<PlayedSample>{{0, 1, 40, -3, 0x3000}})) << int{device};
-    rig.machine.out8(SoundEffects::kSpeakerControlPort, 0);
+    rig.machine.out8(SystemControlPort::kPort, 0);
     rig.tick();
     rig.tick();
     EXPECT_EQ(rig.speaker(), 0u) << "the card's effects leave the speaker alone";

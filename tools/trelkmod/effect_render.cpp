@@ -47,8 +47,8 @@ class Listener final : public HostLink {
 struct Units : PlayerUnits {
   Units(const fs::path& dir, bool card, Listener& listener)
       : PlayerUnits(dir, card ? kCardDevice : kSpeakerDevice, card) {
-    settings.SbPort = SbDsp::kDefaultPort;
-    settings.SbIrq = SbDsp::kDefaultIrq;
+    settings.SbPort = SoundCard::kDefaultBase;
+    settings.SbIrq = SoundCard::kDefaultIrq;
     machine.set_host(&listener);
   }
 
