@@ -46,7 +46,7 @@ Machine::Machine(MachineConfig config)
   ports_.out8(Pic::kMaskPort, kBootIrqMask);
 }
 
-void Machine::service() {
+void Machine::service_due() {
   vga_.notice_retrace();
   for (;;) {
     // A handler spends time too: what fell due meanwhile runs before the next delivery.
@@ -56,7 +56,7 @@ void Machine::service() {
     const auto vector = pic_.acknowledge();
     if (!vector) {
       // The mouse driver's own interrupt, last: its events go to the event routine.
-      if (mouse_) mouse_->deliver_events();
+      if (mouse_ && mouse_->has_events()) mouse_->deliver_events();
       return;
     }
     Registers regs;

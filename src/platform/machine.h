@@ -93,7 +93,10 @@ class Machine {
   Ticks now() const { return clock_.now(); }
 
   // Runs due events and delivers pending interrupts while the flag allows.
-  void service();
+  // Most safe points find nothing to do, so that is found out inline.
+  void service() {
+    if (something_due()) service_due();
+  }
 
   std::uint8_t in8(std::uint16_t port);
   void out8(std::uint16_t port, std::uint8_t value);
@@ -122,6 +125,12 @@ class Machine {
   void present();
 
  private:
+  bool something_due() const {
+    const Ticks now = clock_.now();
+    if (now >= scheduler_.next_due() || now >= vga_.next_retrace()) return true;
+    return cpu_.interrupts_enabled() && (pic_.deliverable() || (mouse_ && mouse_->has_events()));
+  }
+  void service_due();
   void advance_to(Ticks t);
   Ticks next_wake() const;
   void fit_devices(const MachineConfig& config);

@@ -135,7 +135,7 @@ void MouseDriver::set_buttons(std::uint8_t held) {
 }
 
 void MouseDriver::deliver_events() {
-  if (delivering_ || pending_ == 0) return;
+  if (!has_events()) return;
   const std::uint16_t events = pending_ & event_mask_;
   pending_ = 0;
   if (events == 0 || routine_.is_null()) return;

@@ -41,6 +41,8 @@ class MouseDriver {
   // Calls the event routine if events wait for it; a safe point with the
   // interrupt flag set calls this.
   void deliver_events();
+  // Whether deliver_events would call the event routine or drop events.
+  bool has_events() const { return pending_ != 0 && !delivering_; }
 
   int x() const { return x_; }
   int y() const { return y_; }

@@ -19,22 +19,14 @@ Pic::Pic(PortBus& bus) : claim_(bus, kCommandPort, 2, *this) {}
 
 void Pic::raise(int irq) { requests_ |= static_cast<std::uint8_t>(1u << (irq & 7)); }
 
-std::optional<int> Pic::deliverable_irq() const {
-  // Fully nested: the highest level in service holds back itself and every
-  // level below it, so only the levels above the lowest set in-service bit pass.
-  const unsigned above_service = in_service_ == 0 ? 0xFFu : (in_service_ & (0u - in_service_)) - 1u;
-  const unsigned ready = requests_ & ~unsigned{mask_} & above_service;
-  if (ready == 0) return std::nullopt;
-  return std::countr_zero(ready);
-}
-
 std::optional<std::uint8_t> Pic::acknowledge() {
-  const auto irq = deliverable_irq();
-  if (!irq) return std::nullopt;
-  const std::uint8_t bit = static_cast<std::uint8_t>(1u << *irq);
+  const unsigned ready = ready_levels();
+  if (ready == 0) return std::nullopt;
+  const int irq = std::countr_zero(ready);
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
   requests_ &= static_cast<std::uint8_t>(~bit);
   in_service_ |= bit;
-  return static_cast<std::uint8_t>(vector_base_ + *irq);
+  return static_cast<std::uint8_t>(vector_base_ + irq);
 }
 
 std::uint8_t Pic::in8(std::uint16_t port) {

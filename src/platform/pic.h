@@ -23,6 +23,8 @@ class Pic : public PortDevice {
   // The vector of the highest-priority request that is unmasked and above
   // everything in service, which then moves into service; nothing otherwise.
   std::optional<std::uint8_t> acknowledge();
+  // Whether acknowledge() would give a vector now.
+  bool deliverable() const { return ready_levels() != 0; }
 
   std::uint8_t mask() const { return mask_; }
   std::uint8_t in_service() const { return in_service_; }
@@ -32,7 +34,13 @@ class Pic : public PortDevice {
   void out8(std::uint16_t port, std::uint8_t value) override;
 
  private:
-  std::optional<int> deliverable_irq() const;
+  // The requests that are unmasked and above everything in service. Fully
+  // nested: the highest level in service holds back itself and every level
+  // below it, so only the levels above the lowest set in-service bit pass.
+  unsigned ready_levels() const {
+    const unsigned above_service = in_service_ == 0 ? 0xFFu : (in_service_ & (0u - in_service_)) - 1u;
+    return requests_ & ~unsigned{mask_} & above_service;
+  }
   void command(std::uint8_t value);
 
   PortClaim claim_;

@@ -16,10 +16,6 @@ void Scheduler::cancel(EventId id) {
   due_of_.erase(it);
 }
 
-Ticks Scheduler::next_due() const {
-  return events_.empty() ? kNever : events_.begin()->first.first;
-}
-
 bool Scheduler::run_one_due(Ticks now) {
   if (events_.empty() || events_.begin()->first.first > now) return false;
   auto node = events_.extract(events_.begin());

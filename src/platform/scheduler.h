@@ -21,7 +21,7 @@ class Scheduler {
   // Events due at the same time run in the order they were scheduled.
   EventId schedule(Ticks at, Action action);
   void cancel(EventId id);
-  Ticks next_due() const;
+  Ticks next_due() const { return events_.empty() ? kNever : events_.begin()->first.first; }
   // Runs one event due at or before `now`; false when none is due.
   bool run_one_due(Ticks now);
 

@@ -123,11 +123,11 @@ std::uint8_t Vga::poll_input_status() {
   return status;
 }
 
-void Vga::notice_retrace() {
+void Vga::retrace_began() {
   const Ticks now = clock_.now();
-  if (now < nth_event(next_retrace_, kRefreshHz)) return;
   next_retrace_ = now * kRefreshHz / kTicksPerSecond;
   while (nth_event(next_retrace_, kRefreshHz) <= now) ++next_retrace_;
+  next_retrace_at_ = nth_event(next_retrace_, kRefreshHz);
   if (wiring_.picture_changed) wiring_.picture_changed();
 }
 

@@ -93,9 +93,11 @@ class Vga : public PortDevice, public MemoryWindow {
   bool screen_off() const;
   SvgaCard card() const { return card_; }
   // A safe point: tells `picture_changed` once if a retrace began since the last call.
-  void notice_retrace();
+  void notice_retrace() {
+    if (clock_.now() >= next_retrace_at_) retrace_began();
+  }
   // When the next retrace begins that `notice_retrace` has not told yet.
-  Ticks next_retrace() const { return nth_event(next_retrace_, kRefreshHz); }
+  Ticks next_retrace() const { return next_retrace_at_; }
   // Goes up whenever the picture may have changed (video memory written,
   // DAC, CRTC or sequencer registers, mode); the same value, the same picture.
   std::uint64_t picture_version() const { return changes_ + dac_.changes(); }
@@ -122,6 +124,7 @@ class Vga : public PortDevice, public MemoryWindow {
   std::uint8_t input_status(Ticks now) const;
   Ticks next_retrace_edge(Ticks now) const;
   std::uint8_t poll_input_status();
+  void retrace_began();
   void write_sequencer(std::uint8_t value);
   void set_banks(int write_bank, int read_bank);
   void charge(std::size_t bytes);
@@ -153,6 +156,7 @@ class Vga : public PortDevice, public MemoryWindow {
   std::int64_t bus_bytes_ = 0;  // bytes moved through the window so far
   std::uint64_t changes_ = 0;
   std::int64_t next_retrace_ = 0;  // the first retrace not yet noticed
+  Ticks next_retrace_at_ = 0;      // and its time
 };
 
 }  // namespace trelk
