@@ -1,5 +1,7 @@
 #include "platform/dma.h"
 
+#include <algorithm>
+
 namespace trelk {
 
 namespace {
@@ -21,11 +23,31 @@ bool Dma::auto_initialise() const { return (mode_ & kAutoInitialiseBit) != 0; }
 
 std::uint32_t Dma::linear_address() const { return std::uint32_t{page_} << 16 | current_address_; }
 
-std::optional<std::uint8_t> Dma::read_for_device() {
-  if (masked_ || (mode_ & kTransferBits) != kReadTransfer) return std::nullopt;
-  const std::uint8_t byte = memory_.read8(FarPtr::normalized(linear_address() & 0xF'FFFF));
-  current_address_ = static_cast<std::uint16_t>((mode_ & kDecrementBit) ? current_address_ - 1 : current_address_ + 1);
-  if (current_count_-- == 0) {  // terminal count
+bool Dma::reading() const { return !masked_ && (mode_ & kTransferBits) == kReadTransfer; }
+
+std::size_t Dma::read_for_device(std::span<std::uint8_t> out) {
+  std::size_t taken = 0;
+  while (taken < out.size() && reading()) taken += read_run(out.subspan(taken));
+  return taken;
+}
+
+// The bytes up to the terminal count or the page's edge, whichever comes first.
+std::size_t Dma::read_run(std::span<std::uint8_t> out) {
+  const bool down = (mode_ & kDecrementBit) != 0;
+  const std::size_t to_edge = down ? std::size_t{current_address_} + 1 : 0x10000 - current_address_;
+  const std::size_t n = std::min({out.size(), std::size_t{current_count_} + 1, to_edge});
+  const auto lowest = static_cast<std::uint16_t>(down ? current_address_ - (n - 1) : current_address_);
+  const auto bytes = memory_.read_span({static_cast<std::uint16_t>((page_ & 0x0F) << 12), lowest}, n);
+  if (down) {
+    std::reverse_copy(bytes.begin(), bytes.end(), out.begin());
+  } else {
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+  }
+  const auto moved = static_cast<std::uint16_t>(n);
+  current_address_ = static_cast<std::uint16_t>(down ? current_address_ - moved : current_address_ + moved);
+  const bool terminal_count = n == std::size_t{current_count_} + 1;
+  current_count_ = static_cast<std::uint16_t>(current_count_ - moved);
+  if (terminal_count) {
     if (auto_initialise()) {
       current_address_ = base_address_;
       current_count_ = base_count_;
@@ -33,7 +55,7 @@ std::optional<std::uint8_t> Dma::read_for_device() {
       masked_ = true;
     }
   }
-  return byte;
+  return n;
 }
 
 void Dma::write_word(std::uint16_t& base, std::uint16_t& current, std::uint8_t value) {

@@ -5,8 +5,9 @@
 // page); a transfer of count + 1 bytes ends at terminal count, where an
 // auto-initialising channel starts again from its base address and count and
 // any other one masks itself. Ports of the other channels are not decoded.
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <span>
 
 #include "platform/memory.h"
 #include "platform/port_bus.h"
@@ -30,9 +31,11 @@ class Dma : public PortDevice {
   Dma(const Dma&) = delete;
   Dma& operator=(const Dma&) = delete;
 
-  // The device on channel 1 takes the next byte from memory: nothing while the
-  // channel is masked or not set for a transfer from memory to the device.
-  std::optional<std::uint8_t> read_for_device();
+  // The device on channel 1 takes the next bytes from memory into `out`, as
+  // many as the channel gives: none while it is masked or not set for a
+  // transfer from memory to the device, and none after a terminal count that
+  // masks it. Returns how many it took.
+  std::size_t read_for_device(std::span<std::uint8_t> out);
 
   bool masked() const { return masked_; }
   bool auto_initialise() const;
@@ -46,6 +49,8 @@ class Dma : public PortDevice {
   void write_word(std::uint16_t& base, std::uint16_t& current, std::uint8_t value);
   std::uint8_t read_word(std::uint16_t value);
   void set_mode(std::uint8_t value);
+  bool reading() const;
+  std::size_t read_run(std::span<std::uint8_t> out);
 
   Memory& memory_;
   PortClaim channel_claim_;

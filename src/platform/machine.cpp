@@ -68,11 +68,11 @@ void Machine::fit_devices(const MachineConfig& config) {
   if (config.sound_card) {
     const int irq = config.sound_card->irq;
     sound_card_.emplace(ports_, clock_, scheduler_, config.sound_card->port,
-                        SoundCard::Wiring{[this] { return dma_.read_for_device(); },
+                        SoundCard::Wiring{[this](std::span<std::uint8_t> out) { return dma_.read_for_device(out); },
                                           [this, irq] { pic_.raise(irq); },
-                                          [this](Ticks at, std::uint8_t sample) {
-                                            mixer_.card_sample(at, sample);
-                                            card_bytes_.push_back(sample);
+                                          [this](std::span<const Ticks> at, std::span<const std::uint8_t> samples) {
+                                            mixer_.card_samples(at, samples);
+                                            card_bytes_.insert(card_bytes_.end(), samples.begin(), samples.end());
                                           },
                                           [this](Ticks at, bool on) { mixer_.card_output(at, on); }});
   }

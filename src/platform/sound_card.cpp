@@ -1,5 +1,7 @@
 #include "platform/sound_card.h"
 
+#include <array>
+
 namespace trelk {
 
 namespace {
@@ -8,6 +10,7 @@ constexpr std::uint16_t kPortCount = SoundCard::kReadStatusOffset - SoundCard::k
 constexpr std::uint8_t kUndrivenBits = 0b0111'1111;  // status bits the DSP leaves floating high
 constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr std::uint32_t kTimeConstantBase = 256;
+constexpr std::size_t kSamplesAtOnce = 256;  // a retrace's worth at the highest rates
 }  // namespace
 
 SoundCard::SoundCard(PortBus& bus, Clock& clock, Scheduler& scheduler, std::uint16_t base, Wiring wiring)
@@ -23,12 +26,22 @@ Ticks SoundCard::sample_time(std::uint32_t k) const {
   return block_start_ + nth_event(std::int64_t{k} * block_period_us_, kMicrosecondsPerSecond);
 }
 
+// The DMA channel gives the samples due in one go; once it gives none (masked
+// at its terminal count) it gives none for the rest of the block.
 void SoundCard::render_to(Ticks t) {
-  while (playing_ && next_sample_ < block_length_ && sample_time(next_sample_) <= t) {
-    const Ticks at = sample_time(next_sample_);
-    ++next_sample_;
-    const auto sample = wiring_.dma_read ? wiring_.dma_read() : std::nullopt;
-    if (sample && wiring_.played) wiring_.played(at, *sample);
+  std::array<Ticks, kSamplesAtOnce> at;
+  std::array<std::uint8_t, kSamplesAtOnce> samples;
+  while (playing_) {
+    std::size_t due = 0;
+    while (due < kSamplesAtOnce && next_sample_ + due < block_length_) {
+      at[due] = sample_time(next_sample_ + static_cast<std::uint32_t>(due));
+      if (at[due] > t) break;
+      ++due;
+    }
+    if (due == 0) return;
+    next_sample_ += static_cast<std::uint32_t>(due);
+    const std::size_t taken = wiring_.dma_read ? wiring_.dma_read(std::span(samples).first(due)) : 0;
+    if (taken > 0 && wiring_.played) wiring_.played(std::span(at).first(taken), std::span(samples).first(taken));
   }
 }
 

@@ -6,9 +6,10 @@
 // microseconds (command 40h; a new one applies from the next block), and raises the card's IRQ line when the block
 // has ended. The line stays up until the read status port is read, so a block
 // that ends before the last one was acknowledged gives no new interrupt.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/dsp_command.h"
@@ -30,9 +31,11 @@ class SoundCard : public PortDevice {
   static constexpr int kDefaultIrq = 7;
 
   struct Wiring {
-    std::function<std::optional<std::uint8_t>()> dma_read;  // the next byte of DMA channel 1
+    // The next bytes of DMA channel 1 into `out`: how many the channel gave.
+    std::function<std::size_t(std::span<std::uint8_t> out)> dma_read;
     std::function<void()> raise_irq;
-    std::function<void(Ticks at, std::uint8_t sample)> played;  // a sample reached the DAC
+    // Samples reached the DAC, sample i at at[i].
+    std::function<void(std::span<const Ticks> at, std::span<const std::uint8_t> samples)> played;
     std::function<void(Ticks at, bool on)> speaker;             // the output switched on or off
   };
 

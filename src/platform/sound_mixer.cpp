@@ -18,6 +18,10 @@ void SoundMixer::card_sample(Ticks at, std::uint8_t sample) {
   set_card_level(at);
 }
 
+void SoundMixer::card_samples(std::span<const Ticks> at, std::span<const std::uint8_t> samples) {
+  for (std::size_t i = 0; i < samples.size(); ++i) card_sample(at[i], samples[i]);
+}
+
 void SoundMixer::card_output(Ticks at, bool on) {
   card_on_ = on;
   set_card_level(at);

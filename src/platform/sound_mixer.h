@@ -7,6 +7,7 @@
 // without aliasing into silence. A power of two of ticks keeps the mean a
 // shift: there is no division per sample.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/clock.h"
@@ -25,6 +26,8 @@ class SoundMixer {
 
   // The DAC takes a new 8-bit unsigned sample (80h is silence).
   void card_sample(Ticks at, std::uint8_t sample);
+  // Sample i at at[i], in time order.
+  void card_samples(std::span<const Ticks> at, std::span<const std::uint8_t> samples);
   // The card's output is switched on or off (DSP commands D1h, reset).
   void card_output(Ticks at, bool on);
   // PIT channel 2 and port 61h, as the PIT reports them after a change.

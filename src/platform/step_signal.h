@@ -3,8 +3,9 @@
 // speaker cone does. Sources set new values at their times; the mixer walks
 // consecutive intervals, which consumes the changes it has passed.
 #include <algorithm>
-#include <deque>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -17,11 +18,10 @@ class StepSignal {
   // before the end of the last interval walked is taken as that time.
   void set(Ticks at, const Value& value) {
     at = std::max(at, consumed_);
-    if (!changes_.empty()) at = std::max(at, changes_.back().first);
-    if (!changes_.empty() && changes_.back().first == at) {
-      changes_.back().second = value;
-    } else {
+    if (changes_.empty() || changes_.back().first < at) {
       changes_.emplace_back(at, value);
+    } else {
+      changes_.back().second = value;
     }
   }
 
@@ -33,23 +33,38 @@ class StepSignal {
     from = std::max(from, consumed_);
     if (to <= from) return;
     Ticks t = from;
-    while (!changes_.empty() && changes_.front().first < to) {
-      auto [at, next] = std::move(changes_.front());
-      changes_.pop_front();
+    for (; next_ < changes_.size() && changes_[next_].first < to; ++next_) {
+      auto& [at, value] = changes_[next_];
       if (at > t) {
         visit(value_, t, at);
         t = at;
       }
-      value_ = std::move(next);
+      value_ = std::move(value);
     }
+    forget_consumed();
     visit(value_, t, to);
     consumed_ = to;
   }
 
  private:
+  // The mixer walks a sample at a time: the changes passed go when all are
+  // passed, or when they are most of what is kept.
+  void forget_consumed() {
+    if (next_ == changes_.size()) {
+      changes_.clear();
+      next_ = 0;
+    } else if (next_ >= kForgetAfter && next_ * 2 >= changes_.size()) {
+      changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
+      next_ = 0;
+    }
+  }
+
+  static constexpr std::size_t kForgetAfter = 1024;
+
   Value value_{};  // the value at `consumed_`
   Ticks consumed_ = 0;
-  std::deque<std::pair<Ticks, Value>> changes_;  // in time order, all at or after consumed_
+  std::vector<std::pair<Ticks, Value>> changes_;  // in time order; from changes_[next_] on not passed yet
+  std::size_t next_ = 0;
 };
 
 }  // namespace trelk

@@ -92,6 +92,53 @@ TEST(Dma, ChannelWithoutAutoInitialiseMasksItselfAtTerminalCount) {
   EXPECT_TRUE(machine.dma().masked());
 }
 
+// The device takes the bytes due in one go: a read may end a transfer and
+// start it again (auto-initialise), count down, and wrap at the page's edge
+// either way, and the channel's state after it is the same as after reading
+// the bytes one by one.
+TEST(Dma, ReadsInPiecesAcrossTheTerminalCountAndThePageEdge) {
+  struct Case {
+    const char* what;
+    std::uint8_t mode;
+    std::uint32_t linear;
+    std::uint16_t length;
+    std::vector<std::size_t> pieces;
+    std::vector<std::uint32_t> from;  // where each byte read comes from
+    bool masked_after;
+  };
+  constexpr std::uint8_t kAuto = 0b0101'1001;      // single, increment, auto-initialise, read, channel 1
+  constexpr std::uint8_t kOnce = 0b0100'1001;      // the same without auto-initialise
+  constexpr std::uint8_t kOnceDown = 0b0110'1001;  // counting down
+  const std::vector<Case> cases = {
+      {"a ring read past its end starts again", kAuto, 0x3'0004, 3, {2, 5}, {0x3'0004, 0x3'0005, 0x3'0006, 0x3'0004,
+                                                                              0x3'0005, 0x3'0006, 0x3'0004}, false},
+      {"up across the page's edge", kOnce, 0x3'FFFE, 4, {1, 6}, {0x3'FFFE, 0x3'FFFF, 0x3'0000, 0x3'0001}, true},
+      {"down across the page's bottom", kOnceDown, 0x3'0001, 4, {3, 3}, {0x3'0001, 0x3'0000, 0x3'FFFF, 0x3'FFFE},
+       true},
+      {"a page above 0Fh wraps at 1 MiB", kOnce, 0x13'0010, 2, {2}, {0x3'0010, 0x3'0011}, true},
+  };
+  for (const Case& c : cases) {
+    Machine machine({});
+    for (const std::uint32_t linear : {0x2'FFF0u, 0x3'0000u, 0x3'FFF0u}) {
+      machine.memory().copy_in(FarPtr::normalized(linear), pattern(32, static_cast<std::uint8_t>(linear >> 4)));
+    }
+    testing::start_dma(machine, c.linear, c.length);
+    machine.out8(Dma::kModePort, c.mode);
+    std::vector<std::uint8_t> read;
+    for (const std::size_t piece : c.pieces) {
+      std::vector<std::uint8_t> out(piece);
+      out.resize(machine.dma().read_for_device(out));
+      read.insert(read.end(), out.begin(), out.end());
+    }
+    std::vector<std::uint8_t> expected;
+    for (const std::uint32_t linear : c.from) expected.push_back(machine.memory().read8(FarPtr::normalized(linear)));
+    EXPECT_EQ(read, expected) << c.what;
+    EXPECT_EQ(machine.dma().masked(), c.masked_after) << c.what;
+    std::vector<std::uint8_t> more(1);
+    EXPECT_EQ(machine.dma().read_for_device(more), c.masked_after ? 0u : 1u) << c.what;
+  }
+}
+
 TEST(Dma, AddressAndCountReadBackThroughTheFlipFlop) {
   Machine machine({});
   testing::start_dma(machine, 0x4'1234, 0x0100);

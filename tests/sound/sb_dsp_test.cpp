@@ -172,8 +172,12 @@ TEST(SbDsp, StartDmaSetsChannelOneOverTheRingAndStartsOneBlock) {
   EXPECT_FALSE(dma.masked());
   EXPECT_TRUE(dma.auto_initialise());
   EXPECT_EQ(dma.linear_address(), kRing);
-  std::vector<std::uint8_t> read;
-  for (std::size_t i = 0; i < 2 * ring.size(); ++i) read.push_back(dma.read_for_device().value_or(0));
+  std::vector<std::uint8_t> read(2 * ring.size());
+  std::size_t taken = 0;
+  for (const std::size_t piece : {1, 700, 600, 667}) {
+    ASSERT_EQ(dma.read_for_device(std::span(read).subspan(taken, piece)), piece);
+    taken += piece;
+  }
   for (std::size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], ring[i % ring.size()]) << "byte " << i;
 }
 
