@@ -6,17 +6,22 @@
 #   start   start to the first frame: headless, the program that ends at once;
 #           in a window, the first picture on the screen (bench/probe)
 #   memory  peak resident memory of a whole run
-#   waiting host CPU (all threads) while the program waits for a key
+#   waiting host CPU (all threads) while the program waits for a key, in a
+#           window without and with a sound device
+#   window  a whole demo run in a window with sound: CPU and peak memory
 #   bench/goals.sh BIN_DIR
 # Needs nasm and dosbox; a window needs a display: DISPLAY, or Xvfb started
-# here on display :${TRELK_BENCH_DISPLAY:-99}.
+# here on display :${TRELK_BENCH_DISPLAY:-99}. The sound device is a
+# PulseAudio server of the script's own with a null sink.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 xvfb_pid=
+pulse_pid=
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid"
+  [ -n "$pulse_pid" ] && kill "$pulse_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,6 +32,15 @@ if [ -z "${DISPLAY:-}" ]; then
   xvfb_pid=$!
   sleep 1
 fi
+
+# A sound device that plays into nothing, at the pace of a real one.
+mkdir -p "$work/pulse"
+HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/run \
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes -L module-null-sink \
+  -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >/dev/null 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+with_sound() { PULSE_SERVER=unix:$work/pulse/native SDL_AUDIODRIVER=pulseaudio "$@"; }
 
 # The DOS side: a folder with the programs and a DOSBox set-up that runs one.
 mkdir -p "$work/dos"
@@ -79,6 +93,9 @@ for run in "no key (the name entry waits it out)|-RUN" "a name typed|--keys $wor
   rm -rf "$work/rec"
   best=$(for _ in 1 2 3 4 5; do fresh_demo; wall_ms gameover --headless $args; done | sort -g | head -1)
   row "${run%%|*}" "$(printf '%.1f' "$machine_s")" "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")"
+  # Recorded, as ./run demo does, into the folder of the run before (its older recording goes).
+  best=$(for _ in 1 2 3 4 5; do fresh_demo; wall_ms gameover --headless --record "$work/rec" $args; done | sort -g | head -1)
+  row "  the same, recorded" "" "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")"
 done
 row "DOSBox (paced to the wall clock)" "" "1"
 echo
@@ -154,6 +171,20 @@ cpu_row "ours, headless real time: the name entry" waiting --headless --realtime
 cpu_row "ours, headless real time: the table" waiting --headless --realtime CHEAT 0 -RUN
 cpu_row "ours, window: the name entry" waiting -RUN
 cpu_row "ours, window: the table" waiting CHEAT 0 -RUN
+cpu_row "ours, window, sound (PulseAudio): the name entry" with_sound waiting -RUN
+cpu_row "ours, window, sound (PulseAudio): the table" with_sound waiting CHEAT 0 -RUN
 dosbox_poll() { HOME=$work cpu_between 3 8 command dosbox -conf "$work/$1"; }
 cpu_row "DOSBox, window: POLL.COM, cycles=auto" dosbox_poll poll.conf
 cpu_row "DOSBox, window: POLL.COM, cycles=max" dosbox_poll poll-max.conf
+echo
+
+echo "## A whole demo run in a window with sound (PulseAudio), a name typed (13.2 s)"
+row "run" "% of a core" "peak MB"
+whole_window() {  # CPU of the process over its wall time, and its peak memory
+  fresh_demo
+  with_sound /usr/bin/time -f '%U %S %e %M' "$bin/gameover" --keys "$work/keys" -RUN 2>&1 >/dev/null | tail -1 |
+    awk '{printf "%.2f %.1f\n", ($1 + $2) * 100 / $3, $4 / 1024}'
+}
+t=$(repeat 3 whole_window)
+row "ours (median of 3)" "$(cut -d' ' -f1 <<< "$t" | median 2)" "$(cut -d' ' -f2 <<< "$t" | median 1)"
+row "  range" "$(cut -d' ' -f1 <<< "$t" | range 2)" "$(cut -d' ' -f2 <<< "$t" | range 1)"

@@ -1,16 +1,21 @@
 // What presenting costs the host: capturing the displayed 320x200 picture,
-// mixing a machine second of sound card and speaker, and recording a fade
-// (a new picture at every retrace, each one a PNG). The recorder must keep a
+// mixing a machine second of sound card and speaker, converting it to a
+// device's rate (the window's converter beside the recording's), and
+// recording a fade (a new picture at every retrace, each one a PNG). The recorder must keep a
 // headless run well above real time: goal, under 0.1 host seconds per machine
 // second of fading. The figures are in bench/README.md.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "host/audio_resampler.h"
 #include "host/headless_host.h"
+#include "host/polyphase_resampler.h"
 #include "host/recorder.h"
 #include "platform/machine.h"
 
@@ -41,6 +46,43 @@ void BM_MixMachineSecond(benchmark::State& state) {
     mixer.speaker(0, trelk::SpeakerState{true, true, 3, 1193, 0});
     std::vector<std::int16_t> out;
     mixer.render_to(trelk::kTicksPerSecond, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// A machine second of a tone and a ramp, in batches of a frame's worth.
+std::vector<std::int16_t> machine_second() {
+  std::vector<std::int16_t> in(16'393);
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::int16_t>((i * 263) % 20'000 - 10'000);
+  return in;
+}
+
+template <typename Converter>
+void convert_second(Converter& converter, const std::vector<std::int16_t>& in, std::vector<std::int16_t>& out) {
+  out.clear();
+  for (std::size_t at = 0; at < in.size(); at += 234) {
+    converter.convert(std::span(in).subspan(at, std::min<std::size_t>(234, in.size() - at)), out);
+  }
+}
+
+// A machine second to 48,000 Hz, as the window's sound device takes it.
+void BM_ResampleSecondPolyphase(benchmark::State& state) {
+  const auto in = machine_second();
+  trelk::PolyphaseResampler converter(trelk::SoundMixer::kRateHz, 48'000);
+  std::vector<std::int16_t> out;
+  for (auto _ : state) {
+    convert_second(converter, in, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// The same through libsamplerate's fastest sinc converter, as the recording's WAV is made.
+void BM_ResampleSecondLibsamplerate(benchmark::State& state) {
+  const auto in = machine_second();
+  trelk::AudioResampler converter(trelk::SoundMixer::kRateHz, 48'000);
+  std::vector<std::int16_t> out;
+  for (auto _ : state) {
+    convert_second(converter, in, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -76,6 +118,8 @@ void BM_RecordFade(benchmark::State& state) {
 
 BENCHMARK(BM_CapturePicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixMachineSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleSecondPolyphase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleSecondLibsamplerate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordFade)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
