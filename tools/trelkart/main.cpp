@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageText =
     "usage: trelkart pcx IN.png OUT.pcx [--palette FILE] [--crop]\n"
     "       trelkart png IN.pcx OUT.png\n"
     "       trelkart bbk|jft FILE DIR [--palette FILE]\n"
@@ -111,7 +111,7 @@ int run(const std::string& command, const Arguments& a) {
 int main(int argc, char** argv) {
   CLI::App app{"trelkart: the pictures, sprite banks and frame sets of the game-over program to and from PNG.",
                "trelkart"};
-  trelk::SetCommandLineStyle(app, std::string{trelk::art::kUsage});
+  trelk::SetCommandLineStyle(app, std::string{trelk::art::kUsageText});
   app.require_subcommand(1);
   trelk::art::Arguments arguments;
   trelk::art::add_commands(app, arguments);

@@ -16,7 +16,7 @@
 namespace trelk::bank {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageText =
     "usage: trelkbank create BANK FILE... [--dict 1024|2048|4096] [--ascii|--binary]\n"
     "       trelkbank list BANK\n"
     "       trelkbank extract BANK [NAME...] [-C DIR]\n"
@@ -135,7 +135,7 @@ int run(const std::string& command, const Arguments& a) {
 int main(int argc, char** argv) {
   CLI::App app{"trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.",
                "trelkbank"};
-  trelk::SetCommandLineStyle(app, std::string{trelk::bank::kUsage});
+  trelk::SetCommandLineStyle(app, std::string{trelk::bank::kUsageText});
   app.require_subcommand(1);
   trelk::bank::Arguments arguments;
   trelk::bank::add_commands(app, arguments);

@@ -83,7 +83,7 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-constexpr std::string_view kUsage = "usage: trelkdemo DIR [--force] (trelkdemo --help says more)";
+constexpr std::string_view kUsageText = "usage: trelkdemo DIR [--force] (trelkdemo --help says more)";
 
 struct Arguments {
   std::string dir;
@@ -123,7 +123,7 @@ int make_demo(const fs::path& dir, bool force) {
 
 int main(int argc, char** argv) {
   CLI::App app{"trelkdemo: makes a demo folder for the game-over program from code alone.", "trelkdemo"};
-  trelk::SetCommandLineStyle(app, std::string{trelk::demo::kUsage});
+  trelk::SetCommandLineStyle(app, std::string{trelk::demo::kUsageText});
   trelk::demo::Arguments arguments;
   trelk::demo::add_options(app, arguments);
   return trelk::RunMain(app, argc, argv, [&] { return trelk::demo::make_demo(arguments.dir, arguments.force); });

@@ -73,7 +73,7 @@ void settle_order(modfile::Module& module) {
   std::fill(module.order.begin() + module.song_length, module.order.end(), 0);
 }
 
-constexpr std::string_view kUsage = "(trelkmod --help, or trelkmod COMMAND --help, says more)";
+constexpr std::string_view kUsageText = "(trelkmod --help, or trelkmod COMMAND --help, says more)";
 
 template <typename T>
 std::optional<T> number_of(const std::string& text) {
@@ -234,7 +234,7 @@ int run(const std::vector<Command>& commands) {
 
 int main(int argc, char** argv) {
   CLI::App app("trelkmod: the music modules of the game-over program", "trelkmod");
-  trelk::SetCommandLineStyle(app, std::string{trelk::mod::kUsage});
+  trelk::SetCommandLineStyle(app, std::string{trelk::mod::kUsageText});
   app.require_subcommand(1);
   const std::vector<trelk::mod::Command> commands = trelk::mod::add_commands(app);
   return trelk::RunMain(app, argc, argv, [&] { return trelk::mod::run(commands); });

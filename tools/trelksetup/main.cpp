@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUsage = "(trelksetup --help, or trelksetup COMMAND --help, says more)";
+constexpr std::string_view kUsageText = "(trelksetup --help, or trelksetup COMMAND --help, says more)";
 
 void need_folder(const fs::path& dir) {
   std::error_code error;
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   CLI::App app{"The game's settings (TRELK.CFG) and score table (TRELK.TOP) in a game folder.\n"
                "Without a command, a menu in the terminal changes the settings of this folder."};
   app.name("trelksetup");
-  trelk::SetCommandLineStyle(app, std::string{trelk::setup::kUsage});
+  trelk::SetCommandLineStyle(app, std::string{trelk::setup::kUsageText});
   app.require_subcommand(0, 1);
   trelk::setup::Arguments arguments;
   const trelk::setup::Commands commands = trelk::setup::add_commands(app, arguments);
