@@ -1,8 +1,10 @@
 // The web page in headless Chromium, driven through the DevTools protocol:
-//   node tests/web/browser_test.mjs PAGE_DIR GAME_DIR BIN_DIR [CHROMIUM]
+//   node tests/web/browser_test.mjs PAGE_DIR GAME_DIR BIN_DIR [--picture PNG]
 // PAGE_DIR is build/web, with the demo folder GAME_DIR packed in; BIN_DIR holds
 // the native gameover and trelksetup, which make the frames and read the table
-// the page must agree with. Skipped, with the reason, when Chromium cannot start.
+// the page must agree with. --picture writes a screenshot of the page while the
+// name is typed (the README's). Skipped, with the reason, when Chromium cannot
+// start.
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, cpSync, existsSync } from 'node:fs';
@@ -11,7 +13,9 @@ import { extname, join, resolve } from 'node:path';
 
 import { Browser, evaluate } from './cdp.mjs';
 
-const [pageDir, gameDir, binDir, chromium = '/usr/bin/chromium'] = process.argv.slice(2).map(p => p && resolve(p));
+const [pageDir, gameDir, binDir] = process.argv.slice(2, 5).map(p => resolve(p));
+const pictureAt = process.argv[5] === '--picture' ? resolve(process.argv[6]) : null;
+const chromium = '/usr/bin/chromium';
 const kHoldMs = 3000;     // the game-over picture, shown and still
 const kPromptMs = 6000;   // "Enter your name" is there
 const kTypedName = 'WEB';
@@ -90,6 +94,16 @@ async function press(page, code, key, keyCode) {
   }
 }
 
+// Whether the end panel shows and its text matches.
+async function endShows(page, pattern) {
+  const end = await evaluate(page, `({
+    shown: !document.getElementById('end').hidden,
+    text: document.getElementById('end-text').textContent + '\\n' + document.getElementById('end-words').textContent,
+    again: !!document.getElementById('again'),
+  })`);
+  return end.shown && end.again && pattern.test(end.text);
+}
+
 async function storedTable(page) {
   return evaluate(page, `new Promise((done, fail) => {
     const request = indexedDB.open('trelk');
@@ -139,6 +153,13 @@ async function main() {
     await open(page, base);
     await waitFor(page, `window.trelk.ms >= ${kPromptMs}`, 'the name prompt');
     for (const letter of kTypedName) await press(page, `Key${letter}`, letter.toLowerCase(), letter.charCodeAt(0));
+    if (pictureAt) {
+      await new Promise(done => setTimeout(done, 300));
+      const shot = await page.send('Page.captureScreenshot', {
+        format: 'png', clip: { x: 0, y: 0, width: 1024, height: 813, scale: 0.625 },
+      });
+      writeFileSync(pictureAt, Buffer.from(shot.data, 'base64'));
+    }
     await press(page, 'Enter', 'Enter', 13);
     await waitFor(page, "window.trelk.state === 'ended'", 'the end of the run');
     check(await evaluate(page, 'window.trelk.code') === 0, 'the run ends with the table shown (0)');
@@ -146,13 +167,49 @@ async function main() {
     check(sound.scheduled > 0 && sound.peak > 0,
           `the sound reaches Web Audio after the first key (${sound.scheduled} samples, peak ${sound.peak.toFixed(3)})`);
     const stored = await storedTable(page);
+    check(await endShows(page, /^Exit code 0: The table was shown/),
+          'the end shows its code and what it means, with a button to run again');
     check(stored !== null && new RegExp(`^ *[1-5]\\. ${kTypedName.toLowerCase()} `, 'm').test(tableText(Buffer.from(stored))),
           `the typed name ${kTypedName} is in the table kept in IndexedDB`);
 
+    // Run again, and end it with the emergency exit while the table shows: its message stays.
+    await evaluate(page, "document.getElementById('again').click()");
+    await waitFor(page, `window.trelk.runs === 2 && window.trelk.ms >= ${kPromptMs}`, 'the second run\'s prompt');
+    await press(page, 'KeyX', 'x', 88);
+    await press(page, 'Enter', 'Enter', 13);
+    await waitFor(page, `window.trelk.ms >= ${kPromptMs + 2000}`, 'the table');
+    // Held until the table reads them.
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', code: 'AltLeft', key: 'Alt', windowsVirtualKeyCode: 18 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', code: 'KeyQ', key: 'q', windowsVirtualKeyCode: 81 });
+    await waitFor(page, "window.trelk.state === 'ended'", 'the emergency exit');
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'KeyQ', key: 'q', windowsVirtualKeyCode: 81 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'AltLeft', key: 'Alt', windowsVirtualKeyCode: 18 });
+    check(await evaluate(page, 'window.trelk.code') === 255 &&
+          await endShows(page, /^Exit code 255:[^]*Emergency exit by users request\./),
+          'run again works, and the emergency exit ends it with 255 and its message on the page');
+
     // The table is still there after a reload, and the run starts from it.
+    const kept = await storedTable(page);
     await open(page, `${base}?hold=1000`);
     const inGame = await evaluate(page, "Array.from(FS.readFile('/game/TRELK.TOP'))");
-    check(stored !== null && Buffer.from(inGame).equals(Buffer.from(stored)), 'after a reload the run reads the kept table');
+    check(kept !== null && Buffer.from(inGame).equals(Buffer.from(kept)), 'after a reload the run reads the kept table');
+    // The download button hands over both files as they are; the clear button forgets them and
+    // puts back the table the page brought.
+    const downloads = join(work, 'downloads');
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await evaluate(page, "document.getElementById('download').click()");
+    const downloaded = name => existsSync(join(downloads, name)) && readFileSync(join(downloads, name));
+    const end = Date.now() + 10_000;
+    while (Date.now() < end && !(downloaded('TRELK.CFG') && downloaded('TRELK.TOP'))) {
+      await new Promise(done => setTimeout(done, 100));
+    }
+    check(downloaded('TRELK.TOP') && downloaded('TRELK.TOP').equals(Buffer.from(kept)) &&
+          downloaded('TRELK.CFG') && downloaded('TRELK.CFG').length > 0,
+          'the download button gives TRELK.CFG and the kept TRELK.TOP');
+    await evaluate(page, "new Promise(done => { document.getElementById('clear').click(); setTimeout(done, 500); })");
+    const cleared = await evaluate(page, "Array.from(FS.readFile('/game/TRELK.TOP'))");
+    check(await storedTable(page) === null && Buffer.from(cleared).equals(readFileSync(join(gameDir, 'TRELK.TOP'))),
+          'the clear button forgets the kept table and puts back the one the page brought');
     const text = await evaluate(page, "document.getElementById('sound-note').textContent");
     check(/first key or click/.test(text), 'the page says that the sound starts at the first key or click');
     if (failures > 0) console.log(page.console.join('\n'));
