@@ -15,7 +15,8 @@ namespace trelk {
 
 namespace {
 
-// The page's side (page/trelk-page.js).
+// The page's side (page/trelk-page.js). The bodies are JavaScript.
+// clang-format off
 EM_JS(void, page_show, (const std::uint32_t* pixels, int width, int height),
       { Module.trelkPage.show(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height); });
 EM_JS(void, page_play, (const std::int16_t* samples, int count),
@@ -23,6 +24,7 @@ EM_JS(void, page_play, (const std::int16_t* samples, int count),
 EM_JS(void, page_machine_time, (double ms), { Module.trelkPage.machineTime(ms); });
 EM_JS(void, page_held, (), { Module.trelkPage.held(); });
 EM_ASYNC_JS(void, page_next_frame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+// clang-format on
 
 // The browser keeps F11, its own fullscreen key.
 constexpr std::string_view kBrowserKey = "F11";
@@ -31,7 +33,8 @@ constexpr int kAxisY = 1;
 constexpr double kAxisRange = 32767.0;
 
 RealtimePacer::Nanos wall_now() {
-  return std::chrono::duration_cast<RealtimePacer::Nanos>(std::chrono::duration<double, std::milli>(emscripten_get_now()));
+  return std::chrono::duration_cast<RealtimePacer::Nanos>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now()));
 }
 
 // The page's frames are the host's only sleep: a hidden page gets none.

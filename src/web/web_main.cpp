@@ -23,8 +23,10 @@ constexpr const char* kGameFolder = "/game";
 
 // What the run said: the program's standard error, the host's notes, and the
 // text screen it ended on; whether it left a message to read.
+// clang-format off
 EM_JS(void, page_ended, (int code, const char* words, bool message),
       { Module.trelkPage.ended(code, UTF8ToString(words), message); });
+// clang-format on
 
 int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
   trelk::MachineConfig config;
@@ -74,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE void trelk_lay_out(int stage_width, int stage_height, int p
                                         int* out) {
   const trelk::PictureLayout layout =
       trelk::lay_out_picture(trelk::Scaling::kSharp, stage_width, stage_height, picture_width, picture_height);
-  const int values[] = {layout.x,          layout.y,          layout.width,          layout.height,
+  const int values[] = {layout.x,          layout.y,          layout.width,         layout.height,
                         layout.prescale_x, layout.prescale_y, layout.smooth ? 1 : 0};
   for (int i = 0; i < 7; ++i) out[i] = values[i];
 }
