@@ -147,7 +147,10 @@ async function main() {
     check(shown.width === 320 && shown.height === 200 && rgb.equals(expected.rgb),
           `the picture at ${kHoldMs} ms is the headless host's ${expected.file} pixel for pixel`);
     const firstFrame = await evaluate(page, 'window.trelk.firstFrameMs');
-    console.log(`first frame ${Math.round(firstFrame)} ms after the page was opened`);
+    const bytes = ['index.html', 'trelk-page.js', 'gameover.js', 'gameover.wasm']
+                      .reduce((sum, name) => sum + readFileSync(join(pageDir, name)).length, 0);
+    console.log(`first frame ${Math.round(firstFrame)} ms after the page was opened; ` +
+                `the page, its script and the module ${Math.round(bytes / 1024)} KiB`);
 
     // A name typed by key events reaches the table, and the sound plays.
     await open(page, base);
@@ -165,7 +168,8 @@ async function main() {
     check(await evaluate(page, 'window.trelk.code') === 0, 'the run ends with the table shown (0)');
     const sound = await evaluate(page, 'window.trelk.sound');
     check(sound.scheduled > 0 && sound.peak > 0,
-          `the sound reaches Web Audio after the first key (${sound.scheduled} samples, peak ${sound.peak.toFixed(3)})`);
+          `the sound reaches Web Audio after the first key (${sound.scheduled} samples, peak ` +
+          `${sound.peak.toFixed(3)}, ${sound.underruns} underruns, ${sound.dropped} buffers dropped)`);
     const stored = await storedTable(page);
     check(await endShows(page, /^Exit code 0: The table was shown/),
           'the end shows its code and what it means, with a button to run again');
@@ -213,6 +217,21 @@ async function main() {
     const text = await evaluate(page, "document.getElementById('sound-note').textContent");
     check(/first key or click/.test(text), 'the page says that the sound starts at the first key or click');
     if (failures > 0) console.log(page.console.join('\n'));
+
+    // A browser that keeps nothing still runs the program to its end, and says so.
+    const bare = await browser.newPage();
+    await bare.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: "Object.defineProperty(window, 'indexedDB', { get() { throw new Error('storage is off'); } });",
+    });
+    await open(bare, base);
+    await waitFor(bare, `window.trelk.ms >= ${kPromptMs}`, 'the name prompt without storage');
+    await press(bare, 'KeyX', 'x', 88);
+    await press(bare, 'Enter', 'Enter', 13);
+    await waitFor(bare, "window.trelk.state === 'ended'", 'the end of the run without storage');
+    const status = await evaluate(bare, "document.getElementById('status').textContent");
+    check(await evaluate(bare, 'window.trelk.code') === 0 && await endShows(bare, /^Exit code 0:/) &&
+          /did not keep TRELK.CFG and TRELK.TOP/.test(status),
+          `without storage the run ends as always and the page says the files were not kept ("${status}")`);
   } finally {
     server.close();
     await browser.close();

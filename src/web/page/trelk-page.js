@@ -223,18 +223,30 @@ async function run() {
   ++trelk.runs;
   setStatus('Running');
   stage.focus();
+  // A gap between runs is no underrun.
+  sound.next = 0;
   const code = await Module.ccall('trelk_run', 'number', ['number'], [holdAt()], { async: true });
-  await keepFiles();
+  let kept = 'Ended';
+  try {
+    await keepFiles();
+  } catch (error) {
+    kept = `Ended; the browser did not keep TRELK.CFG and TRELK.TOP (${error}): download them to keep them`;
+  }
   $('end-text').textContent = `Exit code ${code}: ${kEndTexts[code] || 'the run ended.'}`;
   $('end-words').textContent = trelk.words;
   $('end').hidden = false;
   $('again').focus();
-  setStatus('Ended');
+  setStatus(kept);
   trelk.code = code;
   trelk.state = 'ended';
 }
 
 $('again').addEventListener('click', run);
+// A controller shows only once a button of it was pressed, and a run fits its game port at its start.
+window.addEventListener('gamepadconnected', event => {
+  const when = trelk.state === 'running' ? 'from the next run on' : 'in the next run';
+  setStatus(`Controller "${event.gamepad.id}" connected: it is the joystick ${when}`);
+});
 
 // The module's own script (gameover.js) finds its settings here.
 window.Module = {
