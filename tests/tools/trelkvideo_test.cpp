@@ -1,0 +1,256 @@
+// The video tool on the demo's own recording, read back through the FFmpeg
+// libraries: the length, the pictures at their times, the sound in step; and
+// on small folders of its own for the errors and the progress line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/png_file.h"
+#include "formats/wav_file.h"
+#include "host/recorder.h"
+#include "support/recording.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+#include "support/video_file.h"
+
+namespace trelk {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+constexpr double kFrameMs = 1000.0 / 70;
+
+testing::ProcessResult trelkvideo(const fs::path& dir, const std::vector<std::string>& args) {
+  return testing::run_binary("trelkvideo", dir, args);
+}
+
+// The recorded picture as the video shows it at `scale`: each column `scale`
+// times, each row of the 4:3 screen the picture row under its centre.
+testing::RgbPicture scaled(const testing::RgbPicture& picture, int scale) {
+  testing::RgbPicture out;
+  out.width = 320 * scale;
+  out.height = 240 * scale;
+  for (int y = 0; y < out.height; ++y) {
+    const int row = static_cast<int>(std::floor((y + 0.5) * 200 / out.height));
+    for (int x = 0; x < out.width; ++x) {
+      const std::uint8_t* p = picture.at(x / scale, row);
+      out.rgb.insert(out.rgb.end(), p, p + 3);
+    }
+  }
+  return out;
+}
+
+double psnr(const testing::RgbPicture& a, const testing::RgbPicture& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i) {
+    const double d = double(a.rgb[i]) - double(b.rgb[i]);
+    sum += d * d;
+  }
+  const double mse = sum / double(a.rgb.size());
+  return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The demo run of the README's pictures, recorded once for every test here.
+class TrelkvideoDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<TempDir>();
+    ASSERT_EQ(testing::run_binary("trelkdemo", dir_->path(), {"demo"}).exit_code, 0);
+    std::ofstream(*dir_ / "keys") << "9000 type ADA\n9500 tap Enter\n";
+    const auto run = testing::run_gameover(*dir_ / "demo", {"--record", "../rec", "--keys", "../keys", "-RUN"});
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  }
+  static void TearDownTestSuite() { dir_.reset(); }
+
+  static fs::path recording() { return *dir_ / "rec"; }
+
+  // Times less than a frame after the first pictures of some length began
+  // and before they ended: a picture early or late by a frame is not there.
+  static std::vector<std::int64_t> picture_times() {
+    const auto frames = testing::recorded_frames(recording());
+    std::vector<std::int64_t> times;
+    for (std::size_t i = 1; i + 1 < frames.size() && times.size() < 12; ++i) {
+      if (frames[i].file.ends_with(".png") && frames[i + 1].ms - frames[i].ms >= 40) {
+        times.push_back(frames[i].ms + 12);
+        times.push_back(frames[i + 1].ms - 12);
+      }
+    }
+    return times;
+  }
+
+  // The time of the first sample of the recording's sound that reaches `level`.
+  static double first_recorded_sound_ms(int level) {
+    const auto wav = dir_->read("rec/audio.wav");
+    for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+      const auto sample = static_cast<std::int16_t>(wav[at] | wav[at + 1] << 8);
+      if (std::abs(sample) >= level) return double(at - 44) / 2 * 1000 / Recorder::kAudioRateHz;
+    }
+    return -1;
+  }
+
+  static std::int64_t recorded_ms() {
+    return static_cast<std::int64_t>((dir_->read("rec/audio.wav").size() - 44) / 2 * 1000 / Recorder::kAudioRateHz);
+  }
+
+  static std::unique_ptr<TempDir> dir_;
+};
+
+std::unique_ptr<TempDir> TrelkvideoDemo::dir_;
+
+TEST_F(TrelkvideoDemo, EachFormatHoldsTheRecordingsPicturesAtTheirTimesAndItsSoundInStep) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> options;
+    int scale;
+    std::string picture_codec;
+    std::string sound_codec;
+    double least_psnr;  // infinity: exactly
+  };
+  const std::vector<Case> cases = {
+      {"demo.gif", {}, 3, "gif", "", INFINITY},
+      {"demo.mp4", {}, 3, "h264", "aac", 35},
+      {"demo.webm", {"--scale", "2"}, 2, "vp9", "opus", 35},
+
+  };
+  const std::vector<std::int64_t> times = picture_times();
+  ASSERT_EQ(times.size(), 12u);
+  const double recorded_sound = first_recorded_sound_ms(4000);
+  ASSERT_GT(recorded_sound, 0);
+  for (const Case& c : cases) {
+    const fs::path out = *dir_ / c.file;
+    std::vector<std::string> args{recording().string(), out.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto made = trelkvideo(dir_->path(), args);
+    ASSERT_EQ(made.exit_code, 0) << c.file << ": " << made.standard_error;
+    EXPECT_EQ(made.standard_error, "") << c.file << ": no progress line off a terminal";
+
+    const testing::VideoFacts facts = testing::video_facts(out);
+    EXPECT_EQ(facts.picture_codec, c.picture_codec) << c.file;
+    EXPECT_EQ(facts.sound_codec, c.sound_codec) << c.file;
+    EXPECT_EQ(facts.width, 320 * c.scale) << c.file;
+    EXPECT_EQ(facts.height, 240 * c.scale) << c.file;
+    EXPECT_NEAR(double(facts.duration_ms), double(recorded_ms()), kFrameMs) << c.file;
+
+    const auto pictures = testing::video_pictures_at(out, times);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      const testing::RgbPicture want = scaled(testing::shown_before(recording(), times[i] + 1), c.scale);
+      ASSERT_EQ(pictures[i].width, want.width) << c.file << " at " << times[i] << " ms";
+      ASSERT_EQ(pictures[i].height, want.height) << c.file << " at " << times[i] << " ms";
+      if (std::isinf(c.least_psnr)) {
+        EXPECT_TRUE(pictures[i].rgb == want.rgb) << c.file << " at " << times[i] << " ms";
+      } else {
+        EXPECT_GT(psnr(pictures[i], want), c.least_psnr) << c.file << " at " << times[i] << " ms";
+      }
+    }
+    if (!c.sound_codec.empty()) {
+      const auto sound = testing::first_sound_ms(out, 4000);
+      ASSERT_TRUE(sound.has_value()) << c.file;
+      EXPECT_NEAR(*sound, recorded_sound, kFrameMs) << c.file;
+    }
+  }
+}
+
+// A recording of its own: three pictures of one colour each, at 0, 100 and
+// 250 ms, and 300 ms of sound.
+void write_small_recording(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "frames.tsv") << "ms\tcrc32\tfile\n0\t0\tframe000001.png\n100\t0\tframe000002.png\n"
+                                       "250\t0\tframe000003.png\n";
+  for (int i = 1; i <= 3; ++i) {
+    const std::vector<std::uint8_t> rgb(320 * 200 * 3, static_cast<std::uint8_t>(60 * i));
+    write_png(dir / ("frame00000" + std::to_string(i) + ".png"), 320, 200, rgb);
+  }
+  WavFile wav(dir / "audio.wav", Recorder::kAudioRateHz);
+  wav.append(std::vector<std::int16_t>(Recorder::kAudioRateHz * 3 / 10, 1000));
+  ASSERT_TRUE(wav.close());
+}
+
+TEST(Trelkvideo, RefusesWhatIsNotARecordingAndAnOutputItCannotWrite) {
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path& rec)> spoil;  // on a good recording in `rec`
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const auto list = [](const std::string& lines) {
+    return [lines](const fs::path& rec) { std::ofstream(rec / "frames.tsv") << lines; };
+  };
+  const std::vector<Case> cases = {
+      {"no folder", [](const fs::path& rec) { fs::remove_all(rec); }, {"rec", "out.gif"}, 1,
+       "rec is not a recording: not a folder"},
+      {"no list", [](const fs::path& rec) { fs::remove(rec / "frames.tsv"); }, {"rec", "out.gif"}, 1,
+       "rec is not a recording: it has no frames.tsv"},
+      {"another heading", list("time\tfile\n0\tframe000001.png\n"), {"rec", "out.gif"}, 1,
+       "rec/frames.tsv does not begin with \"ms<TAB>crc32<TAB>file\""},
+      {"no picture listed", list("ms\tcrc32\tfile\n"), {"rec", "out.gif"}, 1, "rec/frames.tsv lists no picture"},
+      {"a time that is no number", list("ms\tcrc32\tfile\n0x10\t0\tframe000001.png\n"), {"rec", "out.gif"}, 1,
+       "rec/frames.tsv line 2: the time is not a number of ms"},
+      {"a time going back", list("ms\tcrc32\tfile\n10\t0\tframe000001.png\n9\t0\tframe000002.png\n"),
+       {"rec", "out.gif"}, 1, "rec/frames.tsv line 3: earlier than the line before"},
+      {"a file outside the folder", list("ms\tcrc32\tfile\n0\t0\t../out.png\n"), {"rec", "out.gif"}, 1,
+       "rec/frames.tsv line 2: \"../out.png\" is not a picture of the folder"},
+      {"a picture not there", [](const fs::path& rec) { fs::remove(rec / "frame000003.png"); }, {"rec", "out.gif"}, 1,
+       "cannot read rec/frame000003.png"},
+      {"a picture of another size",
+       [](const fs::path& rec) { write_png(rec / "frame000002.png", 4, 2, std::vector<std::uint8_t>(4 * 2 * 3)); },
+       {"rec", "out.gif"}, 1, "rec/frame000002.png is 4x2, not a screen of 320x200"},
+      {"a text screen of 24 lines",
+       [](const fs::path& rec) {
+         std::ofstream(rec / "frames.tsv") << "ms\tcrc32\tfile\n0\t0\tframe000001.txt\n";
+         std::ofstream text(rec / "frame000001.txt");
+         for (int i = 0; i < 24; ++i) text << std::string(80, 'x') << '\n';
+       },
+       {"rec", "out.gif"}, 1, "rec/frame000001.txt is not a text screen of 25 lines of 80 characters"},
+      {"a sound that is not a WAV", [](const fs::path& rec) { std::ofstream(rec / "audio.wav") << "RIFF"; },
+       {"rec", "out.mp4"}, 1, "rec/audio.wav: not a WAV file"},
+      {"an output in a folder not there", [](const fs::path&) {}, {"rec", "none/out.gif"}, 1, "none/out.gif"},
+      {"an output of another kind", [](const fs::path&) {}, {"rec", "out.avi"}, 2,
+       "OUT: takes OUT.mp4, OUT.webm or OUT.gif, not out.avi"},
+      {"a scale of 0", [](const fs::path&) {}, {"rec", "out.gif", "--scale", "0"}, 2,
+       "--scale: takes a whole factor from 1 to 12, not 0"},
+      {"a scale of 13", [](const fs::path&) {}, {"rec", "out.gif", "--scale", "13"}, 2,
+       "--scale: takes a whole factor from 1 to 12, not 13"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_small_recording(dir / "rec");
+    c.spoil(dir / "rec");
+    dir.write("out.gif", {'o', 'l', 'd'});
+    dir.write("out.mp4", {'o', 'l', 'd'});
+    const auto run = trelkvideo(dir.path(), c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what << ": " << run.standard_error;
+    EXPECT_NE(run.standard_error.find(c.message), std::string::npos) << c.what << ": " << run.standard_error;
+    EXPECT_TRUE(run.standard_error.starts_with("trelkvideo: ")) << c.what << ": " << run.standard_error;
+    EXPECT_EQ(dir.read("out.gif"), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << c.what;
+    EXPECT_EQ(dir.read("out.mp4"), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << c.what;
+  }
+}
+
+// Off a terminal the run is silent but for its line on standard output; on one,
+// a line counts the frames.
+TEST(Trelkvideo, CountsTheFramesOnATerminalOnly) {
+  TempDir dir;
+  write_small_recording(dir / "rec");
+  const auto quiet = trelkvideo(dir.path(), {"rec", "quiet.mp4", "--scale", "1"});
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.standard_error;
+  EXPECT_EQ(quiet.standard_error, "");
+  EXPECT_EQ(quiet.standard_output, "quiet.mp4: 3 pictures, 300 ms, H.264 and AAC\n");
+
+  testing::TmuxSession terminal("trelkvideo", dir.path(), {"rec", "shown.gif", "--scale", "1"});
+  EXPECT_TRUE(terminal.wait_for("trelkvideo: 3 of 3 frames")) << terminal.screen();
+  EXPECT_EQ(terminal.wait_for_exit(), 0) << terminal.screen();
+}
+
+}  // namespace
+}  // namespace trelk

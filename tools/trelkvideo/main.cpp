@@ -1,0 +1,125 @@
+// trelkvideo: a --record folder of the game-over program as one video file
+// with its sound, made with the FFmpeg libraries.
+//   trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N]
+// Exit codes: 0 done, 1 a folder that is not a recording or a file that
+// cannot be written, 2 usage.
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <charconv>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "system/command_line.h"
+#include "recording.h"
+#include "system/output_file.h"
+#include "video_encoder.h"
+#include "video_screen.h"
+
+namespace trelk::video {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+
+constexpr std::string_view kUsage =
+    "usage: trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N]\n"
+    "(trelkvideo --help says more)";
+
+struct Arguments {
+  std::string recording;
+  std::string out;
+  int scale = 3;
+};
+
+// "frames done of all" on one line of a terminal, written over as it goes.
+class Progress {
+ public:
+  Progress(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
+  void show(std::size_t done, std::size_t all) {
+    if (shown_) err_ << "\rtrelkvideo: " << done << " of " << all << " frames" << std::flush;
+  }
+  void end() {
+    if (shown_) err_ << '\n';
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  bool shown_;
+};
+
+void make_video(const Arguments& a, VideoFormat format, Progress& progress) {
+  const Recording recording = read_recording(a.recording);
+  VideoScreen screen(a.scale);
+  // Opened first, so that an output that cannot be written says so before the work.
+  OutputFile out(a.out);
+  VideoEncoder encoder(format, screen.width(), screen.height(), recording.sound_rate);
+  const std::span<const std::int16_t> sound(recording.sound);
+  std::size_t sound_done = 0;
+  const auto& pictures = recording.pictures;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const std::int64_t to = i + 1 < pictures.size() ? pictures[i + 1].ms : recording.end_ms;
+    screen.draw(read_picture(pictures[i].file));
+    encoder.add_picture(pictures[i].ms, to, screen.rgb());
+    const auto sound_until = std::min(sound.size(), static_cast<std::size_t>(to * recording.sound_rate / 1000));
+    if (sound_until > sound_done) encoder.add_sound(sound.subspan(sound_done, sound_until - sound_done));
+    sound_done = std::max(sound_done, sound_until);
+    progress.show(i + 1, pictures.size());
+  }
+  encoder.add_sound(sound.subspan(sound_done));
+  out.write(encoder.finish());
+  out.commit();
+  progress.end();
+  std::cout << a.out << ": " << pictures.size() << " pictures, " << recording.end_ms << " ms, "
+            << encoder.codecs() << '\n';
+}
+
+}  // namespace
+}  // namespace trelk::video
+
+int main(int argc, char** argv) {
+  CLI::App app{"trelkvideo: a recording of the game-over program (gameover --record REC) as one video file with "
+               "its sound, the format chosen by the extension of OUT: .mp4 (H.264, else MPEG-4 part 2, and AAC), "
+               ".webm (VP9, else VP8, and Opus, else Vorbis) or .gif (no sound).",
+               "trelkvideo"};
+  trelk::SetCommandLineStyle(app, std::string{trelk::video::kUsage});
+  trelk::video::Arguments a;
+  app.add_option("REC", a.recording, "the folder of the recording")->required();
+  app.add_option("OUT", a.out, "the video file to write: OUT.mp4, OUT.webm or OUT.gif")
+      ->required()
+      ->check(trelk::Takes("OUT.mp4, OUT.webm or OUT.gif",
+                           [](const std::string& v) { return trelk::video::format_of(v).has_value(); }));
+  app.add_option("--scale", a.scale, "each screen pixel this many pixels wide (default 3: 960x720)")
+      ->type_name("N")
+      ->check(trelk::Takes("a whole factor from 1 to " + std::to_string(trelk::video::VideoScreen::kLargestScale),
+                           [](const std::string& v) {
+                             int n = 0;
+                             const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+                             return error == std::errc{} && end == v.data() + v.size() && n >= 1 &&
+                                    n <= trelk::video::VideoScreen::kLargestScale;
+                           }));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return trelk::ExitAfter(app, error);
+  }
+  // The libraries' own lines only for what fails.
+  av_log_set_level(AV_LOG_ERROR);
+  trelk::video::Progress progress(std::cerr, isatty(STDERR_FILENO) == 1);
+  try {
+    trelk::video::make_video(a, *trelk::video::format_of(a.out), progress);
+  } catch (const std::exception& error) {  // RecordingError, OutputFileError, the libraries' refusals
+    progress.end();
+    std::cerr << "trelkvideo: " << error.what() << '\n';
+    return trelk::video::kFailed;
+  }
+  return trelk::video::kDone;
+}

@@ -1,0 +1,185 @@
+#include "recording.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "formats/png_file.h"
+#include "platform/vga.h"
+#include "base/byte_order.h"
+
+namespace trelk::video {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr const char* kHeading = "ms\tcrc32\tfile";
+
+Bytes read_bytes(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw RecordingError(path.string() + " is a folder, not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RecordingError("cannot read " + path.string());
+  Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw RecordingError("cannot read " + path.string());
+  return bytes;
+}
+
+// A picture's own name in the folder: never a path that leads out of it.
+bool picture_name(const std::string& name) {
+  const bool plain = !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+  return plain && (name.ends_with(".png") || name.ends_with(".txt"));
+}
+
+RecordedPicture parse_line(const fs::path& list, int number, const std::string& line) {
+  const std::string where = list.string() + " line " + std::to_string(number) + ": ";
+  const auto tab = line.find('\t');
+  const auto last_tab = line.rfind('\t');
+  if (tab == std::string::npos || last_tab == tab) throw RecordingError(where + "not \"ms<TAB>crc32<TAB>file\"");
+  RecordedPicture picture;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + tab, picture.ms);
+  if (error != std::errc{} || end != line.data() + tab || picture.ms < 0) {
+    throw RecordingError(where + "the time is not a number of ms");
+  }
+  const std::string name = line.substr(last_tab + 1);
+  if (!picture_name(name)) throw RecordingError(where + "\"" + name + "\" is not a picture of the folder");
+  picture.file = list.parent_path() / name;
+  return picture;
+}
+
+std::vector<RecordedPicture> read_list(const fs::path& dir) {
+  const fs::path list = dir / "frames.tsv";
+  std::error_code ec;
+  if (!fs::exists(list, ec)) throw RecordingError(dir.string() + " is not a recording: it has no frames.tsv");
+  const Bytes bytes = read_bytes(list);
+  std::istringstream text(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  if (!std::getline(text, line) || line != kHeading) {
+    throw RecordingError(list.string() + " does not begin with \"ms<TAB>crc32<TAB>file\"");
+  }
+  std::vector<RecordedPicture> pictures;
+  for (int number = 2; std::getline(text, line); ++number) {
+    pictures.push_back(parse_line(list, number, line));
+    if (pictures.size() > 1 && pictures.back().ms < pictures[pictures.size() - 2].ms) {
+      throw RecordingError(list.string() + " line " + std::to_string(number) + ": earlier than the line before");
+    }
+  }
+  if (pictures.empty()) throw RecordingError(list.string() + " lists no picture");
+  return pictures;
+}
+
+struct Sound {
+  std::vector<std::int16_t> samples;
+  int rate = 0;
+};
+
+// audio.wav as the recorder writes it: 16-bit PCM, mono. A stream's header
+// (sizes FFFFFFFFh) or a data size past the end means: to the end.
+Sound read_wav(const fs::path& path) {
+  const Bytes b = read_bytes(path);
+  const auto bad = [&](const std::string& what) { return RecordingError(path.string() + ": " + what); };
+  if (b.size() < 12 || !std::equal(b.begin(), b.begin() + 4, "RIFF") ||
+      !std::equal(b.begin() + 8, b.begin() + 12, "WAVE")) {
+    throw bad("not a WAV file");
+  }
+  Sound sound;
+  bool format = false;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::string tag(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    const std::size_t size = std::min<std::size_t>(load_u32le(b, at + 4), b.size() - at - 8);
+    const std::span<const std::uint8_t> body(b.data() + at + 8, size);
+    if (tag == "fmt ") {
+      if (size < 16 || load_u16le(body, 0) != 1 || load_u16le(body, 2) != 1 ||
+          load_u16le(body, 14) != 16 || load_u32le(body, 4) == 0 ||
+          load_u32le(body, 4) > 384'000) {
+        throw bad("not 16-bit mono PCM");
+      }
+      sound.rate = static_cast<int>(load_u32le(body, 4));
+      format = true;
+    } else if (tag == "data") {
+      if (!format) throw bad("the sound comes before its format");
+      sound.samples.resize(size / 2);
+      for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+        sound.samples[i] = static_cast<std::int16_t>(load_u16le(body, 2 * i));
+      }
+      return sound;
+    }
+    at += 8 + size + (size & 1);
+  }
+  throw bad("it holds no sound");
+}
+
+}  // namespace
+
+Recording read_recording(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw RecordingError(dir.string() + " is not a recording: not a folder");
+  Recording recording;
+  recording.pictures = read_list(dir);
+  const fs::path audio = dir / "audio.wav";
+  if (fs::exists(audio, ec)) {
+    Sound sound = read_wav(audio);
+    recording.sound = std::move(sound.samples);
+    recording.sound_rate = sound.rate;
+  }
+  const std::int64_t last = recording.pictures.back().ms;
+  const std::int64_t sound_ms =
+      recording.sound_rate == 0 ? 0 : static_cast<std::int64_t>(recording.sound.size()) * 1000 / recording.sound_rate;
+  recording.end_ms = sound_ms > last ? sound_ms : last + 1000 / kMachineFramesPerSecond;
+  return recording;
+}
+
+namespace {
+
+Frame text_screen(const fs::path& file, const Bytes& bytes) {
+  Frame frame;
+  frame.kind = Frame::Kind::kText;
+  std::istringstream text(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  int rows = 0;
+  while (std::getline(text, line)) {
+    if (++rows > Frame::kTextRows || line.size() != Frame::kTextColumns) break;
+    frame.bytes.insert(frame.bytes.end(), line.begin(), line.end());
+  }
+  if (rows != Frame::kTextRows || frame.bytes.size() != std::size_t{Frame::kTextRows} * Frame::kTextColumns) {
+    throw RecordingError(file.string() + " is not a text screen of 25 lines of 80 characters");
+  }
+  return frame;
+}
+
+Frame picture(const fs::path& file, const Bytes& bytes) {
+  PngPicture png;
+  try {
+    png = decode_png(bytes);
+  } catch (const std::runtime_error& e) {
+    throw RecordingError(file.string() + ": " + e.what());
+  }
+  if (png.width != Vga::kWidth || png.height != Vga::kHeight) {
+    throw RecordingError(file.string() + " is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                         ", not a screen of 320x200");
+  }
+  Frame frame;
+  frame.bytes.reserve(Vga::kPictureBytes * 3);
+  for (std::size_t i = 0; i < Vga::kPictureBytes; ++i) {
+    const std::size_t entry = std::size_t{png.pixels[i]} * 3;
+    if (png.indexed && entry + 3 > png.palette.size()) {
+      throw RecordingError(file.string() + ": a colour outside its palette");
+    }
+    const std::uint8_t* rgb = png.indexed ? &png.palette[entry] : &png.pixels[i * 4];
+    frame.bytes.insert(frame.bytes.end(), rgb, rgb + 3);
+  }
+  return frame;
+}
+
+}  // namespace
+
+Frame read_picture(const fs::path& file) {
+  const Bytes bytes = read_bytes(file);
+  return file.extension() == ".txt" ? text_screen(file, bytes) : picture(file, bytes);
+}
+
+}  // namespace trelk::video

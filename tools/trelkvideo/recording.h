@@ -1,0 +1,44 @@
+#pragma once
+// A --record folder read for a video: the pictures in the order shown, each
+// with the machine time it came on the screen, the sound, and how long the
+// recording runs.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/monitor.h"
+
+namespace trelk::video {
+
+// A folder that is not a recording, or a file of it that cannot be read.
+class RecordingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RecordedPicture {
+  std::int64_t ms = 0;
+  std::filesystem::path file;  // frameNNNNNN.png or .txt in the folder
+};
+
+struct Recording {
+  std::vector<RecordedPicture> pictures;  // at least one, in time order
+  std::vector<std::int16_t> sound;        // mono; empty without audio.wav
+  int sound_rate = 0;                     // 0 without audio.wav
+  // The end of the last picture: the end of the sound, or one frame after the
+  // last picture began when the sound ends before.
+  std::int64_t end_ms = 0;
+};
+
+inline constexpr int kMachineFramesPerSecond = 70;
+
+// Throws RecordingError, naming the file and what is wrong with it.
+Recording read_recording(const std::filesystem::path& dir);
+
+// The picture or text screen of a recorded file, as the monitor captured it.
+// Throws RecordingError.
+Frame read_picture(const std::filesystem::path& file);
+
+}  // namespace trelk::video
