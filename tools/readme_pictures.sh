@@ -2,7 +2,8 @@
 # Makes the README's pictures from the program's own recording of the demo.
 #   tools/readme_pictures.sh BIN_DIR OUT_DIR
 # A headless run of the demo types a name into the table; the picture shown
-# at each chosen moment of the recording is copied to OUT_DIR.
+# at each chosen moment of the recording is copied to OUT_DIR, and trelkvideo
+# makes the animated one of the zoom from the recording.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 out=$(mkdir -p "$2" && cd "$2" && pwd)
@@ -21,3 +22,6 @@ picture_at() {
 for shot in 1000:game-over 3550:zoom 9400:prompt 12400:table; do
   cp "$work/rec/$(picture_at "${shot%%:*}")" "$out/${shot#*:}.png"
 done
+
+# The zoom of the new high score, from the black picture before it to a while after.
+"$bin/trelkvideo" "$work/rec" "$out/new-high-score.gif" --scale 2 --from 2200 --to 5600 >/dev/null

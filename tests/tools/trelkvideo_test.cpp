@@ -221,6 +221,12 @@ TEST(Trelkvideo, RefusesWhatIsNotARecordingAndAnOutputItCannotWrite) {
        "--scale: takes a whole factor from 1 to 12, not 0"},
       {"a scale of 13", [](const fs::path&) {}, {"rec", "out.gif", "--scale", "13"}, 2,
        "--scale: takes a whole factor from 1 to 12, not 13"},
+      {"a slice that ends before it begins", [](const fs::path&) {}, {"rec", "out.gif", "--from", "5", "--to", "5"}, 2,
+       "--to: takes a time later than --from"},
+      {"a slice after the end", [](const fs::path&) {}, {"rec", "out.gif", "--from", "300"}, 1,
+       "the recording ends at 300 ms, before 300 ms"},
+      {"a time that is no number", [](const fs::path&) {}, {"rec", "out.gif", "--to", "1s"}, 2,
+       "--to: takes a time in ms, not 1s"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -234,6 +240,81 @@ TEST(Trelkvideo, RefusesWhatIsNotARecordingAndAnOutputItCannotWrite) {
     EXPECT_TRUE(run.standard_error.starts_with("trelkvideo: ")) << c.what << ": " << run.standard_error;
     EXPECT_EQ(dir.read("out.gif"), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << c.what;
     EXPECT_EQ(dir.read("out.mp4"), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << c.what;
+  }
+}
+
+// The colour of a picture all of one colour, as decoded: the middle pixel.
+int middle(const testing::RgbPicture& picture) {
+  return picture.rgb.empty() ? -1 : picture.at(picture.width / 2, picture.height / 2)[0];
+}
+
+TEST(Trelkvideo, SliceBeginsWithThePictureShownThenAndEndsWhereAsked) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string file;
+    std::int64_t duration_ms;
+    std::vector<std::pair<std::int64_t, int>> colour_at;  // ms in the video, then the grey shown
+  };
+  const std::vector<Case> cases = {
+      {{"--from", "50", "--to", "200"}, "a.gif", 150, {{30, 60}, {100, 120}, {140, 120}}},
+      {{"--from", "100"}, "b.gif", 200, {{10, 120}, {140, 120}, {160, 180}}},
+      {{"--from", "120"}, "c.mp4", 180, {{10, 120}, {120, 120}, {140, 180}}},
+      {{"--to", "120"}, "d.webm", 120, {{10, 60}, {90, 60}, {110, 120}}},
+  };
+  TempDir dir;
+  write_small_recording(dir / "rec");
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"rec", c.file, "--scale", "1"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto made = trelkvideo(dir.path(), args);
+    ASSERT_EQ(made.exit_code, 0) << c.file << ": " << made.standard_error;
+    EXPECT_NEAR(double(testing::video_facts(dir / c.file).duration_ms), double(c.duration_ms), kFrameMs) << c.file;
+    std::vector<std::int64_t> times;
+    for (const auto& [ms, grey] : c.colour_at) times.push_back(ms);
+    const auto pictures = testing::video_pictures_at(dir / c.file, times);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      EXPECT_NEAR(middle(pictures[i]), c.colour_at[i].second, 3) << c.file << " at " << times[i] << " ms";
+    }
+  }
+}
+
+// Pictures of many colours each, the second of none of the first's, then the
+// first again and a change of it: each GIF picture as recorded.
+TEST(Trelkvideo, GifKeepsEveryPictureWhenThePalettesChange) {
+  TempDir dir;
+  fs::create_directories(dir / "rec");
+  std::uint32_t seed = 12345;
+  const auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const auto noise = [&](int first_colour) {
+    std::vector<std::uint8_t> rgb;
+    for (int p = 0; p < 320 * 200; ++p) {
+      const int colour = first_colour + static_cast<int>(next() % 200);
+      rgb.insert(rgb.end(), {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour * 7),
+                             static_cast<std::uint8_t>(colour >> 8)});
+    }
+    return rgb;
+  };
+  const std::vector<std::uint8_t> first = noise(0);
+  std::vector<std::uint8_t> changed = first;
+  std::copy_n(first.begin() + 3 * 320 * 50, 3 * 320 * 20, changed.begin());
+  const std::vector<std::vector<std::uint8_t>> pictures = {first, noise(256), first, changed};
+  std::ofstream list(dir / "rec/frames.tsv");
+  list << "ms\tcrc32\tfile\n";
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const std::string name = "frame00000" + std::to_string(i + 1) + ".png";
+    write_png(dir / "rec" / name, 320, 200, pictures[i]);
+    list << i * 100 << "\t0\t" << name << '\n';
+  }
+  list.close();
+  const auto made = trelkvideo(dir.path(), {"rec", "noise.gif", "--scale", "1"});
+  ASSERT_EQ(made.exit_code, 0) << made.standard_error;
+  const auto shown = testing::video_pictures_at(dir / "noise.gif", {50, 150, 250, 350});
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    testing::RgbPicture want;
+    want.width = 320;
+    want.height = 200;
+    want.rgb = pictures[i];
+    EXPECT_TRUE(shown[i].rgb == scaled(want, 1).rgb) << "picture " << i + 1;
   }
 }
 

@@ -1,6 +1,6 @@
 // trelkvideo: a --record folder of the game-over program as one video file
 // with its sound, made with the FFmpeg libraries.
-//   trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N]
+//   trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N] [--from MS] [--to MS]
 // Exit codes: 0 done, 1 a folder that is not a recording or a file that
 // cannot be written, 2 usage.
 #include <CLI/CLI.hpp>
@@ -8,8 +8,11 @@
 
 #include <charconv>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,7 @@ extern "C" {
 }
 
 #include "system/command_line.h"
+#include "gif_palette.h"
 #include "recording.h"
 #include "system/output_file.h"
 #include "video_encoder.h"
@@ -30,14 +34,45 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 
 constexpr std::string_view kUsage =
-    "usage: trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N]\n"
+    "usage: trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N] [--from MS] [--to MS]\n"
     "(trelkvideo --help says more)";
 
 struct Arguments {
   std::string recording;
   std::string out;
   int scale = 3;
+  std::int64_t from = 0;
+  std::optional<std::int64_t> to;
 };
+
+// A whole number from `least` to `most`, digits only.
+bool whole(const std::string& v, std::int64_t least, std::int64_t most) {
+  std::int64_t n = 0;
+  const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+  return error == std::errc{} && end == v.data() + v.size() && n >= least && n <= most;
+}
+
+constexpr std::int64_t kLongestMs = std::int64_t{1} << 40;
+
+void add_options(CLI::App& app, Arguments& a) {
+  app.add_option("REC", a.recording, "the folder of the recording")->required();
+  app.add_option("OUT", a.out, "the video file to write: OUT.mp4, OUT.webm or OUT.gif")
+      ->required()
+      ->check(Takes("OUT.mp4, OUT.webm or OUT.gif", [](const std::string& v) { return format_of(v).has_value(); }));
+  app.add_option("--scale", a.scale, "each screen pixel this many pixels wide (default 3: 960x720)")
+      ->type_name("N")
+      ->check(Takes("a whole factor from 1 to " + std::to_string(VideoScreen::kLargestScale),
+                    [](const std::string& v) { return whole(v, 1, VideoScreen::kLargestScale); }));
+  app.add_option("--from", a.from, "the video begins at this time of the recording, in ms (default 0)")
+      ->type_name("MS")
+      ->check(Takes("a time in ms", [](const std::string& v) { return whole(v, 0, kLongestMs); }));
+  app.add_option("--to", a.to, "the video ends at this time of the recording, in ms (default: its end)")
+      ->type_name("MS")
+      ->check(Takes("a time in ms", [](const std::string& v) { return whole(v, 0, kLongestMs); }));
+  app.parse_complete_callback([&a] {
+    if (a.to && *a.to <= a.from) throw CLI::ValidationError("--to", "takes a time later than --from");
+  });
+}
 
 // "frames done of all" on one line of a terminal, written over as it goes.
 class Progress {
@@ -56,12 +91,32 @@ class Progress {
   bool shown_;
 };
 
+// The colours of each picture, for a GIF's own palette.
+std::vector<std::uint32_t> gif_colours(const Recording& recording) {
+  std::vector<std::vector<std::uint32_t>> colours;
+  ScreenImage image;
+  std::vector<bool> seen(std::size_t{1} << 24);  // by RRGGBBh
+  for (const RecordedPicture& picture : recording.pictures) {
+    image.draw(read_picture(picture.file));
+    std::vector<std::uint32_t> own;
+    for (const std::uint32_t colour : image.pixels()) {
+      if (!seen[colour]) own.push_back(colour);
+      seen[colour] = true;
+    }
+    for (const std::uint32_t colour : own) seen[colour] = false;
+    std::ranges::sort(own);
+    colours.push_back(std::move(own));
+  }
+  return first_palette(colours);
+}
+
 void make_video(const Arguments& a, VideoFormat format, Progress& progress) {
-  const Recording recording = read_recording(a.recording);
+  const Recording recording = slice(read_recording(a.recording), a.from, a.to);
   VideoScreen screen(a.scale);
   // Opened first, so that an output that cannot be written says so before the work.
   OutputFile out(a.out);
-  VideoEncoder encoder(format, screen.width(), screen.height(), recording.sound_rate);
+  VideoEncoder encoder(format, screen.width(), screen.height(), recording.sound_rate,
+                       format == VideoFormat::kGif ? gif_colours(recording) : std::vector<std::uint32_t>{});
   const std::span<const std::int16_t> sound(recording.sound);
   std::size_t sound_done = 0;
   const auto& pictures = recording.pictures;
@@ -92,20 +147,7 @@ int main(int argc, char** argv) {
                "trelkvideo"};
   trelk::SetCommandLineStyle(app, std::string{trelk::video::kUsage});
   trelk::video::Arguments a;
-  app.add_option("REC", a.recording, "the folder of the recording")->required();
-  app.add_option("OUT", a.out, "the video file to write: OUT.mp4, OUT.webm or OUT.gif")
-      ->required()
-      ->check(trelk::Takes("OUT.mp4, OUT.webm or OUT.gif",
-                           [](const std::string& v) { return trelk::video::format_of(v).has_value(); }));
-  app.add_option("--scale", a.scale, "each screen pixel this many pixels wide (default 3: 960x720)")
-      ->type_name("N")
-      ->check(trelk::Takes("a whole factor from 1 to " + std::to_string(trelk::video::VideoScreen::kLargestScale),
-                           [](const std::string& v) {
-                             int n = 0;
-                             const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
-                             return error == std::errc{} && end == v.data() + v.size() && n >= 1 &&
-                                    n <= trelk::video::VideoScreen::kLargestScale;
-                           }));
+  trelk::video::add_options(app, a);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

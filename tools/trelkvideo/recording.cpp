@@ -133,6 +133,30 @@ Recording read_recording(const fs::path& dir) {
   return recording;
 }
 
+Recording slice(Recording recording, std::int64_t from_ms, std::optional<std::int64_t> to_ms) {
+  const std::int64_t end = std::min(recording.end_ms, to_ms.value_or(recording.end_ms));
+  if (from_ms >= recording.end_ms) {
+    throw RecordingError("the recording ends at " + std::to_string(recording.end_ms) + " ms, before " +
+                         std::to_string(from_ms) + " ms");
+  }
+  auto& pictures = recording.pictures;
+  // The last picture that began at or before `from_ms` stays, from 0.
+  const auto shown = std::ranges::find_if(pictures, [&](const RecordedPicture& p) { return p.ms > from_ms; });
+  if (shown != pictures.begin()) pictures.erase(pictures.begin(), std::prev(shown));
+  pictures.erase(std::ranges::find_if(pictures, [&](const RecordedPicture& p) { return p.ms >= end; }),
+                 pictures.end());
+  if (pictures.empty()) throw RecordingError("the recording shows no picture before " + std::to_string(end) + " ms");
+  for (RecordedPicture& p : pictures) p.ms = std::max<std::int64_t>(p.ms - from_ms, 0);
+  const auto sample = [&](std::int64_t ms) {
+    return std::min(recording.sound.size(), static_cast<std::size_t>(ms * recording.sound_rate / 1000));
+  };
+  recording.sound.erase(recording.sound.begin() + static_cast<std::ptrdiff_t>(sample(end)), recording.sound.end());
+  recording.sound.erase(recording.sound.begin(),
+                        recording.sound.begin() + static_cast<std::ptrdiff_t>(sample(from_ms)));
+  recording.end_ms = end - from_ms;
+  return recording;
+}
+
 namespace {
 
 Frame text_screen(const fs::path& file, const Bytes& bytes) {
@@ -163,14 +187,14 @@ Frame picture(const fs::path& file, const Bytes& bytes) {
                          ", not a screen of 320x200");
   }
   Frame frame;
-  frame.bytes.reserve(Vga::kPictureBytes * 3);
+  frame.bytes.resize(Vga::kPictureBytes * 3);
   for (std::size_t i = 0; i < Vga::kPictureBytes; ++i) {
     const std::size_t entry = std::size_t{png.pixels[i]} * 3;
     if (png.indexed && entry + 3 > png.palette.size()) {
       throw RecordingError(file.string() + ": a colour outside its palette");
     }
     const std::uint8_t* rgb = png.indexed ? &png.palette[entry] : &png.pixels[i * 4];
-    frame.bytes.insert(frame.bytes.end(), rgb, rgb + 3);
+    std::copy_n(rgb, 3, frame.bytes.begin() + static_cast<std::ptrdiff_t>(i * 3));
   }
   return frame;
 }

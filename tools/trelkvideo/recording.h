@@ -4,6 +4,7 @@
 // recording runs.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ inline constexpr int kMachineFramesPerSecond = 70;
 
 // Throws RecordingError, naming the file and what is wrong with it.
 Recording read_recording(const std::filesystem::path& dir);
+
+// The part of `recording` from `from_ms` up to `to_ms` (or its end), with its
+// times from there: the picture shown at `from_ms` begins it. Throws
+// RecordingError when the recording ends before `from_ms`.
+Recording slice(Recording recording, std::int64_t from_ms, std::optional<std::int64_t> to_ms);
 
 // The picture or text screen of a recorded file, as the monitor captured it.
 // Throws RecordingError.

@@ -192,6 +192,7 @@ struct VideoEncoder::Libraries {
   std::unique_ptr<AVIOContext, FreeIo> io;
   std::unique_ptr<AVFormatContext, FreeFormat> muxer;
   std::unique_ptr<AVPacket, FreePacket> packet{made(av_packet_alloc(), "a packet")};
+  bool open_file = false;  // the header written, the trailer not yet
 
   const Encoder* video_encoder = nullptr;
   std::unique_ptr<AVCodecContext, FreeCodec> video;
@@ -202,6 +203,7 @@ struct VideoEncoder::Libraries {
   std::vector<std::uint8_t> indices;
   std::map<std::int64_t, std::int64_t> durations;  // of the pictures in the encoder, by time
   std::int64_t shown_until = 0;
+  std::int64_t last_shown = 0;  // how long the last picture is shown
 
   const Encoder* sound_encoder = nullptr;
   std::unique_ptr<AVCodecContext, FreeCodec> sound;
@@ -212,7 +214,8 @@ struct VideoEncoder::Libraries {
   std::vector<std::uint8_t> converted;
   std::int64_t samples_out = 0;
 
-  Libraries(VideoFormat format, int width, int height, int sound_rate) : form(container(format)) {
+  Libraries(VideoFormat format, int width, int height, int sound_rate, std::span<const std::uint32_t> gif_colours)
+      : form(container(format)), palette(gif_colours) {
     AVFormatContext* m = nullptr;
     check(avformat_alloc_output_context2(&m, nullptr, form.muxer, nullptr), "no muxer for the format");
     muxer.reset(m);
@@ -227,7 +230,16 @@ struct VideoEncoder::Libraries {
     open_video(width, height);
     if (sound_rate > 0 && !form.sound.empty()) open_sound(sound_rate);
     check(avformat_write_header(muxer.get(), nullptr), "the file's header could not be written");
+    open_file = true;
   }
+
+  // A file left unfinished is ended all the same: the GIF muxer frees the
+  // picture it holds back only there.
+  ~Libraries() {
+    if (open_file) av_write_trailer(muxer.get());
+  }
+  Libraries(const Libraries&) = delete;
+  Libraries& operator=(const Libraries&) = delete;
 
   AVCodecContext* new_context(const AVCodec* codec) {
     AVCodecContext* c = made(avcodec_alloc_context3(codec), "an encoder");
@@ -303,7 +315,7 @@ struct VideoEncoder::Libraries {
 
   void fill_palette(std::span<const std::uint8_t> rgb) {
     indices.resize(std::size_t(picture->width) * std::size_t(picture->height));
-    palette.index(rgb, indices);
+    palette.index(rgb, picture->width, indices);
     for (int y = 0; y < picture->height; ++y) {
       std::copy_n(indices.begin() + std::ptrdiff_t{y} * picture->width, picture->width,
                   picture->data[0] + std::ptrdiff_t{y} * picture->linesize[0]);
@@ -325,6 +337,7 @@ struct VideoEncoder::Libraries {
     }
     picture->pts = from;
     durations[from] = to - from;
+    last_shown = to - from;
     shown_until = to;
     check(avcodec_send_frame(video.get(), picture.get()), std::string("the ") + video_encoder->shown + " encoder");
     drain(video.get(), video_stream, video_encoder);
@@ -390,14 +403,21 @@ struct VideoEncoder::Libraries {
       check(avcodec_send_frame(sound.get(), nullptr), std::string("the ") + sound_encoder->shown + " encoder");
       drain(sound.get(), sound_stream, sound_encoder);
     }
+    // The GIF muxer holds the last picture for as long as the one before
+    // unless told.
+    if (form.time_base == 100 && last_shown > 0) {
+      check(av_opt_set_int(muxer->priv_data, "final_delay", last_shown, 0), "the last picture's time");
+    }
+    open_file = false;
     check(av_write_trailer(muxer.get()), "the file's end could not be written");
     avio_flush(io.get());
     return std::move(file.bytes);
   }
 };
 
-VideoEncoder::VideoEncoder(VideoFormat format, int width, int height, int sound_rate)
-    : av_(std::make_unique<Libraries>(format, width, height, sound_rate)) {}
+VideoEncoder::VideoEncoder(VideoFormat format, int width, int height, int sound_rate,
+                           std::span<const std::uint32_t> gif_colours)
+    : av_(std::make_unique<Libraries>(format, width, height, sound_rate, gif_colours)) {}
 
 VideoEncoder::~VideoEncoder() = default;
 

@@ -26,7 +26,10 @@ class VideoEncoder {
  public:
   // `sound_rate` 0: no sound. Throws std::runtime_error, saying why, when the
   // libraries lack an encoder or refuse the settings; as do the calls below.
-  VideoEncoder(VideoFormat format, int width, int height, int sound_rate);
+  // `gif_colours`: the colours (RRGGBBh) of a GIF's own palette
+  // (first_palette), those of the first picture among them.
+  VideoEncoder(VideoFormat format, int width, int height, int sound_rate,
+               std::span<const std::uint32_t> gif_colours = {});
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;

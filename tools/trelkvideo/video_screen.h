@@ -28,6 +28,7 @@ class VideoScreen {
   int height_;
   ScreenImage screen_;
   std::vector<std::uint8_t> rgb_;
+  std::vector<int> columns_;  // the screen column of each video column
 };
 
 }  // namespace trelk::video
