@@ -74,9 +74,9 @@ RgbPicture rgb_of(const AVFrame& frame) {
   picture.width = frame.width;
   picture.height = frame.height;
   picture.rgb.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
-  SwsContext* convert = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-                                       frame.height, AV_PIX_FMT_RGB24, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                       nullptr, nullptr, nullptr);
+  SwsContext* convert =
+      sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
+                     AV_PIX_FMT_RGB24, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
   std::uint8_t* planes[1] = {picture.rgb.data()};
   const int strides[1] = {frame.width * 3};
   sws_scale(convert, frame.data, frame.linesize, 0, frame.height, planes, strides);

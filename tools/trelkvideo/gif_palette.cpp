@@ -4,7 +4,8 @@
 #include <bitset>
 #include <cstring>
 #include <iterator>
-#include <stdexcept>
+
+#include "system/failure.h"
 
 namespace trelk::video {
 
@@ -99,7 +100,7 @@ void GifPalette::index_own(std::span<std::uint8_t> indices) {
       }
       const auto [at, added] = own.try_emplace(colours[x], static_cast<std::uint8_t>(own.size()));
       if (added) {
-        if (own.size() > kColours) throw std::runtime_error("a picture of more than 256 colours cannot be a GIF's");
+        if (own.size() > kColours) throw Failure(kExitFailed, "a picture of more than 256 colours cannot be a GIF's");
         colours_[at->second] = colours[x];
       }
       out[x] = at->second;

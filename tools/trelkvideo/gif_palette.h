@@ -26,7 +26,7 @@ class GifPalette {
   explicit GifPalette(std::span<const std::uint32_t> first);
 
   // `rgb`: rows of `width` pixels, 3 bytes a pixel; `indices` gets one a
-  // pixel. Throws std::runtime_error for a picture of more than 256 colours.
+  // pixel. Throws Failure for a picture of more than 256 colours.
   void index(std::span<const std::uint8_t> rgb, int width, std::span<std::uint8_t> indices);
   // The palette of the last picture indexed.
   const Colours& colours() const { return colours_; }

@@ -3,12 +3,11 @@
 //   trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N] [--from MS] [--to MS]
 // Exit codes: 0 done, 1 a folder that is not a recording or a file that
 // cannot be written, 2 usage.
-#include <CLI/CLI.hpp>
 #include <unistd.h>
-
-#include <charconv>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -20,18 +19,16 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "system/command_line.h"
 #include "gif_palette.h"
 #include "recording.h"
+#include "system/command_line.h"
+#include "system/failure.h"
 #include "system/output_file.h"
 #include "video_encoder.h"
 #include "video_screen.h"
 
 namespace trelk::video {
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
 
 constexpr std::string_view kUsage =
     "usage: trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N] [--from MS] [--to MS]\n"
@@ -54,7 +51,7 @@ bool whole(const std::string& v, std::int64_t least, std::int64_t most) {
 
 constexpr std::int64_t kLongestMs = std::int64_t{1} << 40;
 
-void add_options(CLI::App& app, Arguments& a) {
+void add_commands(CLI::App& app, Arguments& a) {
   app.add_option("REC", a.recording, "the folder of the recording")->required();
   app.add_option("OUT", a.out, "the video file to write: OUT.mp4, OUT.webm or OUT.gif")
       ->required()
@@ -74,10 +71,15 @@ void add_options(CLI::App& app, Arguments& a) {
   });
 }
 
-// "frames done of all" on one line of a terminal, written over as it goes.
+// "frames done of all" on one line of a terminal, written over as it goes;
+// the line ends when the work does, so that a message that ends it comes on
+// a line of its own.
 class Progress {
  public:
   Progress(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
+  ~Progress() { end(); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
   void show(std::size_t done, std::size_t all) {
     if (shown_) err_ << "\rtrelkvideo: " << done << " of " << all << " frames" << std::flush;
   }
@@ -110,7 +112,12 @@ std::vector<std::uint32_t> gif_colours(const Recording& recording) {
   return first_palette(colours);
 }
 
-void make_video(const Arguments& a, VideoFormat format, Progress& progress) {
+// The video; what ends it throws Failure.
+int run(const Arguments& a) {
+  const VideoFormat format = *format_of(a.out);
+  // The libraries' own lines only for what fails.
+  av_log_set_level(AV_LOG_ERROR);
+  Progress progress(std::cerr, isatty(STDERR_FILENO) == 1);
   const Recording recording = slice(read_recording(a.recording), a.from, a.to);
   VideoScreen screen(a.scale);
   // Opened first, so that an output that cannot be written says so before the work.
@@ -133,35 +140,22 @@ void make_video(const Arguments& a, VideoFormat format, Progress& progress) {
   out.write(encoder.finish());
   out.commit();
   progress.end();
-  std::cout << a.out << ": " << pictures.size() << " pictures, " << recording.end_ms << " ms, "
-            << encoder.codecs() << '\n';
+  std::cout << a.out << ": " << pictures.size() << " pictures, " << recording.end_ms << " ms, " << encoder.codecs()
+            << '\n';
+  return kExitDone;
 }
 
 }  // namespace
 }  // namespace trelk::video
 
 int main(int argc, char** argv) {
-  CLI::App app{"trelkvideo: a recording of the game-over program (gameover --record REC) as one video file with "
-               "its sound, the format chosen by the extension of OUT: .mp4 (H.264, else MPEG-4 part 2, and AAC), "
-               ".webm (VP9, else VP8, and Opus, else Vorbis) or .gif (no sound).",
-               "trelkvideo"};
+  CLI::App app{
+      "trelkvideo: a recording of the game-over program (gameover --record REC) as one video file with "
+      "its sound, the format chosen by the extension of OUT: .mp4 (H.264, else MPEG-4 part 2, and AAC), "
+      ".webm (VP9, else VP8, and Opus, else Vorbis) or .gif (no sound).",
+      "trelkvideo"};
   trelk::SetCommandLineStyle(app, std::string{trelk::video::kUsage});
   trelk::video::Arguments a;
-  trelk::video::add_options(app, a);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return trelk::ExitAfter(app, error);
-  }
-  // The libraries' own lines only for what fails.
-  av_log_set_level(AV_LOG_ERROR);
-  trelk::video::Progress progress(std::cerr, isatty(STDERR_FILENO) == 1);
-  try {
-    trelk::video::make_video(a, *trelk::video::format_of(a.out), progress);
-  } catch (const std::exception& error) {  // RecordingError, OutputFileError, the libraries' refusals
-    progress.end();
-    std::cerr << "trelkvideo: " << error.what() << '\n';
-    return trelk::video::kFailed;
-  }
-  return trelk::video::kDone;
+  trelk::video::add_commands(app, a);
+  return trelk::RunMain(app, argc, argv, [&] { return trelk::video::run(a); });
 }

@@ -6,9 +6,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/byte_order.h"
 #include "formats/png_file.h"
 #include "platform/vga.h"
-#include "base/byte_order.h"
+#include "system/failure.h"
 
 namespace trelk::video {
 
@@ -17,15 +18,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+Failure failed(const std::string& message) { return Failure(kExitFailed, message); }
+
 constexpr const char* kHeading = "ms\tcrc32\tfile";
 
 Bytes read_bytes(const fs::path& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) throw RecordingError(path.string() + " is a folder, not a file");
+  if (fs::is_directory(path, ec)) throw failed(path.string() + " is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw RecordingError("cannot read " + path.string());
+  if (!in) throw failed("cannot read " + path.string());
   Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw RecordingError("cannot read " + path.string());
+  if (in.bad()) throw failed("cannot read " + path.string());
   return bytes;
 }
 
@@ -39,14 +42,14 @@ RecordedPicture parse_line(const fs::path& list, int number, const std::string& 
   const std::string where = list.string() + " line " + std::to_string(number) + ": ";
   const auto tab = line.find('\t');
   const auto last_tab = line.rfind('\t');
-  if (tab == std::string::npos || last_tab == tab) throw RecordingError(where + "not \"ms<TAB>crc32<TAB>file\"");
+  if (tab == std::string::npos || last_tab == tab) throw failed(where + "not \"ms<TAB>crc32<TAB>file\"");
   RecordedPicture picture;
   const auto [end, error] = std::from_chars(line.data(), line.data() + tab, picture.ms);
   if (error != std::errc{} || end != line.data() + tab || picture.ms < 0) {
-    throw RecordingError(where + "the time is not a number of ms");
+    throw failed(where + "the time is not a number of ms");
   }
   const std::string name = line.substr(last_tab + 1);
-  if (!picture_name(name)) throw RecordingError(where + "\"" + name + "\" is not a picture of the folder");
+  if (!picture_name(name)) throw failed(where + "\"" + name + "\" is not a picture of the folder");
   picture.file = list.parent_path() / name;
   return picture;
 }
@@ -54,21 +57,21 @@ RecordedPicture parse_line(const fs::path& list, int number, const std::string& 
 std::vector<RecordedPicture> read_list(const fs::path& dir) {
   const fs::path list = dir / "frames.tsv";
   std::error_code ec;
-  if (!fs::exists(list, ec)) throw RecordingError(dir.string() + " is not a recording: it has no frames.tsv");
+  if (!fs::exists(list, ec)) throw failed(dir.string() + " is not a recording: it has no frames.tsv");
   const Bytes bytes = read_bytes(list);
   std::istringstream text(std::string(bytes.begin(), bytes.end()));
   std::string line;
   if (!std::getline(text, line) || line != kHeading) {
-    throw RecordingError(list.string() + " does not begin with \"ms<TAB>crc32<TAB>file\"");
+    throw failed(list.string() + " does not begin with \"ms<TAB>crc32<TAB>file\"");
   }
   std::vector<RecordedPicture> pictures;
   for (int number = 2; std::getline(text, line); ++number) {
     pictures.push_back(parse_line(list, number, line));
     if (pictures.size() > 1 && pictures.back().ms < pictures[pictures.size() - 2].ms) {
-      throw RecordingError(list.string() + " line " + std::to_string(number) + ": earlier than the line before");
+      throw failed(list.string() + " line " + std::to_string(number) + ": earlier than the line before");
     }
   }
-  if (pictures.empty()) throw RecordingError(list.string() + " lists no picture");
+  if (pictures.empty()) throw failed(list.string() + " lists no picture");
   return pictures;
 }
 
@@ -81,7 +84,7 @@ struct Sound {
 // (sizes FFFFFFFFh) or a data size past the end means: to the end.
 Sound read_wav(const fs::path& path) {
   const Bytes b = read_bytes(path);
-  const auto bad = [&](const std::string& what) { return RecordingError(path.string() + ": " + what); };
+  const auto bad = [&](const std::string& what) { return failed(path.string() + ": " + what); };
   if (b.size() < 12 || !std::equal(b.begin(), b.begin() + 4, "RIFF") ||
       !std::equal(b.begin() + 8, b.begin() + 12, "WAVE")) {
     throw bad("not a WAV file");
@@ -93,9 +96,8 @@ Sound read_wav(const fs::path& path) {
     const std::size_t size = std::min<std::size_t>(load_u32le(b, at + 4), b.size() - at - 8);
     const std::span<const std::uint8_t> body(b.data() + at + 8, size);
     if (tag == "fmt ") {
-      if (size < 16 || load_u16le(body, 0) != 1 || load_u16le(body, 2) != 1 ||
-          load_u16le(body, 14) != 16 || load_u32le(body, 4) == 0 ||
-          load_u32le(body, 4) > 384'000) {
+      if (size < 16 || load_u16le(body, 0) != 1 || load_u16le(body, 2) != 1 || load_u16le(body, 14) != 16 ||
+          load_u32le(body, 4) == 0 || load_u32le(body, 4) > 384'000) {
         throw bad("not 16-bit mono PCM");
       }
       sound.rate = static_cast<int>(load_u32le(body, 4));
@@ -117,7 +119,7 @@ Sound read_wav(const fs::path& path) {
 
 Recording read_recording(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw RecordingError(dir.string() + " is not a recording: not a folder");
+  if (!fs::is_directory(dir, ec)) throw failed(dir.string() + " is not a recording: not a folder");
   Recording recording;
   recording.pictures = read_list(dir);
   const fs::path audio = dir / "audio.wav";
@@ -136,16 +138,15 @@ Recording read_recording(const fs::path& dir) {
 Recording slice(Recording recording, std::int64_t from_ms, std::optional<std::int64_t> to_ms) {
   const std::int64_t end = std::min(recording.end_ms, to_ms.value_or(recording.end_ms));
   if (from_ms >= recording.end_ms) {
-    throw RecordingError("the recording ends at " + std::to_string(recording.end_ms) + " ms, before " +
-                         std::to_string(from_ms) + " ms");
+    throw failed("the recording ends at " + std::to_string(recording.end_ms) + " ms, before " +
+                 std::to_string(from_ms) + " ms");
   }
   auto& pictures = recording.pictures;
   // The last picture that began at or before `from_ms` stays, from 0.
   const auto shown = std::ranges::find_if(pictures, [&](const RecordedPicture& p) { return p.ms > from_ms; });
   if (shown != pictures.begin()) pictures.erase(pictures.begin(), std::prev(shown));
-  pictures.erase(std::ranges::find_if(pictures, [&](const RecordedPicture& p) { return p.ms >= end; }),
-                 pictures.end());
-  if (pictures.empty()) throw RecordingError("the recording shows no picture before " + std::to_string(end) + " ms");
+  pictures.erase(std::ranges::find_if(pictures, [&](const RecordedPicture& p) { return p.ms >= end; }), pictures.end());
+  if (pictures.empty()) throw failed("the recording shows no picture before " + std::to_string(end) + " ms");
   for (RecordedPicture& p : pictures) p.ms = std::max<std::int64_t>(p.ms - from_ms, 0);
   const auto sample = [&](std::int64_t ms) {
     return std::min(recording.sound.size(), static_cast<std::size_t>(ms * recording.sound_rate / 1000));
@@ -170,7 +171,7 @@ Frame text_screen(const fs::path& file, const Bytes& bytes) {
     frame.bytes.insert(frame.bytes.end(), line.begin(), line.end());
   }
   if (rows != Frame::kTextRows || frame.bytes.size() != std::size_t{Frame::kTextRows} * Frame::kTextColumns) {
-    throw RecordingError(file.string() + " is not a text screen of 25 lines of 80 characters");
+    throw failed(file.string() + " is not a text screen of 25 lines of 80 characters");
   }
   return frame;
 }
@@ -180,18 +181,18 @@ Frame picture(const fs::path& file, const Bytes& bytes) {
   try {
     png = decode_png(bytes);
   } catch (const std::runtime_error& e) {
-    throw RecordingError(file.string() + ": " + e.what());
+    throw failed(file.string() + ": " + e.what());
   }
   if (png.width != Vga::kWidth || png.height != Vga::kHeight) {
-    throw RecordingError(file.string() + " is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                         ", not a screen of 320x200");
+    throw failed(file.string() + " is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                 ", not a screen of 320x200");
   }
   Frame frame;
   frame.bytes.resize(Vga::kPictureBytes * 3);
   for (std::size_t i = 0; i < Vga::kPictureBytes; ++i) {
     const std::size_t entry = std::size_t{png.pixels[i]} * 3;
     if (png.indexed && entry + 3 > png.palette.size()) {
-      throw RecordingError(file.string() + ": a colour outside its palette");
+      throw failed(file.string() + ": a colour outside its palette");
     }
     const std::uint8_t* rgb = png.indexed ? &png.palette[entry] : &png.pixels[i * 4];
     std::copy_n(rgb, 3, frame.bytes.begin() + static_cast<std::ptrdiff_t>(i * 3));

@@ -5,19 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/monitor.h"
 
 namespace trelk::video {
-
-// A folder that is not a recording, or a file of it that cannot be read.
-class RecordingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct RecordedPicture {
   std::int64_t ms = 0;
@@ -35,16 +28,16 @@ struct Recording {
 
 inline constexpr int kMachineFramesPerSecond = 70;
 
-// Throws RecordingError, naming the file and what is wrong with it.
+// Throws Failure (kExitFailed), naming the file and what is wrong with it.
 Recording read_recording(const std::filesystem::path& dir);
 
 // The part of `recording` from `from_ms` up to `to_ms` (or its end), with its
 // times from there: the picture shown at `from_ms` begins it. Throws
-// RecordingError when the recording ends before `from_ms`.
+// Failure when the recording ends before `from_ms`.
 Recording slice(Recording recording, std::int64_t from_ms, std::optional<std::int64_t> to_ms);
 
 // The picture or text screen of a recorded file, as the monitor captured it.
-// Throws RecordingError.
+// Throws Failure.
 Frame read_picture(const std::filesystem::path& file);
 
 }  // namespace trelk::video

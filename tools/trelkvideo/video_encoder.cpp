@@ -14,10 +14,10 @@ extern "C" {
 #include <cctype>
 #include <cstring>
 #include <map>
-#include <stdexcept>
 #include <utility>
 
 #include "gif_palette.h"
+#include "system/failure.h"
 
 namespace trelk::video {
 
@@ -50,7 +50,9 @@ const Container& container(VideoFormat format) {
         1}},
       {VideoFormat::kWebm,
        {"webm",
-        {{"libvpx-vp9", "VP9", {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"crf", "16"}, {"b", "0"}}},
+        {{"libvpx-vp9",
+          "VP9",
+          {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"crf", "16"}, {"b", "0"}}},
          {"libvpx", "VP8", {{"deadline", "good"}, {"cpu-used", "4"}, {"crf", "6"}, {"b", "8M"}}}},
         {{"libopus", "Opus", {{"b", "128k"}}}, {"libvorbis", "Vorbis", {{"q", "6"}}}},
         1000,
@@ -63,7 +65,7 @@ const Container& container(VideoFormat format) {
 [[noreturn]] void fail(const std::string& what, int code) {
   char reason[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, reason, sizeof reason);
-  throw std::runtime_error(what + ": " + reason);
+  throw Failure(kExitFailed, what + ": " + reason);
 }
 
 void check(int code, const std::string& what) {
@@ -72,7 +74,7 @@ void check(int code, const std::string& what) {
 
 template <typename T>
 T* made(T* p, const char* what) {
-  if (p == nullptr) throw std::runtime_error(std::string("the FFmpeg libraries could not make ") + what);
+  if (p == nullptr) throw Failure(kExitFailed, std::string("the FFmpeg libraries could not make ") + what);
   return p;
 }
 
@@ -82,7 +84,7 @@ std::pair<const AVCodec*, const Encoder*> first_there(const std::vector<Encoder>
   }
   std::string names;
   for (const Encoder& e : encoders) names += (names.empty() ? "" : " or ") + std::string(e.shown);
-  throw std::runtime_error(std::string("the FFmpeg libraries here have no ") + what + " encoder for " + names);
+  throw Failure(kExitFailed, std::string("the FFmpeg libraries here have no ") + what + " encoder for " + names);
 }
 
 struct FreeFormat {
@@ -179,8 +181,9 @@ AVPixelFormat yuv_form(const AVCodec* codec) {
 std::optional<VideoFormat> format_of(const std::filesystem::path& file) {
   std::string extension = file.extension().string();
   std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const std::map<std::string, VideoFormat> kExtensions{
-      {".mp4", VideoFormat::kMp4}, {".webm", VideoFormat::kWebm}, {".gif", VideoFormat::kGif}};
+  static const std::map<std::string, VideoFormat> kExtensions{{".mp4", VideoFormat::kMp4},
+                                                              {".webm", VideoFormat::kWebm},
+                                                              {".gif", VideoFormat::kGif}};
   const auto found = kExtensions.find(extension);
   if (found == kExtensions.end()) return std::nullopt;
   return found->second;
@@ -223,7 +226,7 @@ struct VideoEncoder::Libraries {
     io.reset(avio_alloc_context(buffer, kIoBufferBytes, 1, &file, nullptr, &MemoryFile::write, &MemoryFile::seek));
     if (!io) {
       av_free(buffer);
-      throw std::runtime_error("the FFmpeg libraries could not make an output");
+      throw Failure(kExitFailed, "the FFmpeg libraries could not make an output");
     }
     muxer->pb = io.get();
     muxer->flags |= AVFMT_FLAG_CUSTOM_IO;

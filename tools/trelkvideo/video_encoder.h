@@ -24,7 +24,7 @@ std::optional<VideoFormat> format_of(const std::filesystem::path& file);
 
 class VideoEncoder {
  public:
-  // `sound_rate` 0: no sound. Throws std::runtime_error, saying why, when the
+  // `sound_rate` 0: no sound. Throws Failure, saying why, when the
   // libraries lack an encoder or refuse the settings; as do the calls below.
   // `gif_colours`: the colours (RRGGBBh) of a GIF's own palette
   // (first_palette), those of the first picture among them.

@@ -30,8 +30,7 @@ VideoScreen::VideoScreen(int scale)
 
 void VideoScreen::draw(const Frame& frame) {
   screen_.draw(frame);
-  const PictureLayout area =
-      lay_out_picture(Scaling::kNearest, width_, height_, screen_.width(), screen_.height());
+  const PictureLayout area = lay_out_picture(Scaling::kNearest, width_, height_, screen_.width(), screen_.height());
   std::fill(rgb_.begin(), rgb_.end(), std::uint8_t{0});
   columns_.resize(std::size_t(area.width));
   for (int x = 0; x < area.width; ++x) columns_[std::size_t(x)] = nearest(x, screen_.width(), area.width);
