@@ -9,7 +9,8 @@ export class Browser {
     const args = [
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--remote-debugging-pipe', `--user-data-dir=${profileDir}`,
-      '--autoplay-policy=no-user-gesture-required', '--window-size=1024,900', 'about:blank',
+      '--autoplay-policy=no-user-gesture-required', '--disable-dev-shm-usage', '--window-size=1024,900',
+      'about:blank',
     ];
     // Chromium's sandbox refuses to start as root; as anyone else it stays.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
