@@ -5,44 +5,24 @@
 namespace trelk {
 
 Program::Program(Machine& machine)
-    : fatal_errors_(machine),
-      paragraph_memory_(machine.run_time(), machine.memory()),
-      config_(machine.dos()),
-      bank_(machine, fatal_errors_),
-      dsp_(machine, config_.settings),
-      module_loader_(machine, config_.settings, bank_, paragraph_memory_),
-      player_(machine, config_.settings, sound_, module_loader_),
-      sound_output_(machine, config_.settings, dsp_, player_, sound_),
-      effects_(machine, config_.settings,
-               [this](std::uint8_t channel, std::uint8_t volume, std::int8_t note, std::uint16_t sample) {
-                 player_.PlaySample(channel, volume, note, sample);
-               }),
-      frames_(machine, bank_, paragraph_memory_),
-      video_(machine, config_.settings, sound_, frames_),
-      pcx_(machine, bank_, video_),
-      sprites_(machine, bank_),
-      frame_font_(machine, video_, frames_),
-      sprite_text_(machine, video_, sprites_),
-      keyboard_(machine),
-      joystick_(machine),
-      input_(machine, keyboard_, joystick_, config_.settings),
-      timer_(machine, input_, config_.settings, effects_),
-      mouse_(machine),
-      main_sequence_(machine, config_, {video_, pcx_, sprites_, frames_, frame_font_, sprite_text_},
-                     {keyboard_, input_}, {module_loader_, player_, sound_output_},
-                     timer_.TickCounter) {}
+    : config_(machine.dos()),
+      units_(machine, config_.settings),
+      main_sequence_(machine, config_,
+                     {units_.video, units_.pcx, units_.sprites, units_.frames, units_.frame_font, units_.sprite_text},
+                     {units_.keyboard, units_.input}, {units_.loader, units_.player, units_.output},
+                     units_.timer.TickCounter) {}
 
 void Program::start_units() {
   config_.LoadSettings();
-  joystick_.JoystickInit();
-  bank_.BankInit();
-  dsp_.SbInit();
-  sound_output_.SoundInit();
-  video_.VideoInit();
-  mouse_.MouseInit();
-  input_.InputInit();
-  timer_.TimerInit();
-  sprites_.SpriteInit();
+  units_.joystick.JoystickInit();
+  units_.bank.BankInit();
+  units_.dsp.SbInit();
+  units_.output.SoundInit();
+  units_.video.VideoInit();
+  units_.mouse.MouseInit();
+  units_.input.InputInit();
+  units_.timer.TimerInit();
+  units_.sprites.SpriteInit();
 }
 
 std::uint8_t Program::run() {

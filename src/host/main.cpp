@@ -131,7 +131,7 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
   }
   finish_recording(recorder);
   trelk::HeadlessHost::report_text_screen(machine, std::cerr);
-  if (code == trelk::VideoUnit::kGuardExitCode && !program.video().ParamPresent("-RUN")) {
+  if (code == trelk::VideoUnit::kGuardExitCode && !program.units().video.ParamPresent("-RUN")) {
     std::cerr << "gameover: the game starts the program with -RUN among its arguments"
                  " (gameover --help lists the options)\n";
   }

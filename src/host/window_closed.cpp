@@ -15,7 +15,7 @@ void run_exit_steps_without_host(Machine& machine) {
 
 void end_cut_short(Machine& machine, Program& program) {
   run_exit_steps_without_host(machine);
-  program.bank().BankClose();
+  program.units().bank.BankClose();
 }
 
 }  // namespace trelk

@@ -140,7 +140,7 @@ TEST(MainSequence, GameOverPictureAppearsWithTheMusicAlreadyPlaying) {
   const FarPtr bios = machine.cpu().vector(0x10);
   const RoutineHandle spy = testing::hook_vector(machine, 0x10, [&](Registers& r) {
     if (r.ax == 0x1200 && r.bx == 0x0036) {
-      playing_at_unblank.push_back(machine.sound_card()->playing() && program.player().PlayerHalted == 0);
+      playing_at_unblank.push_back(machine.sound_card()->playing() && program.units().player.PlayerHalted == 0);
     }
     machine.cpu().call_as_interrupt(bios, r);
   });

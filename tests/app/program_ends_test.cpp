@@ -65,7 +65,7 @@ struct EndRun {
     const FarPtr dos = machine.cpu().vector(0x21);
     dos_spy = testing::hook_vector(machine, 0x21, [this, dos](Registers& r) {
       if (machine.run_time().ending() && r.ah() == 0x25) {
-        if (vectors_set_at_end.empty()) rate_at_first_exit_step = program.sound_output().SampleRate;
+        if (vectors_set_at_end.empty()) rate_at_first_exit_step = program.units().output.SampleRate;
         ++vectors_set_at_end[r.al()];
       }
       if (r.ah() == 0x25) log(r.al() == 0x08 ? "timer vector" : r.al() == 0x09 ? "keyboard vector" : "a vector");
@@ -102,7 +102,7 @@ struct EndRun {
     if (!machine.run_time().ending()) {
       started.push_back(what);
     } else {
-      ended.push_back(what + (program.sound_output().SampleRate != 0 ? ", music on" : ""));
+      ended.push_back(what + (program.units().output.SampleRate != 0 ? ", music on" : ""));
     }
   }
   MachineConfig config(const EndCase& c) const {
@@ -156,11 +156,11 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
     EXPECT_EQ(m.pit().mode(0), 2) << c.what;
     EXPECT_EQ(m.pit().divisor(0), 0xFFFFu) << c.what;
     EXPECT_NE(run.program.main_sequence().MusicModule, 0) << c.what << ": the music had started";
-    EXPECT_EQ(run.program.player().Module == 0, c.code == 0 || c.code == 10)
+    EXPECT_EQ(run.program.units().player.Module == 0, c.code == 0 || c.code == 10)
         << c.what << ": the sequence's own ends release the module";
     EXPECT_EQ(run.rate_at_first_exit_step == 0, c.code == 0 || c.code == 10)
         << c.what << ": the sequence's own ends stop the music before the exit steps";
-    EXPECT_EQ(run.program.sound_output().SampleRate, 0) << c.what;
+    EXPECT_EQ(run.program.units().output.SampleRate, 0) << c.what;
     EXPECT_FALSE(m.sound_card()->playing()) << c.what;
     EXPECT_TRUE(m.dma().masked()) << c.what;
     EXPECT_NE(m.in8(0x21) & 0x80, 0) << c.what << ": IRQ 7 masked";
@@ -179,18 +179,18 @@ TEST(ProgramEnds, EveryEndPutsTheMachineBackAndRunsEachExitStepOnce) {
         << c.what;
     EXPECT_EQ(run.vectors_set_at_end, (std::map<std::uint8_t, int>{{0x08, 1}, {0x09, 1}})) << c.what;
     EXPECT_EQ(run.mouse_services_at_end, (std::map<std::uint16_t, int>{{0x0C, 1}})) << c.what;
-    const std::uint16_t x = run.program.mouse().MouseX;
-    const std::uint16_t y = run.program.mouse().MouseY;
+    const std::uint16_t x = run.program.units().mouse.MouseX;
+    const std::uint16_t y = run.program.units().mouse.MouseY;
     m.mouse()->move(-40, -40);
     m.idle_until(m.now() + ticks_from_ms(100));
-    EXPECT_EQ(run.program.mouse().MouseX, x) << c.what << ": the driver still calls the program";
-    EXPECT_EQ(run.program.mouse().MouseY, y) << c.what;
+    EXPECT_EQ(run.program.units().mouse.MouseX, x) << c.what << ": the driver still calls the program";
+    EXPECT_EQ(run.program.units().mouse.MouseY, y) << c.what;
   }
 }
 
 // Whether the bank's temporary file is there, as the program's DOS sees it.
 bool temp_file_there(Machine& machine, Program& program) {
-  const DosResult temp = machine.dos().open(program.bank().temp_file_name(), OpenMode::kRead);
+  const DosResult temp = machine.dos().open(program.units().bank.temp_file_name(), OpenMode::kRead);
   if (temp.ok()) machine.dos().close(static_cast<std::uint16_t>(temp.value));
   return temp.ok();
 }
@@ -201,7 +201,7 @@ class ClosingWhileUnpacked final : public HostLink {
   ClosingWhileUnpacked(Machine& machine, Program& program) : machine_(machine), program_(program) {}
   void clock_jumped(Ticks) override {}
   void present_frame(Ticks, Monitor&) override {
-    if (!program_.bank().temp_file_name().empty() && temp_file_there(machine_, program_)) throw WindowClosed{};
+    if (!program_.units().bank.temp_file_name().empty() && temp_file_there(machine_, program_)) throw WindowClosed{};
   }
 
  private:

@@ -6,9 +6,8 @@ namespace trelk::testing {
 
 namespace {
 
-MachineConfig rig_config(const TempDir& dir, const RigOptions& options) {
+MachineConfig rig_config(const RigOptions& options) {
   MachineConfig config;
-  config.directory = dir.path();
   config.args = {"C:\\GAMEOVER.EXE", "-RUN"};
   config.heap_kb = options.heap_kb;
   config.svga = options.card;
@@ -18,7 +17,7 @@ MachineConfig rig_config(const TempDir& dir, const RigOptions& options) {
 }  // namespace
 
 GraphicsRig::GraphicsRig(RigOptions options)
-    : settings(options.settings), machine(rig_config(dir, options)) {
+    : RigMachine(options.settings, rig_config(options)), UnitStack(machine, settings) {
   if (!options.members.empty()) dir.write("trelk.-0", bank_bytes(options.members));
   bank.BankInit();
   video.VideoInit();

@@ -1,25 +1,17 @@
 #pragma once
-// The graphics units on a fresh machine, started as the program starts them,
-// over a bank in a folder of its own: the frame of the graphics tests.
+// The program's units on a fresh machine over a bank in a folder of its own,
+// the graphics units started as the program starts them: the frame of the
+// graphics tests.
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "app/sprite_text.h"
-#include "bank/bank_reader.h"
+#include "app/unit_stack.h"
 #include "base/settings_record.h"
-#include "base/sound_state.h"
-#include "gfx/frame_font.h"
-#include "gfx/frames.h"
-#include "gfx/pcx.h"
-#include "gfx/sprites.h"
-#include "gfx/video.h"
 #include "platform/machine.h"
 #include "support/bank_builder.h"
-#include "support/fatal_error.h"
-#include "support/paragraph_memory.h"
 #include "support/picture_files.h"
-#include "support/temp_dir.h"
+#include "support/rig_machine.h"
 
 namespace trelk::testing {
 
@@ -34,7 +26,7 @@ struct RigOptions {
   bool picture_mode = true;  // ScreenInit has run
 };
 
-class GraphicsRig {
+class GraphicsRig : public RigMachine, public UnitStack {
  public:
   explicit GraphicsRig(RigOptions options = {});
 
@@ -51,20 +43,6 @@ class GraphicsRig {
 
   // The number of the vertical retrace under way (or last begun).
   std::int64_t retrace() { return machine.now() * Vga::kRefreshHz / kTicksPerSecond; }
-
-  TempDir dir;
-  SettingsRecord settings;
-  Machine machine;
-  FatalErrors fatal{machine};
-  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
-  BankReader bank{machine, fatal};
-  SoundState sound;
-  FrameSet frames{machine, bank, paragraphs};
-  VideoUnit video{machine, settings, sound, frames};
-  PcxLoader pcx{machine, bank, video};
-  SpriteUnit sprites{machine, bank};
-  FrameFont frame_font{machine, video, frames};
-  SpriteText sprite_text{machine, video, sprites};
 };
 
 }  // namespace trelk::testing

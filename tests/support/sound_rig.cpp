@@ -4,9 +4,8 @@ namespace trelk::testing {
 
 namespace {
 
-MachineConfig rig_config(const TempDir& dir) {
+MachineConfig rig_config() {
   MachineConfig config;
-  config.directory = dir.path();
   config.args = {"C:\\GAMEOVER.EXE", "-RUN"};
   return config;
 }
@@ -38,7 +37,7 @@ std::vector<std::int8_t> nibbles(const std::vector<int>& values) {
 }
 
 SoundRig::SoundRig(const std::vector<std::uint8_t>& file, SettingsRecord settings_in)
-    : settings(settings_in), machine(rig_config(dir)) {
+    : RigMachine(settings_in, rig_config()), UnitStack(machine, settings) {
   if (!file.empty()) dir.write("trelk.-0", bank_bytes({{kMember, file}}));
   bank.BankInit();
 }

@@ -1,21 +1,15 @@
 #pragma once
-// The module loader and player on a fresh machine over a bank in a folder of
-// its own, with a ring placed as the output unit places it: the frame of the
-// music tests.
+// The program's units on a fresh machine over a bank in a folder of its own,
+// with the module loader and player driven as the output unit drives them (a
+// ring placed as it places it): the frame of the music tests.
 #include <cstdint>
 #include <vector>
 
-#include "bank/bank_reader.h"
+#include "app/unit_stack.h"
 #include "base/settings_record.h"
-#include "base/sound_state.h"
 #include "formats/module_file.h"
-#include "platform/machine.h"
-#include "sound/module_loader.h"
-#include "sound/module_player.h"
 #include "support/bank_builder.h"
-#include "support/fatal_error.h"
-#include "support/paragraph_memory.h"
-#include "support/temp_dir.h"
+#include "support/rig_machine.h"
 
 namespace trelk::testing {
 
@@ -35,7 +29,7 @@ std::array<std::uint8_t, modfile::kCellBytes> cell(std::uint8_t sample, std::uin
 // Samples from 4-bit values, two to a packed byte.
 std::vector<std::int8_t> nibbles(const std::vector<int>& values);
 
-class SoundRig {
+class SoundRig : public RigMachine, public UnitStack {
  public:
   static constexpr const char* kMember = "HISCORE.4MD";
 
@@ -56,15 +50,6 @@ class SoundRig {
   // `n` passes; the bytes of every block in order.
   std::vector<std::uint8_t> passes(int n);
 
-  TempDir dir;
-  SettingsRecord settings;
-  Machine machine;
-  FatalErrors fatal{machine};
-  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
-  BankReader bank{machine, fatal};
-  SoundState sound;
-  ModuleLoader loader{machine, settings, bank, paragraphs};
-  ModulePlayer player{machine, settings, sound, loader};
   std::uint16_t header = 0;
 };
 
