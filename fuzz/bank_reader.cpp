@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bank/bank_reader.h"
+#include "graphics_harness.h"
 #include "platform/program_exit.h"
 #include "shared_machine.h"
 
@@ -40,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bank.flush()) return 0;
   }
   {
-    trelk::FatalErrors fatal(shared.machine());
-    trelk::BankReader reader(shared.machine(), fatal);
+    trelk::fuzzing::Units units(shared.machine(), {});
+    trelk::BankReader& reader = units.bank;
     reader.BankInit();
     for (const char* name : {"GOVER.PCX", "TOP5.BBK", "A.DAT"}) read_member(reader, name);
   }

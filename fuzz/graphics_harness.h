@@ -16,20 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/sprite_text.h"
+#include "app/unit_stack.h"
 #include "bank/bank_format.h"
-#include "bank/bank_reader.h"
 #include "base/settings_record.h"
-#include "base/sound_state.h"
-#include "gfx/frame_font.h"
-#include "gfx/frames.h"
-#include "gfx/pcx.h"
-#include "gfx/sprites.h"
-#include "gfx/video.h"
 #include "platform/program_exit.h"
 #include "shared_machine.h"
-#include "support/fatal_error.h"
-#include "support/paragraph_memory.h"
 
 namespace trelk::fuzzing {
 
@@ -89,30 +80,14 @@ inline bool write_bank(const std::filesystem::path& folder, const std::string& n
   return static_cast<bool>(bank.flush());
 }
 
-struct Units {
-  explicit Units(Machine& machine, std::uint8_t flags)
-      : settings(settings_from(flags)),
-        fatal(machine),
-        paragraphs(machine.run_time(), machine.memory()),
-        bank(machine, fatal),
-        frames(machine, bank, paragraphs),
-        video(machine, settings, sound, frames),
-        pcx(machine, bank, video),
-        sprites(machine, bank),
-        frame_font(machine, video, frames),
-        sprite_text(machine, video, sprites) {}
-
+// The program's units over the shared machine, with the settings an input
+// picks (a base, so that they are there before the units read them).
+struct InputSettings {
   SettingsRecord settings;
-  FatalErrors fatal;
-  ParagraphMemory paragraphs;
-  BankReader bank;
-  SoundState sound;
-  FrameSet frames;
-  VideoUnit video;
-  PcxLoader pcx;
-  SpriteUnit sprites;
-  FrameFont frame_font;
-  SpriteText sprite_text;
+};
+
+struct Units : InputSettings, UnitStack {
+  Units(Machine& machine, const SettingsRecord& picked) : InputSettings{picked}, UnitStack(machine, settings) {}
 };
 
 // Starts the units, sets the picture mode and runs `body`; the end of the
@@ -124,7 +99,7 @@ inline void run(const std::string& member_name, const std::uint8_t* data, std::s
   if (shared.folder().empty() || !write_bank(shared.folder(), member_name, data[0], {data + 1, size - 1})) return;
   Machine& machine = shared.machine();
   {
-    Units units(machine, data[0]);
+    Units units(machine, settings_from(data[0]));
     try {
       units.bank.BankInit();
       units.video.VideoInit();

@@ -7,7 +7,7 @@
 #include "music_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::MusicUnits& units, std::uint16_t header,
+  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::Units& units, std::uint16_t header,
                                            std::uint32_t free_before) {
     if (units.loader.ModuleLoaded == 0) return;
     units.loader.FreeModule(header);

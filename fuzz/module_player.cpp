@@ -20,7 +20,7 @@ constexpr std::uint16_t kBlockBytes = 16;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::MusicUnits& units, std::uint16_t header,
+  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::Units& units, std::uint16_t header,
                                            std::uint32_t) {
     trelk::ModulePlayer& player = units.player;
     units.sound.MasterVolume = 255;

@@ -8,16 +8,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "bank/bank_reader.h"
 #include "base/settings_record.h"
-#include "base/sound_state.h"
 #include "graphics_harness.h"
 #include "platform/program_exit.h"
 #include "shared_machine.h"
-#include "sound/module_loader.h"
-#include "sound/module_player.h"
-#include "support/fatal_error.h"
-#include "support/paragraph_memory.h"
 
 namespace trelk::fuzzing {
 
@@ -37,35 +31,17 @@ inline SettingsRecord music_settings(std::uint8_t flags) {
   return settings;
 }
 
-struct MusicUnits {
-  MusicUnits(Machine& machine, std::uint8_t flags)
-      : settings(music_settings(flags)),
-        fatal(machine),
-        paragraphs(machine.run_time(), machine.memory()),
-        bank(machine, fatal),
-        loader(machine, settings, bank, paragraphs),
-        player(machine, settings, sound, loader) {}
-
-  SettingsRecord settings;
-  FatalErrors fatal;
-  ParagraphMemory paragraphs;
-  BankReader bank;
-  SoundState sound;
-  ModuleLoader loader;
-  ModulePlayer player;
-};
-
 // Loads the module and runs `body` with its header's segment and the heap's
 // free bytes before the load; the end of the program (no room in the heap)
 // is a normal outcome.
 inline void run_music(const std::uint8_t* data, std::size_t size,
-                      const std::function<void(Machine&, MusicUnits&, std::uint16_t, std::uint32_t)>& body) {
+                      const std::function<void(Machine&, Units&, std::uint16_t, std::uint32_t)>& body) {
   if (size == 0) return;
   SharedMachine& shared = shared_machine(kMusicHeapKb);
   if (shared.folder().empty() || !write_bank(shared.folder(), "FUZZ.4MD", data[0], {data + 1, size - 1})) return;
   Machine& machine = shared.machine();
   {
-    MusicUnits units(machine, data[0]);
+    Units units(machine, music_settings(data[0]));
     try {
       units.bank.BankInit();
       std::uint16_t header = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/machine.h"
@@ -35,12 +36,16 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// One machine for the whole run; each input starts from its heap mark with no
-// exit steps and no open files.
+// One machine for many inputs; each input starts from its heap mark with no
+// exit steps and no open files. Each input's units register their native
+// routines anew, and a machine's table of them only grows (a freed address
+// must go on naming nothing), so a fresh machine takes over long before the
+// table could fill.
 class SharedMachine {
  public:
-  explicit SharedMachine(std::uint32_t heap_kb)
-      : machine_(config(folder_.path(), heap_kb)), heap_mark_(machine_.run_time().mark()) {}
+  static constexpr int kInputsPerMachine = 256;
+
+  explicit SharedMachine(std::uint32_t heap_kb) : heap_kb_(heap_kb) { start(); }
 
   // No devices the targets do not drive: a mouse driver and a sound card
   // would only spend each input's time on their events.
@@ -51,21 +56,33 @@ class SharedMachine {
     return config;
   }
 
-  Machine& machine() { return machine_; }
+  Machine& machine() { return *machine_; }
   const std::filesystem::path& folder() const { return folder_.path(); }
 
   void reset() {
-    Dos& dos = machine_.dos();
+    if (++inputs_ == kInputsPerMachine) {
+      start();
+      return;
+    }
+    Dos& dos = machine_->dos();
     for (std::uint16_t handle = Dos::kFirstFileHandle; handle < Dos::kFirstFileHandle + Dos::kMaxOpenFiles; ++handle) {
       dos.close(handle);
     }
-    machine_.run_time().restart(heap_mark_);
+    machine_->run_time().restart(heap_mark_);
   }
 
  private:
+  void start() {
+    machine_.emplace(config(folder_.path(), heap_kb_));
+    heap_mark_ = machine_->run_time().mark();
+    inputs_ = 0;
+  }
+
   ScratchFolder folder_;
-  Machine machine_;
+  std::uint32_t heap_kb_;
+  std::optional<Machine> machine_;
   FarPtr heap_mark_;
+  int inputs_ = 0;
 };
 
 // The first call sets the heap for the whole run.

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <optional>
 
+#include "app/unit_stack.h"
 #include "bank/bank_format.h"
 #include "platform/program_exit.h"
 #include "support/bank_builder.h"
@@ -32,8 +33,9 @@ std::vector<std::uint8_t> counting(std::size_t n) {
 struct BankFixture : ::testing::Test {
   testing::TempDir dir;
   Machine machine{MachineConfig{dir.path(), {"C:\\GAMES\\TRELK\\GAMEOVER.EXE"}, 512, {}}};
-  FatalErrors fatal{machine};
-  BankReader reader{machine, fatal};
+  SettingsRecord settings;
+  UnitStack units{machine, settings};
+  BankReader& reader = units.bank;
 
   void SetUp() override { reader.BankInit(); }
   void write_bank(const std::vector<Member>& members) { dir.write("trelk.-0", testing::bank_bytes(members)); }

@@ -27,22 +27,15 @@ Palette flat_palette(std::uint8_t value) {
 }
 
 // The video unit on a machine of its own with the program's arguments `args`.
-struct VideoAlone {
-  explicit VideoAlone(const std::vector<std::string>& args) : machine(config(args)) {}
+struct VideoAlone : testing::RigMachine, UnitStack {
+  explicit VideoAlone(const std::vector<std::string>& args)
+      : RigMachine({}, config(args)), UnitStack(machine, settings) {}
   static MachineConfig config(const std::vector<std::string>& args) {
     MachineConfig config;
     config.args = {"C:\\GAMEOVER.EXE"};
     config.args.insert(config.args.end(), args.begin(), args.end());
     return config;
   }
-  Machine machine;
-  SettingsRecord settings;
-  SoundState sound;
-  FatalErrors fatal{machine};
-  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
-  BankReader bank{machine, fatal};
-  FrameSet frames{machine, bank, paragraphs};
-  VideoUnit video{machine, settings, sound, frames};
 };
 
 TEST(Video, LaunchGuardWantsTheRunArgumentInAnyCase) {

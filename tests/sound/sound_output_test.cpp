@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bank/bank_reader.h"
+#include "app/unit_stack.h"
 #include "platform/machine.h"
 #include "platform/pic.h"
 #include "platform/program_exit.h"
-#include "sound/module_loader.h"
-#include "sound/module_player.h"
 #include "support/device_programs.h"
-#include "support/fatal_error.h"
-#include "support/paragraph_memory.h"
 
 namespace trelk {
 namespace {
@@ -38,9 +34,19 @@ MachineConfig config_of(const CardSetup& setup, std::string& errors) {
   return config;
 }
 
+// The machine of the output rig, with a listener, made before its units.
+struct CardMachine {
+  explicit CardMachine(const CardSetup& setup) : machine(config_of(setup, errors)) {}
+
+  std::string errors;
+  Machine machine;
+  testing::ListeningHost host;
+  SettingsRecord settings;
+};
+
 // The output unit with the player it feeds, started up as the program starts it.
-struct OutputRig {
-  explicit OutputRig(CardSetup setup = {}) : machine(config_of(setup, errors)) {
+struct OutputRig : CardMachine, UnitStack {
+  explicit OutputRig(CardSetup setup = {}) : CardMachine(setup), UnitStack(machine, settings) {
     settings.SoundDevice = setup.device;
     settings.SbPort = setup.settings_port;
     settings.SbIrq = setup.settings_irq;
@@ -57,19 +63,6 @@ struct OutputRig {
     machine.present();
     return host.card;
   }
-
-  std::string errors;
-  Machine machine;
-  testing::ListeningHost host;
-  SettingsRecord settings;
-  FatalErrors fatal{machine};
-  ParagraphMemory paragraphs{machine.run_time(), machine.memory()};
-  BankReader bank{machine, fatal};
-  SoundState sound;
-  ModuleLoader loader{machine, settings, bank, paragraphs};
-  ModulePlayer player{machine, settings, sound, loader};
-  SbDsp dsp{machine, settings};
-  SoundOutput output{machine, settings, dsp, player, sound};
 };
 
 TEST(SoundOutput, OtherDevicesTouchNoPortAndReserveNothing) {

@@ -42,8 +42,8 @@ class Listener final : public HostLink {
   std::vector<std::int16_t> heard;
 };
 
-// The player's units with the card's units and the effects unit; the
-// listener hears the machine, so it must outlive the units.
+// The units with the card where the program looks for it; the listener
+// hears the machine, so it must outlive the units.
 struct Units : PlayerUnits {
   Units(const fs::path& dir, bool card, Listener& listener)
       : PlayerUnits(dir, card ? kCardDevice : kSpeakerDevice, card) {
@@ -51,13 +51,6 @@ struct Units : PlayerUnits {
     settings.SbIrq = SoundCard::kDefaultIrq;
     machine.set_host(&listener);
   }
-
-  SbDsp dsp{machine, settings};
-  SoundOutput output{machine, settings, dsp, player, sound};
-  SoundEffects effects{machine, settings,
-                       [this](std::uint8_t channel, std::uint8_t volume, std::int8_t note, std::uint16_t sample) {
-                         player.PlaySample(channel, volume, note, sample);
-                       }};
 };
 
 // The module's sample `number` in the effect's entry and the card started;

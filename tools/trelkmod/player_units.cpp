@@ -15,7 +15,7 @@ trelk::MachineConfig tool_machine(const std::filesystem::path& dir, bool card) {
 
 }  // namespace
 
-PlayerUnits::PlayerUnits(const std::filesystem::path& dir, std::uint8_t sound_device, bool card)
+PlayerMachine::PlayerMachine(const std::filesystem::path& dir, std::uint8_t sound_device, bool card)
     : machine(tool_machine(dir, card)) {
   settings.SoundDevice = sound_device;
 }
