@@ -93,20 +93,15 @@ Recorder::Recorder(HostLink& host, const std::filesystem::path& dir)
 void Recorder::present_frame(Ticks now, Monitor& monitor) {
   host_.present_frame(now, monitor);
   if (finished_ || failure_) return;
-  const auto version = monitor.picture_version();
-  if (any_shown_ && version && version == shown_version_) return;
-  monitor.capture(frame_);
-  shown_version_ = version;
-  if (any_shown_ && frame_.kind == shown_.kind && frame_.bytes == shown_.bytes) return;
-  std::swap(shown_, frame_);
-  any_shown_ = true;
-  const bool text = shown_.kind == Frame::Kind::kText;
-  if (text) text_file(shown_, text_);
-  const std::uint32_t crc = text ? crc_of(bytes_of(text_)) : crc_of(shown_.bytes);
+  if (!shown_.take(monitor)) return;
+  const Frame& frame = shown_.frame();
+  const bool text = frame.kind == Frame::Kind::kText;
+  if (text) text_file(frame, text_);
+  const std::uint32_t crc = text ? crc_of(bytes_of(text_)) : crc_of(frame.bytes);
   char name[32];
   std::snprintf(name, sizeof name, "frame%06d.%s", frame_number_ + 1, text ? "txt" : "png");
   const auto told = text ? pictures_.add_file(dir_ / name, bytes_of(text_))
-                         : pictures_.add_picture(dir_ / name, Vga::kWidth, Vga::kHeight, shown_.bytes);
+                         : pictures_.add_picture(dir_ / name, Vga::kWidth, Vga::kHeight, frame.bytes);
   ++frame_number_;
   add_line(now, crc, name);
   if (told) stop_at(*told);

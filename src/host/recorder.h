@@ -27,6 +27,7 @@
 
 #include "host/recorded_pictures.h"
 #include "host/recorded_sound.h"
+#include "host/shown_frame.h"
 #include "platform/host_link.h"
 #include "platform/monitor.h"
 #include "system/output_file.h"
@@ -69,10 +70,7 @@ class Recorder : public HostLink {
   OutputFile dsp_;
   RecordedSound audio_;
   RecordedPictures pictures_;
-  Frame frame_;
-  Frame shown_;  // the picture of the last line
-  bool any_shown_ = false;
-  std::optional<std::uint64_t> shown_version_;  // of shown_, when the monitor could tell
+  ShownFrame shown_;  // the picture of the last line
   int frame_number_ = 0;
   std::string text_;  // the file of a text screen
   struct Line {
