@@ -14,8 +14,8 @@
 
 #include "app/unit_stack.h"
 #include "bank/bank_format.h"
-#include "platform/program_exit.h"
 #include "support/bank_builder.h"
+#include "support/message_end.h"
 #include "support/temp_dir.h"
 
 namespace trelk {
@@ -57,15 +57,10 @@ struct BankFixture : ::testing::Test {
     dos.close(static_cast<std::uint16_t>(file.value));
     return end.value;
   }
-  // The message line of the fatal-error screen, after the program ended with 255.
-  std::string fatal_line(std::string_view name) {
-    try {
-      reader.BankOpen(name);
-    } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.code, 255);
-      return machine.text_screen().rows()[2];
-    }
-    return "did not end";
+  // Whether opening `name` ends the program with 255 and the fatal-error screen's line `line`.
+  ::testing::AssertionResult ends_fatally(std::string_view name, std::string_view line) {
+    return testing::ends_with_message(
+        machine, [&] { reader.BankOpen(name); }, 255, line, 2);
   }
 };
 
@@ -82,14 +77,14 @@ TEST_F(BankFixture, FindsMembersInAnyCaseFirstMatchWins) {
 }
 
 TEST_F(BankFixture, MissingBankOrMemberIsFatal) {
-  EXPECT_EQ(fatal_line("stars.pcx"), "  Aborted: (255) trelk.-0 bank does not exist. (2)");
+  EXPECT_TRUE(ends_fatally("stars.pcx", "  Aborted: (255) trelk.-0 bank does not exist. (2)"));
   write_bank({{"gover.pcx", {1}}});
-  EXPECT_EQ(fatal_line("gover.pcx"), "  Aborted: (255) File not found in bank: GOVER.PCX");
+  EXPECT_TRUE(ends_fatally("gover.pcx", "  Aborted: (255) File not found in bank: GOVER.PCX"));
 }
 
 TEST_F(BankFixture, EmptyBankHasNoMembers) {
   dir.write("trelk.-0", {});
-  EXPECT_EQ(fatal_line("top5.bbk"), "  Aborted: (255) File not found in bank: TOP5.BBK");
+  EXPECT_TRUE(ends_fatally("top5.bbk", "  Aborted: (255) File not found in bank: TOP5.BBK"));
 }
 
 TEST_F(BankFixture, ReadSetsEofAtTheLastByte) {
@@ -168,14 +163,14 @@ TEST_F(BankFixture, HostileEntriesEndTheSearch) {
   raw[19] = raw[20] = raw[21] = 0xFF;
   std::vector<std::uint8_t> bank(raw.begin(), raw.end());
   dir.write("trelk.-0", bank);
-  EXPECT_EQ(fatal_line("X.DAT"), "  Aborted: (255) File not found in bank: X.DAT");
+  EXPECT_TRUE(ends_fatally("X.DAT", "  Aborted: (255) File not found in bank: X.DAT"));
 }
 
 TEST_F(BankFixture, CutShortEntryEndsTheSearch) {
   auto bank = testing::bank_bytes({{"A.DAT", {1}}, {"B.DAT", {2}}});
   bank.resize(bank.size() - 5 - 16);  // B's entry lacks its sizes
   dir.write("trelk.-0", bank);
-  EXPECT_EQ(fatal_line("B.DAT"), "  Aborted: (255) File not found in bank: B.DAT");
+  EXPECT_TRUE(ends_fatally("B.DAT", "  Aborted: (255) File not found in bank: B.DAT"));
 }
 
 TEST_F(BankFixture, NeverWritesThroughALinkAtTheTemporaryName) {
@@ -216,11 +211,12 @@ TEST_F(BankFixture, ATemporaryFileThatCannotBeWrittenWholeIsFatal) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{20'000, 20'000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::fprintf(stderr, "%s\n", fatal_line("A.DAT").c_str());
-    std::_Exit(dir.exists("GAMEOVER.$$$") ? 1 : 0);
+    const auto end =
+        ends_fatally("A.DAT", "  Aborted: (255) The temporary file GAMEOVER.$$$ could not be written whole.");
+    if (!end) std::fprintf(stderr, "%s\n", end.message());
+    std::_Exit(end && !dir.exists("GAMEOVER.$$$") ? 0 : 1);
   };
-  EXPECT_EXIT(open_on_a_full_disk(), ::testing::ExitedWithCode(0),
-      "Aborted: \\(255\\) The temporary file GAMEOVER.\\$\\$\\$ could not be written whole\\.");
+  EXPECT_EXIT(open_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BankFixture, ReadsIntoMachineMemory) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gfx/frame_font.h"
-#include "platform/program_exit.h"
 #include "support/graphics_rig.h"
+#include "support/message_end.h"
 #include "support/picture_files.h"
 
 namespace trelk {
@@ -80,16 +80,8 @@ TEST(LoadFrames, NoRoomForAFrameEndsTheProgramWithItsMessage) {
   std::vector<Image> images = frames_of(3);
   images.push_back(solid_image(250, 200, 3));
   GraphicsRig rig({.members = {{"F.JFT", image_records(images)}}, .heap_kb = 48});
-  try {
-    rig.frames.LoadFrames("f.jft");
-    FAIL() << "the load went through";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 255);
-  }
-  EXPECT_TRUE(rig.machine.vga().text_mode());
-  std::string line;
-  for (int column = 0; column < 36; ++column) line.push_back(rig.machine.text_screen().char_at(column, 0));
-  EXPECT_EQ(line, "error allocating memory for frames  ");
+  EXPECT_TRUE(testing::ends_with_message(
+      rig.machine, [&] { rig.frames.LoadFrames("f.jft"); }, 255, "error allocating memory for frames"));
   EXPECT_EQ(loaded_frames(rig.frames), 3u) << "the frames before stay";
 }
 

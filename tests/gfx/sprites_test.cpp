@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "gfx/image_blit.h"
-#include "platform/program_exit.h"
 #include "support/graphics_rig.h"
+#include "support/message_end.h"
 #include "support/picture_files.h"
 
 namespace trelk {
@@ -398,17 +398,9 @@ TEST(LoadSpriteBank, NoRoomForASpriteEndsTheProgramAndLeavesTheTemporaryFile) {
   std::vector<Image> images = glyphs(5);
   images.push_back(solid_image(250, 200, 3));
   GraphicsRig rig({.members = {{"BIG.BBK", image_records(images)}}, .heap_kb = 48});
-  try {
-    rig.sprites.LoadSpriteBank("big.bbk");
-    FAIL() << "the load went through";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 255);
-  }
-  EXPECT_TRUE(rig.machine.vga().text_mode());
-  std::string line;
-  for (int column = 0; column < 40; ++column) line.push_back(rig.machine.text_screen().char_at(column, 0));
-  const std::string message = "error allocating memory:big.bbk";
-  EXPECT_EQ(line.substr(0, message.size() + 1), message + " ") << "the name as the caller gave it";
+  EXPECT_TRUE(testing::ends_with_message(
+      rig.machine, [&] { rig.sprites.LoadSpriteBank("big.bbk"); }, 255, "error allocating memory:big.bbk"))
+      << "the name as the caller gave it";
   EXPECT_TRUE(rig.machine.dos().open("GAMEOVER.$$$", OpenMode::kRead).ok()) << "the member is left open";
   for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(record_in_memory(rig, rig.sprites.SpriteTable[k]), image_records({images[k]})) << "kept: " << k;
@@ -429,15 +421,8 @@ TEST(LoadSpriteBank, NoBlockLargeEnoughInAFragmentedHeapIsTheLoadersError) {
   const std::uint32_t record = 4 + 220 * 200;
   ASSERT_LT(rt.max_avail(), record);
   ASSERT_GT(rt.mem_avail(), record);
-  try {
-    rig.sprites.LoadSpriteBank("big.bbk");
-    FAIL() << "the load went through";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 255);
-  }
-  std::string line;
-  for (int column = 0; column < 30; ++column) line.push_back(rig.machine.text_screen().char_at(column, 0));
-  EXPECT_EQ(line.substr(0, 30), "error allocating memory:big.bb");
+  EXPECT_TRUE(testing::ends_with_message(
+      rig.machine, [&] { rig.sprites.LoadSpriteBank("big.bbk"); }, 255, "error allocating memory:big.bbk"));
 }
 
 }  // namespace

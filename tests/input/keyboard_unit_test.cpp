@@ -8,6 +8,7 @@
 
 #include "platform/bios_data.h"
 #include "platform/program_exit.h"
+#include "support/message_end.h"
 #include "support/native_program.h"
 
 namespace trelk {
@@ -95,10 +96,7 @@ TEST(KeyboardUnit, AltWithQEndsTheProgramInEitherOrderWithEitherAlt) {
     rig.keyboard.InstallKeyboardHandler();
     EXPECT_EQ(rig.play(script), std::optional<std::uint8_t>(255)) << script;
     EXPECT_EQ(rig.exit_steps, 1) << script;
-    EXPECT_EQ(rig.machine.bios_video().mode(), BiosVideo::kTextMode) << script;
-    const auto rows = rig.machine.text_screen().rows();
-    ASSERT_FALSE(rows.empty()) << script;
-    EXPECT_EQ(rows[0], KeyboardUnit::kEmergencyMessage) << script;
+    EXPECT_TRUE(testing::shows_message(rig.machine, KeyboardUnit::kEmergencyMessage)) << script;
     EXPECT_EQ(rig.machine.now() / ticks_from_ms(50), 1) << script << ": ended on the second key";
     // A PC whose IRQ 1 stays in service after the exit has a dead keyboard.
     EXPECT_EQ(rig.machine.pic().in_service(), 0) << script << ": no end of interrupt before the exit";

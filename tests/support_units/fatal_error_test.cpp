@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/program_exit.h"
+#include "support/message_end.h"
 
 namespace trelk {
 namespace {
@@ -14,20 +14,15 @@ TEST(FatalError, ShowsOneLineOnAClearedTextScreen) {
   int exit_steps = 0;
   machine.run_time().set_exit_step([&] { ++exit_steps; });
   FatalErrors errors(machine);
-  try {
-    errors.FatalError(255, "File not found in bank: GOVER.PCX");
-    FAIL() << "no end";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 255);
-  }
+  EXPECT_TRUE(testing::ends_with_message(
+      machine, [&] { errors.FatalError(255, "File not found in bank: GOVER.PCX"); }, 255,
+      "  Aborted: (255) File not found in bank: GOVER.PCX", 2));
   EXPECT_EQ(exit_steps, 1);
-  EXPECT_EQ(machine.bios_video().mode(), 3);
   const auto rows = machine.text_screen().rows();
   for (int r = 0; r < TextScreen::kRows; ++r) {
     if (r == 2) continue;
     EXPECT_EQ(rows[static_cast<std::size_t>(r)], "") << "row " << r;
   }
-  EXPECT_EQ(rows[2], "  Aborted: (255) File not found in bank: GOVER.PCX");
   EXPECT_EQ(machine.text_screen().attribute_at(2, 2), 0x0F);
   EXPECT_EQ(machine.text_screen().cursor_row(), 5);
   EXPECT_EQ(machine.text_screen().cursor_column(), 0);
