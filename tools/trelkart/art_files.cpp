@@ -39,7 +39,8 @@ Bytes read_file(const std::filesystem::path& path) {
   }
   if (in.bad()) throw Failure(kExitFailed, path.string() + ": cannot be read");
   if (bytes.size() > kLargestInput) {
-    throw Failure(kExitFailed, path.string() + ": larger than any picture (over " + std::to_string(kLargestInput >> 20) + " MiB)");
+    throw Failure(kExitFailed,
+                  path.string() + ": larger than any picture (over " + std::to_string(kLargestInput >> 20) + " MiB)");
   }
   return bytes;
 }
@@ -61,7 +62,8 @@ FilePalette read_palette(const std::filesystem::path& path) {
   FilePalette palette;
   if (is_png(bytes)) {
     const trelk::PngPicture png = decode_png(path, bytes);
-    if (!png.indexed) throw Failure(kExitFailed, path.string() + ": a PNG without a palette (it is not an indexed PNG)");
+    if (!png.indexed)
+      throw Failure(kExitFailed, path.string() + ": a PNG without a palette (it is not an indexed PNG)");
     palette.entries = std::min(png.palette.size() / 3, palette.entries);
     std::copy_n(png.palette.begin(), palette.entries * 3, palette.values.begin());
     return palette;

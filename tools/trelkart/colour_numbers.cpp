@@ -52,7 +52,7 @@ class PaletteLookup {
   const auto x = i % static_cast<std::size_t>(png.width);
   const auto y = i / static_cast<std::size_t>(png.width);
   throw Failure(kExitFailed, name + ": the colour " + hex(colour) + " at " + std::to_string(x) + "," +
-                 std::to_string(y) + " is in no entry of the palette");
+                                 std::to_string(y) + " is in no entry of the palette");
 }
 
 Rgb indexed_colour(const trelk::PngPicture& png, std::size_t i) {

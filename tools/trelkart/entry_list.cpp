@@ -69,7 +69,7 @@ std::vector<Entry> parse_entries(std::string_view text, const std::string& name)
       const auto size = parse_size(trimmed(line.substr(kEmpty.size())));
       if (!size || std::size_t{size->width} * size->height != 0) {
         throw Failure(kExitFailed, name + ":" + std::to_string(line_number) +
-                       ": \"empty\" takes WxH with a width or a height of 0, as in \"empty 0x0\"");
+                                       ": \"empty\" takes WxH with a width or a height of 0, as in \"empty 0x0\"");
       }
       entries.push_back({"", size->width, size->height});
       continue;

@@ -115,7 +115,6 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   trelk::art::Arguments arguments;
   trelk::art::add_commands(app, arguments);
-  return trelk::RunMain(app, argc, argv, [&] {
-    return trelk::art::run(app.get_subcommands().front()->get_name(), arguments);
-  });
+  return trelk::RunMain(app, argc, argv,
+                        [&] { return trelk::art::run(app.get_subcommands().front()->get_name(), arguments); });
 }

@@ -37,9 +37,10 @@ void png_to_pcx(const std::filesystem::path& in, const std::filesystem::path& ou
   const std::string name = in.string();
   if (png.width > kScreenWidth || png.height > kScreenHeight) {
     if (!options.crop) {
-      throw Failure(kExitFailed, name + ": " + size_text(png.width, png.height) +
-                     " is larger than the screen's 320x200, which is all the program shows (--crop keeps the "
-                     "top-left 320x200)");
+      throw Failure(kExitFailed,
+                    name + ": " + size_text(png.width, png.height) +
+                        " is larger than the screen's 320x200, which is all the program shows (--crop keeps the "
+                        "top-left 320x200)");
     }
     crop(png, std::min(png.width, kScreenWidth), std::min(png.height, kScreenHeight));
   } else if (png.width < kScreenWidth || png.height < kScreenHeight) {

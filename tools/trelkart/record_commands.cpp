@@ -81,7 +81,8 @@ Image image_of(const RecordKind& kind, int width, int height, std::vector<std::u
                const std::string& name) {
   if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kind.largest_pixels) {
     throw Failure(kExitFailed, name + ": " + size_text(width, height) + " is larger than a " + kind.what +
-                   " entry the program loads (at most " + std::to_string(kind.largest_pixels) + " pixels)");
+                                   " entry the program loads (at most " + std::to_string(kind.largest_pixels) +
+                                   " pixels)");
   }
   return {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), std::move(numbers)};
 }
@@ -118,8 +119,9 @@ void records_to_folder(const RecordKind& kind, const fs::path& in, const fs::pat
   const Bytes file = read_file(in);
   const auto parsed = trelk::imagefile::Parse(file);
   if (parsed.whole_bytes != file.size()) {
-    throw Failure(kExitFailed, in.string() + ": ends inside entry " + std::to_string(parsed.images.size()) + ", at byte " +
-                   std::to_string(parsed.whole_bytes) + " of " + std::to_string(file.size()));
+    throw Failure(kExitFailed, in.string() + ": ends inside entry " + std::to_string(parsed.images.size()) +
+                                   ", at byte " + std::to_string(parsed.whole_bytes) + " of " +
+                                   std::to_string(file.size()));
   }
   const Palette8 palette = options.palette ? read_palette(*options.palette).values : grey_ramp();
   warn_of_limits(kind, parsed.images, in.string(), warnings);
@@ -172,7 +174,7 @@ void sheet_to_records(const RecordKind& kind, const fs::path& sheet, Size cell, 
   const std::string name = sheet.string();
   if (cell.width == 0 || cell.height == 0 || png.width % cell.width != 0 || png.height % cell.height != 0) {
     throw Failure(kExitFailed, name + ": " + size_text(png.width, png.height) + " does not split into cells of " +
-                   size_text(cell.width, cell.height));
+                                   size_text(cell.width, cell.height));
   }
   const auto numbers = image_colours(png, palette_of(options), name);
   std::vector<Image> images;

@@ -42,12 +42,13 @@ void write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
 }
 
 bank::BankStream stream_of(InputFile& input) {
-  return bank::BankStream([&input](std::uint8_t* buffer, std::size_t capacity) { return input.read(buffer, capacity); });
+  return bank::BankStream(
+      [&input](std::uint8_t* buffer, std::size_t capacity) { return input.read(buffer, capacity); });
 }
 
 // Why a member's data does not match its entry, or nothing when it does.
 std::optional<std::string> damage_of(const bank::BankEntry& entry, const bank::BoundedExplode& unpacked,
-                                  std::uint64_t size) {
+                                     std::uint64_t size) {
   const std::string name{entry.Name()};
   const std::string declared = std::to_string(entry.unpacked_size);
   if (unpacked.overran) return name + ": unpacks past the " + declared + " bytes its entry says";
@@ -94,9 +95,7 @@ std::string dos_member_name(const std::string& given, const std::string& what) {
   return name;
 }
 
-std::string member_name(const fs::path& file) {
-  return dos_member_name(file.filename().string(), quoted(file) + ": ");
-}
+std::string member_name(const fs::path& file) { return dos_member_name(file.filename().string(), quoted(file) + ": "); }
 
 bool text_like(const Bytes& data) {
   const auto text = std::count_if(data.begin(), data.end(), [](std::uint8_t c) {
@@ -225,8 +224,8 @@ int list_bank(const fs::path& bank_path, const Console& console) {
   try {
     while (const auto entry = stream.Next()) {
       stream.Skip();
-      console.out << std::left << std::setw(14) << entry->Name() << std::right << std::setw(12)
-                  << entry->packed_size << std::setw(12) << entry->unpacked_size << std::setw(8)
+      console.out << std::left << std::setw(14) << entry->Name() << std::right << std::setw(12) << entry->packed_size
+                  << std::setw(12) << entry->unpacked_size << std::setw(8)
                   << ratio(entry->packed_size, entry->unpacked_size) << '\n';
     }
   } catch (const bank::BankDefect& defect) {
@@ -297,12 +296,14 @@ int check_bank(const fs::path& bank_path, const Console& console) {
   } catch (const bank::BankDefect& defect) {
     throw Failure{kExitFailed, quoted(bank_path) + ": " + defect.what()};
   }
-  if (damaged == 0) console.out << quoted(bank_path) << ": " << Counted(members, "member", "members") << ", all sound\n";
+  if (damaged == 0)
+    console.out << quoted(bank_path) << ": " << Counted(members, "member", "members") << ", all sound\n";
   bool shows_all = true;
   for (const std::string_view name : kProgramMembers) {
     const auto found = loaded.find(std::string{name});
     if (found == loaded.end() && seen.contains(std::string{name})) continue;  // damaged, said above
-    const MemberReport report = found == loaded.end() ? missing_member(name) : check_program_member(name, found->second);
+    const MemberReport report =
+        found == loaded.end() ? missing_member(name) : check_program_member(name, found->second);
     console.out << name << ": " << report.shows << '\n';
     for (const std::string& warning : report.warnings) console.out << name << ": warning: " << warning << '\n';
     for (const std::string& error : report.errors) console.out << name << ": error: " << error << '\n';
@@ -319,9 +320,11 @@ int implode_file(const fs::path& in, const fs::path& out, const bank::ImplodeOpt
 int explode_file(const fs::path& in, const fs::path& out) {
   InputFile input(in);
   OutputFile output(out);
-  const bank::ExplodeResult result = bank::Explode(
-      [&](std::uint8_t* buffer, std::size_t capacity) { return input.read(buffer, capacity); },
-      [&](const std::uint8_t* buffer, std::size_t count) { output.write({buffer, count}); });
+  const bank::ExplodeResult result =
+      bank::Explode([&](std::uint8_t* buffer, std::size_t capacity) { return input.read(buffer, capacity); },
+                    [&](const std::uint8_t* buffer, std::size_t count) {
+                      output.write({buffer, count});
+                    });
   if (result != bank::ExplodeResult::kDone) {
     throw Failure{kExitFailed, quoted(in) + ": " + std::string{bank::Describe(result)}};
   }

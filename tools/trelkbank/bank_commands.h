@@ -29,11 +29,11 @@ struct CreateOptions {
 
 // Packs each file into a member named after the file without its directory, upper-cased.
 int create_bank(const std::filesystem::path& bank, const std::vector<std::filesystem::path>& files,
-               const CreateOptions& options);
+                const CreateOptions& options);
 int list_bank(const std::filesystem::path& bank, const Console& console);
 // Unpacks the named members (all when `names` is empty) into `dir`, which is created if missing.
 int extract_bank(const std::filesystem::path& bank, const std::vector<std::string>& names,
-                const std::filesystem::path& dir);
+                 const std::filesystem::path& dir);
 int check_bank(const std::filesystem::path& bank, const Console& console);
 
 // One change of a bank. Each acts on the member of `name` that the program
@@ -50,7 +50,7 @@ struct BankEdit {
 int edit_bank(const std::filesystem::path& bank, const BankEdit& edit, const CreateOptions& options);
 // One raw packed stream, no bank around it.
 int implode_file(const std::filesystem::path& in, const std::filesystem::path& out,
-                const bank::ImplodeOptions& options);
+                 const bank::ImplodeOptions& options);
 int explode_file(const std::filesystem::path& in, const std::filesystem::path& out);
 
 }  // namespace trelk::bank

@@ -42,10 +42,9 @@ struct Arguments {
 };
 
 Dictionary dictionary(const Arguments& a) {
-  static const std::map<std::string, Dictionary> kDictionaries{
-      {"1024", Dictionary::k1024},
-      {"2048", Dictionary::k2048},
-      {"4096", Dictionary::k4096}};
+  static const std::map<std::string, Dictionary> kDictionaries{{"1024", Dictionary::k1024},
+                                                               {"2048", Dictionary::k2048},
+                                                               {"4096", Dictionary::k4096}};
   return kDictionaries.at(a.dictionary);
 }
 
@@ -122,8 +121,7 @@ int run(const std::string& command, const Arguments& a) {
     return edit_bank(a.bank, {edit->second, a.name, a.in, a.new_name}, {dictionary(a), literal_mode(a)});
   }
   if (command == "implode") {
-    const ImplodeOptions options{literal_mode(a).value_or(LiteralMode::kBinary),
-                                              dictionary(a)};
+    const ImplodeOptions options{literal_mode(a).value_or(LiteralMode::kBinary), dictionary(a)};
     return implode_file(a.in, a.out, options);
   }
   return explode_file(a.in, a.out);
@@ -139,7 +137,6 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   trelk::bank::Arguments arguments;
   trelk::bank::add_commands(app, arguments);
-  return trelk::RunMain(app, argc, argv, [&] {
-    return trelk::bank::run(app.get_subcommands().front()->get_name(), arguments);
-  });
+  return trelk::RunMain(app, argc, argv,
+                        [&] { return trelk::bank::run(app.get_subcommands().front()->get_name(), arguments); });
 }

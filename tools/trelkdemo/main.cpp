@@ -98,16 +98,15 @@ void add_options(CLI::App& app, Arguments& a) {
 // Writes the demo folder `dir`; what ends it throws Failure.
 int make_demo(const fs::path& dir, bool force) {
   if (const auto found = game_files_in(dir); !found.empty() && !force) {
-    throw Failure(kExitFailed, dir.string() + " is a game folder already (" + listed(found) +
-                                   "); --force replaces its files");
+    throw Failure(kExitFailed,
+                  dir.string() + " is a game folder already (" + listed(found) + "); --force replaces its files");
   }
   std::error_code ec;
   fs::create_directories(dir / "art", ec);
   if (ec) throw Failure(kExitFailed, "cannot create " + (dir / "art").string() + ": " + ec.message());
   const std::vector<DataFile> data = {
-      {"GOVER.PCX", game_over_picture()}, {"STARS.PCX", stars_picture()},
-      {"TERMINAL.PCX", terminal_picture()}, {"TOP5.BBK", sprite_bank()},
-      {"TRELK1.JFT", frame_set()}, {"HISCORE.4MD", hiscore_module()},
+      {"GOVER.PCX", game_over_picture()}, {"STARS.PCX", stars_picture()}, {"TERMINAL.PCX", terminal_picture()},
+      {"TOP5.BBK", sprite_bank()},        {"TRELK1.JFT", frame_set()},    {"HISCORE.4MD", hiscore_module()},
   };
   bool ok = true;
   for (const auto& file : data) ok = write_file(place_for(dir / "art", file.name), file.bytes) && ok;

@@ -20,7 +20,8 @@ Bytes read_file(const std::string& path) {
   while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
     bytes.insert(bytes.end(), piece.begin(), piece.begin() + in.gcount());
     if (bytes.size() > kMostInputBytes) {
-      throw Failure(kExitFailed, path + ": larger than any module (over " + std::to_string(kMostInputBytes) + " bytes)");
+      throw Failure(kExitFailed,
+                    path + ": larger than any module (over " + std::to_string(kMostInputBytes) + " bytes)");
     }
   }
   if (in.bad()) throw Failure(kExitFailed, path + ": cannot be read");

@@ -103,14 +103,14 @@ Command add_pack(CLI::App& app) {
   sub->add_option("OUT", *out, "the packed module to write")->required();
   sub->add_flag("--strict", *strict, "make any warning an error (exit 1)");
   return {sub, [in, out, strict] {
-    modfile::Module module = read_module(*in, Form::kTracker);
-    const auto warnings = check_module(module);
-    print_warnings(std::cerr, warnings);
-    if (*strict && !warnings.empty()) throw Failure(kExitFailed, *in + ": warnings with --strict");
-    settle_order(module);
-    write_file(*out, {modfile::Serialize(module, Form::kPacked)});
-    return kExitDone;
-  }};
+            modfile::Module module = read_module(*in, Form::kTracker);
+            const auto warnings = check_module(module);
+            print_warnings(std::cerr, warnings);
+            if (*strict && !warnings.empty()) throw Failure(kExitFailed, *in + ": warnings with --strict");
+            settle_order(module);
+            write_file(*out, {modfile::Serialize(module, Form::kPacked)});
+            return kExitDone;
+          }};
 }
 
 Command add_unpack(CLI::App& app) {
@@ -120,9 +120,9 @@ Command add_unpack(CLI::App& app) {
   sub->add_option("IN", *in, "the packed module")->required();
   sub->add_option("OUT", *out, "the tracker module to write")->required();
   return {sub, [in, out] {
-    write_file(*out, {modfile::Serialize(read_module(*in, Form::kPacked), Form::kTracker)});
-    return kExitDone;
-  }};
+            write_file(*out, {modfile::Serialize(read_module(*in, Form::kPacked), Form::kTracker)});
+            return kExitDone;
+          }};
 }
 
 Command add_info(CLI::App& app) {
@@ -130,16 +130,17 @@ Command add_info(CLI::App& app) {
   auto file = std::make_shared<std::string>();
   sub->add_option("FILE", *file, "the module")->required();
   return {sub, [file] {
-    const Form form = form_of(*file);
-    const modfile::Module module = read_module(*file, form);
-    print_info(std::cout, module, form);
-    // How long the song plays does not depend on its samples, which need not fit the machine.
-    modfile::Module song = module;
-    for (auto& sample : song.samples) sample.data.clear();
-    const Rendered rendered = of_file(*file, [&] { return render_module(modfile::Serialize(song, Form::kPacked), {}); });
-    std::cout << "length: " << song_length(rendered) << '\n';
-    return kExitDone;
-  }};
+            const Form form = form_of(*file);
+            const modfile::Module module = read_module(*file, form);
+            print_info(std::cout, module, form);
+            // How long the song plays does not depend on its samples, which need not fit the machine.
+            modfile::Module song = module;
+            for (auto& sample : song.samples) sample.data.clear();
+            const Rendered rendered =
+                of_file(*file, [&] { return render_module(modfile::Serialize(song, Form::kPacked), {}); });
+            std::cout << "length: " << song_length(rendered) << '\n';
+            return kExitDone;
+          }};
 }
 
 Command add_render(CLI::App& app) {
@@ -177,14 +178,14 @@ Command add_render(CLI::App& app) {
       ->excludes(seconds);
   sub->add_flag("--halve", request->halve, "halve every sample as the loader can");
   return {sub, [in, out, request] {
-    const Bytes file = read_packed(*in);
-    const Rendered rendered = of_file(*in, [&] { return render_module(file, *request); });
-    const Bytes header = lower_extension(*out) == ".wav"
-                             ? wav_header(static_cast<std::uint32_t>(rendered.bytes.size()), rendered.rate_hz)
-                             : Bytes{};
-    write_file(*out, {header, rendered.bytes});
-    return kExitDone;
-  }};
+            const Bytes file = read_packed(*in);
+            const Rendered rendered = of_file(*in, [&] { return render_module(file, *request); });
+            const Bytes header = lower_extension(*out) == ".wav"
+                                     ? wav_header(static_cast<std::uint32_t>(rendered.bytes.size()), rendered.rate_hz)
+                                     : Bytes{};
+            write_file(*out, {header, rendered.bytes});
+            return kExitDone;
+          }};
 }
 
 Command add_effect(CLI::App& app) {
@@ -210,8 +211,8 @@ Command add_effect(CLI::App& app) {
       request->module = read_packed(card->first);
       request->sample = static_cast<std::uint8_t>(*sample);
     }
-    const EffectSound sound = request->module ? of_file(card->first, [&] { return render_effect(*request); })
-                                              : render_effect(*request);
+    const EffectSound sound =
+        request->module ? of_file(card->first, [&] { return render_effect(*request); }) : render_effect(*request);
     write_wav(*out, sound);
     return kExitDone;
   }};

@@ -27,7 +27,6 @@ struct Warning {
   std::vector<std::string> places = {};  // the first few, for a warning about cells
 };
 
-
 std::vector<Warning> check_module(const trelk::modfile::Module& module);
 void print_warnings(std::ostream& out, const std::vector<Warning>& warnings);
 void print_info(std::ostream& out, const trelk::modfile::Module& module, trelk::modfile::Form form);

@@ -45,7 +45,8 @@ void need_folder(const fs::path& dir) {
 void need_settings(const GameFolder& folder) {
   using State = FileCheck::State;
   const auto trouble = GameFolder::trouble(ConfigUnit::kSettingsFile, folder.settings_check, SettingsRecord::kSize);
-  if (folder.settings_check.state == State::kMissing) throw Failure(kExitFailed, *trouble + "; trelksetup init makes one");
+  if (folder.settings_check.state == State::kMissing)
+    throw Failure(kExitFailed, *trouble + "; trelksetup init makes one");
   if (folder.settings_check.state == State::kShort) {
     throw Failure(kExitFailed, *trouble + "; trelksetup init --force makes a new one");
   }
@@ -162,9 +163,10 @@ Commands add_commands(CLI::App& app, Arguments& a) {
   c.show->add_flag("--json", a.json, "the same as JSON, for scripts");
 
   c.set = app.add_subcommand(
-      "set", "change settings: sound=speaker|blaster|blaster-low|none, sb=PORT,IRQ (hex port 200-2F0, IRQ 2-7), "
-             "paging=tseng|trident|none, grey=on|off, music=on|off, slow-palette=on|off, "
-             "keys=LEFT,RIGHT,UP,DOWN,FIRE1,FIRE2 (key names, or none)");
+      "set",
+      "change settings: sound=speaker|blaster|blaster-low|none, sb=PORT,IRQ (hex port 200-2F0, IRQ 2-7), "
+      "paging=tseng|trident|none, grey=on|off, music=on|off, slow-palette=on|off, "
+      "keys=LEFT,RIGHT,UP,DOWN,FIRE1,FIRE2 (key names, or none)");
   c.set->add_option("[DIR] NAME=VALUE", a.items, "the folder, then the settings")->required();
 
   c.init = app.add_subcommand("init", "a TRELK.CFG as a setup program makes it and an empty TRELK.TOP");
@@ -176,15 +178,17 @@ Commands add_commands(CLI::App& app, Arguments& a) {
   c.clear = table->add_subcommand("clear", "five empty rows");
   c.clear->add_option("DIR", a.dir, dir_help);
   c.remove = table->add_subcommand("remove", "take a row out; the rows below move up");
-  c.remove->add_option("N", a.place, "the row, 1 to 5")->required()->check(Takes("a row from 1 to 5", [](const std::string& v) {
-    return v.size() == 1 && v[0] >= '1' && v[0] <= '5';
-  }));
+  c.remove->add_option("N", a.place, "the row, 1 to 5")
+      ->required()
+      ->check(
+          Takes("a row from 1 to 5", [](const std::string& v) { return v.size() == 1 && v[0] >= '1' && v[0] <= '5'; }));
   c.remove->add_option("DIR", a.dir, dir_help);
 
   c.host = app.add_subcommand(
-      "host", "the host's settings file, $XDG_CONFIG_HOME/trelk/gameover.conf (or ~/.config/trelk/...), which "
-              "gameover reads before its command line: NAME=VALUE with the names of gameover's -- options "
-              "(scaling=sharp, fullscreen=on, volume=80, svga=trident); NAME= takes a setting out");
+      "host",
+      "the host's settings file, $XDG_CONFIG_HOME/trelk/gameover.conf (or ~/.config/trelk/...), which "
+      "gameover reads before its command line: NAME=VALUE with the names of gameover's -- options "
+      "(scaling=sharp, fullscreen=on, volume=80, svga=trident); NAME= takes a setting out");
   c.host->add_option("NAME=VALUE", a.host_items, "the settings to change");
   c.host_show = c.host->add_subcommand("show", "the file's settings and what each does");
 
@@ -208,8 +212,9 @@ int run(const Commands& c, const Arguments& a) {
 }  // namespace trelk::setup
 
 int main(int argc, char** argv) {
-  CLI::App app{"The game's settings (TRELK.CFG) and score table (TRELK.TOP) in a game folder.\n"
-               "Without a command, a menu in the terminal changes the settings of this folder."};
+  CLI::App app{
+      "The game's settings (TRELK.CFG) and score table (TRELK.TOP) in a game folder.\n"
+      "Without a command, a menu in the terminal changes the settings of this folder."};
   app.name("trelksetup");
   trelk::SetCommandLineStyle(app, std::string{trelk::setup::kUsageText});
   app.require_subcommand(0, 1);
