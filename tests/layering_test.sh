@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Each folder of src/ and each tool includes only the folders below it, and only
-# the Linux side includes Linux's own headers (docs/design.md, "Folders").
+# Each folder of src/ and each tool includes and links only the folders below
+# it, and only the Linux side includes Linux's own headers (docs/design.md,
+# "Folders").
 #   tests/layering_test.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -47,6 +48,24 @@ check_file() {  # file folder
   return 0
 }
 
+# The project's libraries by the folder that builds them.
+declare -A folder_of_library=([trelk_host]=host [trelk_sdl]=window [trelk_window]=window)
+library_folder() {  # library
+  local name=${1#trelk_}
+  echo "${folder_of_library[$1]:-$name}"
+}
+
+check_links() {  # dir folder: what its CMakeLists.txt links is what it may include, too
+  local list=$1/CMakeLists.txt folder=$2 library target
+  [ -f "$list" ] || return 0
+  for library in $(tr '\n' ' ' <"$list" | grep -o 'target_link_libraries([^)]*)' | grep -oE '\btrelk_[a-z_]+' | sort -u); do
+    target=$(library_folder "$library")
+    [ "$target" = "$folder" ] && continue
+    [[ " ${may_include[$folder]} " == *" $target "* ]] || fail "$list: $folder may not link $library"
+  done
+  return 0
+}
+
 for dir in src/*/ tools/*/; do
   dir=${dir%/}
   case $dir in
@@ -57,5 +76,6 @@ for dir in src/*/ tools/*/; do
   while IFS= read -r file; do
     check_file "$file" "$folder"
   done < <(find "$dir" -name '*.h' -o -name '*.cpp' | sort)
+  check_links "$dir" "$folder"
 done
 exit $failed
