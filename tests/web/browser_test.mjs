@@ -197,6 +197,18 @@ async function main() {
     await open(page, `${base}?hold=1000`);
     const inGame = await evaluate(page, "Array.from(FS.readFile('/game/TRELK.TOP'))");
     check(kept !== null && Buffer.from(inGame).equals(Buffer.from(kept)), 'after a reload the run reads the kept table');
+
+    // The machine's keys are the page's alone; F11 and keys a PC lacks stay the browser's.
+    await waitFor(page, "window.trelk.state === 'held'", 'the machine to stop');
+    await evaluate(page, "addEventListener('keydown', event => { window.keptFromBrowser = event.defaultPrevented; })");
+    const kept_from_browser = async (code, key, keyCode) => {
+      await page.send('Input.dispatchKeyEvent', { type: 'keyDown', code, key, windowsVirtualKeyCode: keyCode });
+      await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key, windowsVirtualKeyCode: keyCode });
+      return evaluate(page, 'window.keptFromBrowser');
+    };
+    check(await kept_from_browser('Space', ' ', 32) === true && await kept_from_browser('F11', 'F11', 122) === false &&
+          await kept_from_browser('AudioVolumeUp', 'AudioVolumeUp', 175) === false,
+          'Space is the machine\'s, F11 and a volume key stay the browser\'s');
     // The download button hands over both files as they are; the clear button forgets them and
     // puts back the table the page brought.
     const downloads = join(work, 'downloads');
