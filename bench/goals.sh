@@ -19,8 +19,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 xvfb_pid=
 pulse_pid=
+pacat_pid=
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid"
+  [ -n "$pacat_pid" ] && kill "$pacat_pid"
   [ -n "$pulse_pid" ] && kill "$pulse_pid"
   rm -rf "$work"
 }
@@ -41,6 +43,11 @@ HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/run 
 pulse_pid=$!
 for _ in $(seq 100); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
 with_sound() { PULSE_SERVER=unix:$work/pulse/native SDL_AUDIODRIVER=pulseaudio "$@"; }
+# An idle null sink takes a second of sound at once when a stream joins, which
+# the program takes for a device that stopped taking sound: a stream of
+# silence keeps it running at a low latency.
+PULSE_SERVER=unix:$work/pulse/native pacat --latency-msec=10 --rate=48000 --channels=1 /dev/zero &
+pacat_pid=$!
 
 # The DOS side: a folder with the programs and a DOSBox set-up that runs one.
 mkdir -p "$work/dos"

@@ -17,7 +17,9 @@ constexpr int kLanes = 8;
 double kaiser_beta(double stopband_db) { return 0.1102 * (stopband_db - 8.7); }
 
 // The window's transition width for `taps` taps, as a fraction of their rate.
-double transition(double stopband_db, double taps) { return (stopband_db - 7.95) / (2.285 * 2 * std::numbers::pi * taps); }
+double transition(double stopband_db, double taps) {
+  return (stopband_db - 7.95) / (2.285 * 2 * std::numbers::pi * taps);
+}
 
 double sinc(double x) { return x == 0 ? 1 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x); }
 

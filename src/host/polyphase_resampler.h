@@ -32,10 +32,10 @@ class PolyphaseResampler {
 
   double from_hz_;
   double to_hz_;
-  int taps_;                 // of each phase, in input samples
-  std::vector<float> rows_;  // kPhases + 1 rows of taps_
-  std::vector<float> held_;  // the input from the next output's first tap on (or skip_ before it)
-  std::uint64_t step_;       // input samples an output, kFractionBits of fraction
+  int taps_;                    // of each phase, in input samples
+  std::vector<float> rows_;     // kPhases + 1 rows of taps_
+  std::vector<float> held_;     // the input from the next output's first tap on (or skip_ before it)
+  std::uint64_t step_;          // input samples an output, kFractionBits of fraction
   std::uint32_t fraction_ = 0;  // of the next output's place past its first tap's
   std::size_t skip_ = 0;        // input samples to pass before the next output's first tap
 };

@@ -19,7 +19,7 @@ struct AudioQueuePlan {
 };
 
 inline constexpr std::size_t kAudioLeadSamples = 1'200;       // 25 ms at 48,000 Hz
-inline constexpr std::size_t kAudioMaxQueuedSamples = 2'400;  // 50 ms
+inline constexpr std::size_t kAudioMaxQueuedSamples = 1'920;  // 40 ms
 
 // The machine's clock and the device's drift apart a little, and the bound
 // drops a little at every peak of the queue: the sound is converted a little

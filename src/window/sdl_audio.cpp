@@ -16,9 +16,13 @@ namespace {
 
 // Asked for; the device may choose its own rate, which the resampler then serves.
 constexpr int kWantedRateHz = 48'000;
-// The device's own buffer: about 5 ms, well inside the queue's lead. A power
-// of two: SDL's audio thread fills it in such steps.
-constexpr Uint16 kDeviceBufferSamples = 256;
+// The device's own buffer: 11 ms at 48 kHz. SDL's audio thread wakes once a
+// buffer (and the sound server's client thread several times), so a larger
+// one costs the host less while the program waits: 256 samples cost about
+// 1.6 times as much. With at most 40 ms in the queue, the sound stays within
+// 51 ms of the picture. A power of two: SDL's own buffers go wrong with
+// another size (768 corrupted its heap on closing the dummy driver).
+constexpr Uint16 kDeviceBufferSamples = 512;
 
 // ALSA's own error lines (a machine without a sound card gets a screenful)
 // say no more than the one line we print; its library is SDL's to load, so it

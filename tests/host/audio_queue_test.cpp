@@ -30,9 +30,9 @@ TEST(AudioQueue, PlanForEachFillOfTheQueue) {
   }
 }
 
-// The sound never lags the picture by more than 50 ms, however long the
+// The sound never lags the picture by more than 40 ms, however long the
 // device stalls, and starts 25 ms ahead of its batches (at 48 kHz).
-TEST(AudioQueue, AStalledDeviceHoldsFiftyMillisecondsAtMost) {
+TEST(AudioQueue, AStalledDeviceHoldsFortyMillisecondsAtMost) {
   constexpr std::size_t kSamplesPerMs = 48;
   constexpr std::size_t kBatch = 630;
   const AudioQueuePlan first = plan_audio_queue(0, kBatch);
@@ -42,7 +42,7 @@ TEST(AudioQueue, AStalledDeviceHoldsFiftyMillisecondsAtMost) {
     const AudioQueuePlan plan = plan_audio_queue(queued, kBatch);
     queued += plan.silence + plan.keep;
   }
-  EXPECT_EQ(queued, 50 * kSamplesPerMs);
+  EXPECT_EQ(queued, 40 * kSamplesPerMs);
 }
 
 // Before its picture is shown the machine waits for the wall clock, and the

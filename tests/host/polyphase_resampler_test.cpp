@@ -72,9 +72,8 @@ struct Rates {
   double to_hz;
 };
 // The machine's rate and the card's lowest, to what devices ask for.
-constexpr Rates kRates[] = {{16'393, 48'000}, {16'393, 44'100}, {16'393, 22'050}, {16'393, 96'000},
-                            {16'393, 11'025}, {16'393, 8'000},  {8'196, 48'000},  {8'196, 44'100},
-                            {8'196, 8'000}};
+constexpr Rates kRates[] = {{16'393, 48'000}, {16'393, 44'100}, {16'393, 22'050}, {16'393, 96'000}, {16'393, 11'025},
+                            {16'393, 8'000},  {8'196, 48'000},  {8'196, 44'100},  {8'196, 8'000}};
 
 TEST(PolyphaseResampler, KeepsATonesLevelAndPitchWithItsImagesFarBelow) {
   for (const auto& [from, to] : kRates) {
