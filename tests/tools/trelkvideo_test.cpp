@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,12 +41,11 @@ testing::RgbPicture scaled(const testing::RgbPicture& picture, int scale) {
   testing::RgbPicture out;
   out.width = 320 * scale;
   out.height = 240 * scale;
+  out.rgb.resize(std::size_t(out.width) * std::size_t(out.height) * 3);
+  std::uint8_t* to = out.rgb.data();
   for (int y = 0; y < out.height; ++y) {
     const int row = static_cast<int>(std::floor((y + 0.5) * 200 / out.height));
-    for (int x = 0; x < out.width; ++x) {
-      const std::uint8_t* p = picture.at(x / scale, row);
-      out.rgb.insert(out.rgb.end(), p, p + 3);
-    }
+    for (int x = 0; x < out.width; ++x, to += 3) std::memcpy(to, picture.at(x / scale, row), 3);
   }
   return out;
 }

@@ -30,7 +30,7 @@ extern "C" {
 namespace trelk::video {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageText =
     "usage: trelkvideo REC OUT.mp4|OUT.webm|OUT.gif [--scale N] [--from MS] [--to MS]\n"
     "(trelkvideo --help says more)";
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
       "its sound, the format chosen by the extension of OUT: .mp4 (H.264, else MPEG-4 part 2, and AAC), "
       ".webm (VP9, else VP8, and Opus, else Vorbis) or .gif (no sound).",
       "trelkvideo"};
-  trelk::SetCommandLineStyle(app, std::string{trelk::video::kUsage});
+  trelk::SetCommandLineStyle(app, std::string{trelk::video::kUsageText});
   trelk::video::Arguments a;
   trelk::video::add_commands(app, a);
   return trelk::RunMain(app, argc, argv, [&] { return trelk::video::run(a); });
