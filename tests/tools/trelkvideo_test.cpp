@@ -370,6 +370,36 @@ TEST(Trelkvideo, GifKeepsEveryPictureWhenThePalettesChange) {
   }
 }
 
+// A text screen fills the same 4:3 screen, in the text font's grey on black,
+// its first line at the top.
+TEST(Trelkvideo, TextScreenInTheTextFont) {
+  TempDir dir;
+  write_small_recording(dir / "rec");
+  {
+    std::ofstream text(dir / "rec/frame000002.txt");
+    text << std::string(40, 'W') << std::string(40, ' ') << '\n';
+    for (int i = 1; i < 25; ++i) text << std::string(80, ' ') << '\n';
+  }
+  std::ofstream(dir / "rec/frames.tsv") << "ms\tcrc32\tfile\n0\t0\tframe000001.png\n100\t0\tframe000002.txt\n";
+  const auto made = trelkvideo(dir.path(), {"rec", "text.gif", "--scale", "2"});
+  ASSERT_EQ(made.exit_code, 0) << made.standard_error;
+  const testing::RgbPicture shown = testing::video_pictures_at(dir / "text.gif", {200}).front();
+  ASSERT_EQ(shown.width, 640);
+  ASSERT_EQ(shown.height, 480);
+  int ink_left = 0;  // in the first line's left half, where the Ws are
+  int ink_elsewhere = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const std::uint8_t* p = shown.at(x, y);
+      const bool grey = p[0] == 0xAA && p[1] == 0xAA && p[2] == 0xAA;
+      ASSERT_TRUE(grey || (p[0] == 0 && p[1] == 0 && p[2] == 0)) << x << "," << y;
+      (y < 480 / 25 && x < 320 ? ink_left : ink_elsewhere) += grey ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink_left, 320 * 480 / 25 / 4);
+  EXPECT_EQ(ink_elsewhere, 0);
+}
+
 // Off a terminal the run is silent but for its line on standard output; on one,
 // a line counts the frames.
 TEST(Trelkvideo, CountsTheFramesOnATerminalOnly) {
