@@ -27,16 +27,18 @@ std::unique_ptr<HostLink> headless(const HostOptions& options, std::ostream& not
 
 }  // namespace
 
-std::unique_ptr<HostLink> choose_host(const HostOptions& options, Machine& machine, std::ostream& notes) {
+std::unique_ptr<HostLink> choose_host(const HostOptions& options, Machine& machine, MachineInput& input,
+                                      std::ostream& notes) {
   if (options.headless) return headless(options, notes);
 #ifdef TRELK_WINDOW_MODULE
   try {
-    return open_window_host(window_module_path().c_str(), options, machine, notes);
+    return open_window_host(window_module_path().c_str(), options, machine, input, notes);
   } catch (const std::runtime_error& e) {
     notes << "gameover: no display (" << e.what() << "); the run is headless\n";
   }
 #else
   static_cast<void>(machine);
+  static_cast<void>(input);
   notes << "gameover: no display (built without a window); the run is headless\n";
 #endif
   return headless(options, notes);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "base/text_fields.h"
+
 namespace trelk {
 
 namespace {
@@ -75,10 +77,31 @@ constexpr std::uint8_t kBreakBit = 0x80;
 constexpr std::uint8_t kExtendedPrefix = 0xE0;
 constexpr std::uint8_t kScrollLockScan = 0x46;
 
+constexpr std::string_view kScanPrefix = "Scan";
+constexpr std::uint8_t kMaxMakeCode = 0x7F;
+
 bool same_name(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
+}
+
+// ScanXX or ScanE0XX, XX a make code.
+std::optional<Key> scan_form(std::string_view name) {
+  if (name.size() < kScanPrefix.size() || !same_name(name.substr(0, kScanPrefix.size()), kScanPrefix)) {
+    return std::nullopt;
+  }
+  std::string_view code = name.substr(kScanPrefix.size());
+  const bool extended = code.size() == 4 && same_name(code.substr(0, 2), "E0");
+  if (extended) code.remove_prefix(2);
+  const auto scan = code.size() == 2 ? whole_number<std::uint8_t>(code, 16) : std::nullopt;
+  if (!scan || *scan == 0 || *scan > kMaxMakeCode) return std::nullopt;
+  return Key{*scan, extended, false};
+}
+
+std::string hex_byte(std::uint8_t byte) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
 }
 
 }  // namespace
@@ -92,7 +115,22 @@ std::optional<Key> key_from_name(std::string_view name) {
   for (const NamedKey& named : kNamedKeys) {
     if (same_name(named.name, name)) return named.key;
   }
-  return std::nullopt;
+  return scan_form(name);
+}
+
+std::string key_name(Key key) {
+  if (!key.extended && !key.pause) {
+    if (const auto letter = std::ranges::find(kLetterScans, key.scan); letter != kLetterScans.end()) {
+      return std::string(1, static_cast<char>('A' + (letter - kLetterScans.begin())));
+    }
+    if (const auto digit = std::ranges::find(kDigitScans, key.scan); digit != kDigitScans.end()) {
+      return std::string(1, static_cast<char>('0' + (digit - kDigitScans.begin())));
+    }
+  }
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.key == key) return std::string(named.name);
+  }
+  return std::string(kScanPrefix) + (key.extended ? "E0" : "") + hex_byte(key.scan);
 }
 
 std::string key_names_text() {

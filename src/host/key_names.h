@@ -25,8 +25,14 @@ struct Key {
 // PageDown, F1-F12, Pause, Minus, Equals, LeftBracket, RightBracket,
 // Semicolon, Quote, Backquote, Backslash, Comma, Period, Slash, CapsLock,
 // NumLock, ScrollLock, Kp0-Kp9, KpPeriod, KpPlus, KpMinus, KpStar, KpSlash,
-// KpEnter. Names are matched without regard to case.
+// KpEnter; or any other key by its make code in hex, ScanXX or ScanE0XX for
+// one after an E0h prefix (XX 01 to 7F). Names are matched without regard to
+// case.
 std::optional<Key> key_from_name(std::string_view name);
+
+// The name key_from_name takes for `key`: its own name (letters in capitals),
+// or its ScanXX form when it has none.
+std::string key_name(Key key);
 
 // Every name key_from_name knows, for people: "A-Z, 0-9, Esc, Enter, ...".
 std::string key_names_text();

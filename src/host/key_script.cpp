@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/overloaded.h"
 #include "base/text_fields.h"
 
 namespace trelk {
@@ -33,21 +34,38 @@ std::string describe(char c) {
   return std::string("the byte ") + code;
 }
 
+// A line's time: whole milliseconds and the ticks after them.
+struct LineTime {
+  std::int64_t ms = 0;
+  Ticks extra = 0;
+
+  // `ms` milliseconds later, as a script of whole milliseconds always counted.
+  Ticks after(std::int64_t later_ms) const { return ticks_from_ms(ms + later_ms) + extra; }
+};
+
 // One line's events, or what is wrong with it.
 struct LineResult {
-  std::vector<KeyEvent> events;
-  std::vector<ControlEvent> controls;
+  std::vector<TimedInput> events;
   std::optional<std::string> error;
 };
 
-LineResult fail(std::string message) { return {{}, {}, std::move(message)}; }
+LineResult fail(std::string message) { return {{}, std::move(message)}; }
 
-LineResult control(ControlEvent event) { return {{}, {event}, {}}; }
+LineResult single(const LineTime& time, InputEvent event) { return {{{time.after(0), event}}, {}}; }
 
 constexpr int kButtons = 4;
+constexpr int kAxes = 4;
 constexpr int kStickRange = 100;
 constexpr int kMickeyMin = -32768;
 constexpr int kMickeyMax = 32767;
+// The most ticks after a whole millisecond: a millisecond is 14,318.184 of them.
+constexpr Ticks kMaxExtraTicks = kTicksPerSecond / 1000;
+
+struct MouseButtonName {
+  std::string_view name;
+  std::uint8_t bit;
+};
+constexpr MouseButtonName kMouseButtons[] = {{"left", 0b001}, {"right", 0b010}, {"middle", 0b100}};
 
 // A whole number within [lo, hi], written with an optional minus sign.
 std::optional<int> number_within(std::string_view word, int lo, int hi) {
@@ -56,78 +74,162 @@ std::optional<int> number_within(std::string_view word, int lo, int hi) {
   return value;
 }
 
-LineResult parse_button(std::int64_t ms, std::string_view rest) {
+LineResult parse_button(const LineTime& time, std::string_view rest) {
   const auto button = number_within(next_word(rest), 1, kButtons);
   const std::string_view state = next_word(rest);
   if (!button || (state != "down" && state != "up") || !rest.empty()) {
     return fail("expected button N down or button N up, N 1 to 4");
   }
-  return control({ms, 0, ControlEvent::Kind::kButton, *button, 0, state == "down"});
+  return single(time, ButtonChange{*button - 1, state == "down"});
 }
 
-// Two numbers within [lo, hi] and nothing after them.
-LineResult parse_pair(std::int64_t ms, std::string_view rest, ControlEvent::Kind kind, int lo, int hi,
-                      const std::string& usage) {
-  const auto first = number_within(next_word(rest), lo, hi);
-  const auto second = number_within(next_word(rest), lo, hi);
-  if (!first || !second || !rest.empty()) return fail(usage);
-  return control({ms, 0, kind, *first, *second, false});
+// -100..100 onto the game port's range, 0 the centre and both ends reached.
+std::int16_t stick_position(int percent) {
+  const int end = percent < 0 ? -GamePort::kFullLeft : GamePort::kFullRight;
+  return static_cast<std::int16_t>(percent * end / kStickRange);
 }
 
-LineResult parse_key_event(std::int64_t ms, std::string_view verb, std::string_view rest) {
+LineResult parse_stick(const LineTime& time, std::string_view rest) {
+  const auto x = number_within(next_word(rest), -kStickRange, kStickRange);
+  const auto y = number_within(next_word(rest), -kStickRange, kStickRange);
+  if (!x || !y || !rest.empty()) return fail("expected stick X Y, each -100 to 100");
+  return {{{time.after(0), AxisMove{0, stick_position(*x)}}, {time.after(0), AxisMove{1, stick_position(*y)}}}, {}};
+}
+
+LineResult parse_axis(const LineTime& time, std::string_view rest) {
+  const auto axis = number_within(next_word(rest), 1, kAxes);
+  const auto position = number_within(next_word(rest), GamePort::kFullLeft, GamePort::kFullRight);
+  if (!axis || !position || !rest.empty()) return fail("expected axis N P, N 1 to 4, P -32768 to 32767");
+  return single(time, AxisMove{*axis - 1, static_cast<std::int16_t>(*position)});
+}
+
+LineResult parse_mouse_buttons(const LineTime& time, std::string_view rest) {
+  const std::string usage = "expected mouse buttons and the buttons held: left, right, middle, or none";
+  if (rest == "none") return single(time, MouseButtons{0});
+  std::uint8_t held = 0;
+  while (!rest.empty()) {
+    const std::string_view name = next_word(rest);
+    const auto* button = std::ranges::find(kMouseButtons, name, &MouseButtonName::name);
+    if (button == std::end(kMouseButtons) || (held & button->bit) != 0) return fail(usage);
+    held |= button->bit;
+  }
+  if (held == 0) return fail(usage);
+  return single(time, MouseButtons{held});
+}
+
+LineResult parse_mouse(const LineTime& time, std::string_view rest) {
+  std::string_view words = rest;
+  if (next_word(words) == "buttons") return parse_mouse_buttons(time, words);
+  const auto dx = number_within(next_word(rest), kMickeyMin, kMickeyMax);
+  const auto dy = number_within(next_word(rest), kMickeyMin, kMickeyMax);
+  if (!dx || !dy || !rest.empty()) return fail("expected mouse DX DY, each -32768 to 32767 mickeys");
+  return single(time, MouseMove{*dx, *dy});
+}
+
+LineResult parse_key_event(const LineTime& time, std::string_view verb, std::string_view rest) {
   const std::string_view name = next_word(rest);
   if (name.empty()) return fail(std::string(verb) + " needs a key");
   if (!rest.empty()) return fail("unexpected " + quoted(rest) + " after the key");
   const std::optional<Key> key = key_from_name(name);
   if (!key) return fail("unknown key " + quoted(name) + "; the keys are " + key_names_text());
-  if (verb == "down") return {{{ms, *key, true}}, {}, {}};
-  if (verb == "up") return {{{ms, *key, false}}, {}, {}};
-  return {{{ms, *key, true}, {ms + kTapMs, *key, false}}, {}, {}};
+  if (verb == "down") return single(time, KeyChange{*key, true});
+  if (verb == "up") return single(time, KeyChange{*key, false});
+  return {{{time.after(0), KeyChange{*key, true}}, {time.after(kTapMs), KeyChange{*key, false}}}, {}};
 }
 
-LineResult parse_type(std::int64_t ms, std::string_view text) {
+LineResult parse_type(const LineTime& time, std::string_view text) {
   if (text.empty()) return fail("type needs a text");
   LineResult result;
+  std::int64_t ms = 0;
   for (const char c : text) {
     const std::optional<TypedKey> typed = key_for_char(c);
     if (!typed) return fail("cannot type " + describe(c));
-    const std::int64_t up = ms + kTapMs;
-    if (typed->shift) result.events.push_back({ms, kLeftShiftKey, true});
-    result.events.push_back({ms, typed->key, true});
-    result.events.push_back({up, typed->key, false});
-    if (typed->shift) result.events.push_back({up, kLeftShiftKey, false});
+    const Ticks down = time.after(ms);
+    const Ticks up = time.after(ms + kTapMs);
+    if (typed->shift) result.events.push_back({down, KeyChange{kLeftShiftKey, true}});
+    result.events.push_back({down, KeyChange{typed->key, true}});
+    result.events.push_back({up, KeyChange{typed->key, false}});
+    if (typed->shift) result.events.push_back({up, KeyChange{kLeftShiftKey, false}});
     ms += kTypeIntervalMs;
   }
   return result;
 }
 
+bool digits_only(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// MS or MS+N, or what is wrong with it.
+std::variant<LineTime, std::string> parse_time(std::string_view time) {
+  const auto plus = time.find('+');
+  const std::string_view ms_text = time.substr(0, plus);
+  const std::string_view extra_text = plus == std::string_view::npos ? "0" : time.substr(plus + 1);
+  LineTime parsed;
+  const std::errc status = std::from_chars(ms_text.data(), ms_text.data() + ms_text.size(), parsed.ms).ec;
+  if (!digits_only(ms_text) || !digits_only(extra_text) || extra_text.empty() ||
+      (status != std::errc{} && status != std::errc::result_out_of_range)) {
+    return "expected a time in milliseconds, found " + quoted(time);
+  }
+  if (status == std::errc::result_out_of_range || parsed.ms > kMaxScriptMs) {
+    return "time " + std::string(ms_text) + " ms is too late";
+  }
+  const auto extra = extra_text.size() <= 5 ? whole_number<Ticks>(extra_text) : std::nullopt;
+  if (!extra || *extra > kMaxExtraTicks) {
+    return "the ticks after " + std::string(ms_text) + " ms must be 0 to " + std::to_string(kMaxExtraTicks);
+  }
+  parsed.extra = *extra;
+  return parsed;
+}
+
 LineResult parse_line(std::string_view line) {
   std::string_view rest = trimmed(line.substr(0, line.find('#')));
   if (rest.empty()) return {};
-  const std::string_view time = next_word(rest);
-  std::int64_t ms = 0;
-  const std::errc status = std::from_chars(time.data(), time.data() + time.size(), ms).ec;
-  const bool digits_only = time.find_first_not_of("0123456789") == std::string_view::npos;
-  if (!digits_only || (status != std::errc{} && status != std::errc::result_out_of_range)) {
-    return fail("expected a time in milliseconds, found " + quoted(time));
-  }
-  if (status == std::errc::result_out_of_range || ms > kMaxScriptMs) {
-    return fail("time " + std::string(time) + " ms is too late");
-  }
+  const auto time = parse_time(next_word(rest));
+  if (const auto* error = std::get_if<std::string>(&time)) return fail(*error);
+  const LineTime& at = std::get<LineTime>(time);
   const std::string_view verb = next_word(rest);
-  if (verb.empty()) return fail("expected down, up, tap, type, button, stick or mouse after the time");
-  if (verb == "type") return parse_type(ms, rest);
-  if (verb == "down" || verb == "up" || verb == "tap") return parse_key_event(ms, verb, rest);
-  if (verb == "button") return parse_button(ms, rest);
-  if (verb == "stick") {
-    return parse_pair(ms, rest, ControlEvent::Kind::kStick, -kStickRange, kStickRange,
-                      "expected stick X Y, each -100 to 100");
-  }
-  if (verb == "mouse") {
-    return parse_pair(ms, rest, ControlEvent::Kind::kMouse, kMickeyMin, kMickeyMax,
-                      "expected mouse DX DY, each -32768 to 32767 mickeys");
-  }
-  return fail("unknown event " + quoted(verb) + " (expected down, up, tap, type, button, stick or mouse)");
+  if (verb.empty()) return fail("expected down, up, tap, type, button, stick, axis or mouse after the time");
+  if (verb == "type") return parse_type(at, rest);
+  if (verb == "down" || verb == "up" || verb == "tap") return parse_key_event(at, verb, rest);
+  if (verb == "button") return parse_button(at, rest);
+  if (verb == "stick") return parse_stick(at, rest);
+  if (verb == "axis") return parse_axis(at, rest);
+  if (verb == "mouse") return parse_mouse(at, rest);
+  return fail("unknown event " + quoted(verb) + " (expected down, up, tap, type, button, stick, axis or mouse)");
+}
+
+// The last whole millisecond at or before `at`, as a script counts them, and the ticks after it.
+std::string time_text(Ticks at) {
+  std::int64_t ms = ms_from_ticks(at);
+  if (ticks_from_ms(ms + 1) <= at) ++ms;
+  return std::to_string(ms) + '+' + std::to_string(at - ticks_from_ms(ms));
+}
+
+
+std::string event_text(const InputEvent& event) {
+  return std::visit(
+      Overloaded{
+          [](const KeyChange& change) { return std::string(change.down ? "down " : "up ") + key_name(change.key); },
+          [](const ButtonChange& change) {
+            return "button " + std::to_string(change.button + 1) + (change.down ? " down" : " up");
+          },
+          [](const AxisMove& move) { return "axis " + std::to_string(move.axis + 1) + ' ' + std::to_string(move.position); },
+          [](const MouseMove& move) { return "mouse " + std::to_string(move.dx) + ' ' + std::to_string(move.dy); },
+          [](const MouseButtons& buttons) {
+            std::string text = "mouse buttons";
+            for (const MouseButtonName& button : kMouseButtons) {
+              if ((buttons.held & button.bit) != 0) text.append(" ").append(button.name);
+            }
+            return buttons.held == 0 ? text + " none" : text;
+          },
+      },
+      event);
+}
+
+bool needs_mouse(const InputEvent& event) {
+  return std::holds_alternative<MouseMove>(event) || std::holds_alternative<MouseButtons>(event);
+}
+
+bool needs_game_port(const InputEvent& event) {
+  return std::holds_alternative<ButtonChange>(event) || std::holds_alternative<AxisMove>(event);
 }
 
 }  // namespace
@@ -142,86 +244,31 @@ KeyScript parse_key_script(std::string_view text) {
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.error) {
       script.events.clear();
-      script.controls.clear();
       script.error = ScriptError{line_number, std::move(*line.error)};
       return script;
     }
-    script.events.insert(script.events.end(), line.events.begin(), line.events.end());
-    for (ControlEvent& event : line.controls) {
-      event.line = line_number;
-      script.controls.push_back(event);
-    }
+    for (const TimedInput& input : line.events) script.events.push_back({input.at, line_number, input.event});
   }
-  const auto by_time = [](const auto& a, const auto& b) { return a.ms < b.ms; };
-  std::stable_sort(script.events.begin(), script.events.end(), by_time);
-  std::stable_sort(script.controls.begin(), script.controls.end(), by_time);
+  std::ranges::stable_sort(script.events, {}, &ScriptEvent::at);
   return script;
 }
 
-std::vector<TimedKey> keyboard_keys(const std::vector<KeyEvent>& events) {
-  std::vector<TimedKey> keys;
-  bool left_ctrl = false;
-  bool right_ctrl = false;
-  for (const KeyEvent& event : events) {
-    keys.push_back({ticks_from_ms(event.ms), key_codes(event.key, left_ctrl || right_ctrl), event.down});
-    if (event.key == kLeftCtrlKey) left_ctrl = event.down;
-    if (event.key == kRightCtrlKey) right_ctrl = event.down;
-  }
-  return keys;
-}
+std::string script_line(const TimedInput& input) { return time_text(input.at) + ' ' + event_text(input.event); }
 
-void feed_keyboard(KeyboardController& keyboard, const std::vector<KeyEvent>& events) {
-  for (TimedKey& key : keyboard_keys(events)) {
-    if (key.down) {
-      keyboard.key_down(key.at, std::move(key.codes));
-    } else {
-      keyboard.key_up(key.at, std::move(key.codes));
-    }
-  }
-}
-
-std::optional<ScriptError> missing_device(const std::vector<ControlEvent>& controls, bool game_port, bool mouse) {
+std::optional<ScriptError> missing_device(const KeyScript& script, bool game_port, bool mouse) {
   std::optional<ScriptError> first;
-  for (const ControlEvent& event : controls) {
-    const bool is_mouse = event.kind == ControlEvent::Kind::kMouse;
-    if ((is_mouse ? mouse : game_port) || (first && first->line < event.line)) continue;
-    first = ScriptError{event.line, is_mouse ? "no mouse for a mouse line (--no-mouse)"
-                                             : "no game port for a button or stick line (--joystick fits one)"};
+  for (const ScriptEvent& event : script.events) {
+    const bool lacks_mouse = needs_mouse(event.event) && !mouse;
+    const bool lacks_port = needs_game_port(event.event) && !game_port;
+    if ((!lacks_mouse && !lacks_port) || (first && first->line < event.line)) continue;
+    first = ScriptError{event.line, lacks_mouse ? "no mouse for a mouse line (--no-mouse)"
+                                                : "no game port for a button, stick or axis line (--joystick fits one)"};
   }
   return first;
 }
 
-namespace {
-
-// -100..100 onto the game port's range, 0 the centre and both ends reached.
-std::int16_t stick_position(int percent) {
-  const int end = percent < 0 ? -GamePort::kFullLeft : GamePort::kFullRight;
-  return static_cast<std::int16_t>(percent * end / kStickRange);
-}
-
-void play_control(Machine& machine, const ControlEvent& event) {
-  switch (event.kind) {
-    case ControlEvent::Kind::kButton: {
-      const int index = event.first - 1;
-      machine.game_port()->set_button(index / GamePort::kButtons, index % GamePort::kButtons, event.down);
-      break;
-    }
-    case ControlEvent::Kind::kStick:
-      machine.game_port()->set_axis(0, 0, stick_position(event.first));
-      machine.game_port()->set_axis(0, 1, stick_position(event.second));
-      break;
-    case ControlEvent::Kind::kMouse:
-      machine.mouse()->move(event.first, event.second);
-      break;
-  }
-}
-
-}  // namespace
-
-void play_controls(Machine& machine, const std::vector<ControlEvent>& controls) {
-  for (const ControlEvent& event : controls) {
-    machine.scheduler().schedule(ticks_from_ms(event.ms), [&machine, event] { play_control(machine, event); });
-  }
+void play_script(MachineInput& input, const KeyScript& script) {
+  for (const ScriptEvent& event : script.events) input.send_at(event.at, event.event);
 }
 
 }  // namespace trelk

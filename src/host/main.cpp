@@ -16,6 +16,7 @@
 #include "host/host_config_file.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
+#include "host/machine_input.h"
 #include "host/message_hold.h"
 #include "host/recorder.h"
 #include "host/screenshots.h"
@@ -101,10 +102,10 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
     std::cerr << text << std::flush;
   };
   trelk::Machine machine(std::move(config));
-  const std::unique_ptr<trelk::HostLink> host = trelk::choose_host(options, machine, std::cerr);
+  trelk::MachineInput input(machine);
+  const std::unique_ptr<trelk::HostLink> host = trelk::choose_host(options, machine, input, std::cerr);
   // Known only now: the window may have fitted a game port.
-  if (const auto error = trelk::missing_device(script.controls, machine.game_port() != nullptr,
-                                               machine.mouse() != nullptr)) {
+  if (const auto error = trelk::missing_device(script, machine.game_port() != nullptr, machine.mouse() != nullptr)) {
     throw script_failure(*options.keys_file, *error);
   }
   std::optional<trelk::Recorder> recorder;
@@ -117,8 +118,7 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
   }
   trelk::StoppingHost stopping(recorder ? static_cast<trelk::HostLink&>(*recorder) : *host);
   machine.set_host(&stopping);
-  trelk::feed_keyboard(machine.keyboard(), script.events);
-  trelk::play_controls(machine, script.controls);
+  trelk::play_script(input, script);
   trelk::Program program(machine);
   int code = 0;
   try {

@@ -33,7 +33,7 @@ class ModuleHost : public HostLink {
 }  // namespace
 
 std::unique_ptr<HostLink> open_window_host(const char* module_path, const HostOptions& options, Machine& machine,
-                                           std::ostream& notes) {
+                                           MachineInput& input, std::ostream& notes) {
   // Never unloaded: the libraries it brings (the display's, the GL driver's
   // threads) may still be in use until the process ends, and what the module
   // scheduled on the machine with its own copy of the machine's code (a held
@@ -42,7 +42,7 @@ std::unique_ptr<HostLink> open_window_host(const char* module_path, const HostOp
   if (!module) throw std::runtime_error(std::string("cannot load the window host: ") + dlerror());
   const auto entry = reinterpret_cast<WindowHostEntry>(dlsym(module.get(), kWindowHostEntry));
   if (entry == nullptr) throw std::runtime_error(std::string("the window host has no entry: ") + module_path);
-  std::unique_ptr<HostLink> host(entry(options, machine, notes));
+  std::unique_ptr<HostLink> host(entry(options, machine, input, notes));
   return std::make_unique<ModuleHost>(std::move(module), std::move(host));
 }
 

@@ -2,24 +2,31 @@
 
 namespace trelk {
 
-Scheduler::EventId Scheduler::schedule(Ticks at, Action action) {
+Scheduler::EventId Scheduler::add(Ticks at, Lane lane, Action action) {
   const EventId id = next_id_++;
-  events_.emplace(Key{at, id}, std::move(action));
-  due_of_.emplace(id, at);
+  const Key key{at, lane, id};
+  events_.emplace(key, std::move(action));
+  key_of_.emplace(id, key);
   return id;
 }
 
+Scheduler::EventId Scheduler::schedule(Ticks at, Action action) { return add(at, Lane::kInOrder, std::move(action)); }
+
+Scheduler::EventId Scheduler::schedule_first(Ticks at, Action action) {
+  return add(at, Lane::kFirst, std::move(action));
+}
+
 void Scheduler::cancel(EventId id) {
-  const auto it = due_of_.find(id);
-  if (it == due_of_.end()) return;
-  events_.erase(Key{it->second, id});
-  due_of_.erase(it);
+  const auto it = key_of_.find(id);
+  if (it == key_of_.end()) return;
+  events_.erase(it->second);
+  key_of_.erase(it);
 }
 
 bool Scheduler::run_one_due(Ticks now) {
-  if (events_.empty() || events_.begin()->first.first > now) return false;
+  if (events_.empty() || std::get<Ticks>(events_.begin()->first) > now) return false;
   auto node = events_.extract(events_.begin());
-  due_of_.erase(node.key().second);
+  key_of_.erase(std::get<EventId>(node.key()));
   node.mapped()();
   return true;
 }

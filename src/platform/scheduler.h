@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <utility>
+#include <tuple>
 
 #include "platform/clock.h"
 
@@ -20,15 +20,23 @@ class Scheduler {
 
   // Events due at the same time run in the order they were scheduled.
   EventId schedule(Ticks at, Action action);
+  // An event that runs before every event scheduled with schedule() for the
+  // same time, whenever either was scheduled: what comes from outside the
+  // machine (the player's input) takes effect at a place that its time alone
+  // fixes, so that a replay meets it there again.
+  EventId schedule_first(Ticks at, Action action);
   void cancel(EventId id);
-  Ticks next_due() const { return events_.empty() ? kNever : events_.begin()->first.first; }
+  Ticks next_due() const { return events_.empty() ? kNever : std::get<Ticks>(events_.begin()->first); }
   // Runs one event due at or before `now`; false when none is due.
   bool run_one_due(Ticks now);
 
  private:
-  using Key = std::pair<Ticks, EventId>;
+  enum class Lane { kFirst, kInOrder };
+  using Key = std::tuple<Ticks, Lane, EventId>;
+  EventId add(Ticks at, Lane lane, Action action);
+
   std::map<Key, Action> events_;
-  std::map<EventId, Ticks> due_of_;
+  std::map<EventId, Key> key_of_;
   EventId next_id_ = 1;
 };
 

@@ -40,14 +40,15 @@ SdlHost::Video::~Video() {
   if (!abandoned) SDL_Quit();
 }
 
-std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& options, Machine& machine, std::ostream& notes) {
-  return std::unique_ptr<SdlHost>(new SdlHost(options, machine, notes));
+std::unique_ptr<SdlHost> SdlHost::open(const HostOptions& options, Machine& machine, MachineInput& input,
+                                       std::ostream& notes) {
+  return std::unique_ptr<SdlHost>(new SdlHost(options, machine, input, notes));
 }
 
-SdlHost::SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes)
+SdlHost::SdlHost(const HostOptions& options, Machine& machine, MachineInput& input, std::ostream& notes)
     : window_(options),
       audio_(notes, options.volume_percent, options.stats),
-      input_(machine, window_, options.joystick),
+      input_(machine, input, window_, options.joystick),
       screenshots_(options.screenshots.value_or(".")),
       notes_(notes),
       machine_(machine),

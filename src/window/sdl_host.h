@@ -33,7 +33,8 @@ class SdlHost : public HostLink {
   // Throws std::runtime_error, saying why, when there is no display to open a
   // window on. Notes about the run (no sound device, and the sound's figures
   // at the end with --stats) go to `notes`.
-  static std::unique_ptr<SdlHost> open(const HostOptions& options, Machine& machine, std::ostream& notes);
+  static std::unique_ptr<SdlHost> open(const HostOptions& options, Machine& machine, MachineInput& input,
+                                       std::ostream& notes);
   ~SdlHost() override;
 
   void clock_jumped(Ticks now) override;
@@ -52,7 +53,7 @@ class SdlHost : public HostLink {
     bool abandoned = false;
   };
 
-  SdlHost(const HostOptions& options, Machine& machine, std::ostream& notes);
+  SdlHost(const HostOptions& options, Machine& machine, MachineInput& input, std::ostream& notes);
   void take_events();
   void take_screenshot();
 

@@ -33,8 +33,8 @@ bool is_alt(SDL_Scancode scancode) { return scancode == SDL_SCANCODE_LALT || sca
 
 }  // namespace
 
-SdlInput::SdlInput(Machine& machine, SdlWindow& window, std::optional<bool> joystick)
-    : machine_(machine), window_(window) {
+SdlInput::SdlInput(Machine& machine, MachineInput& input, SdlWindow& window, std::optional<bool> joystick)
+    : machine_(machine), input_(input), window_(window) {
   // Keys are read as keys; no input method should take them for text.
   SDL_StopTextInput();
   if (joystick == false || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
@@ -114,23 +114,17 @@ void SdlInput::key(const SDL_KeyboardEvent& event, Requests& requests) {
   if (host_key(event, requests)) return;
   const auto pc_key = pc_key_for(event.keysym.scancode);
   if (!pc_key || event.repeat != 0) return;
-  const bool ctrl_held = (event.keysym.mod & KMOD_CTRL) != 0;
-  KeyCodes codes = key_codes(*pc_key, ctrl_held);
   send_held_alt();
   if (event.state == SDL_PRESSED && is_alt(event.keysym.scancode)) {
-    held_alt_ = HeldAlt{event.keysym.scancode, std::move(codes), machine_.now()};
+    held_alt_ = HeldAlt{event.keysym.scancode, *pc_key, machine_.now()};
     return;
   }
-  if (event.state == SDL_PRESSED) {
-    machine_.keyboard().key_down(machine_.now(), std::move(codes));
-  } else {
-    machine_.keyboard().key_up(machine_.now(), std::move(codes));
-  }
+  input_.send(KeyChange{*pc_key, event.state == SDL_PRESSED});
 }
 
 void SdlInput::send_held_alt() {
   if (!held_alt_) return;
-  machine_.keyboard().key_down(machine_.now(), std::move(held_alt_->codes));
+  input_.send(KeyChange{held_alt_->key, true});
   held_alt_.reset();
 }
 
@@ -142,11 +136,10 @@ void SdlInput::drop_held_alt() {
 }
 
 void SdlInput::mouse_moved(const SDL_MouseMotionEvent& event) {
-  MouseDriver* mouse = machine_.mouse();
-  if (mouse == nullptr || !window_.has_input_focus()) return;
+  if (machine_.mouse() == nullptr || !window_.has_input_focus()) return;
   // One mickey for each picture pixel the host's pointer crosses.
   const Point now = window_.picture_point(event.x, event.y);
-  if (pointer_) mouse->move(now.x - pointer_->x, now.y - pointer_->y);
+  if (pointer_) input_.send(MouseMove{now.x - pointer_->x, now.y - pointer_->y});
   pointer_ = now;
 }
 
@@ -157,10 +150,9 @@ void SdlInput::mouse_button(const SDL_MouseButtonEvent& event) {
 }
 
 void SdlInput::mouse_buttons(std::uint8_t held) {
-  MouseDriver* mouse = machine_.mouse();
-  if (mouse == nullptr || held == mouse_held_) return;
+  if (machine_.mouse() == nullptr || held == mouse_held_) return;
   mouse_held_ = held;
-  mouse->set_buttons(held);
+  input_.send(MouseButtons{held});
 }
 
 void SdlInput::controller_added(int device_index) {
@@ -190,24 +182,24 @@ void SdlInput::controller_axis(const SDL_ControllerAxisEvent& event) {
   const auto stick = stick_of(event.which);
   if (!stick) return;
   // SDL's axis range is the game port's position range.
-  if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) machine_.game_port()->set_axis(*stick, kAxisX, event.value);
-  if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) machine_.game_port()->set_axis(*stick, kAxisY, event.value);
+  if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) input_.send(AxisMove{*stick * GamePort::kAxes + kAxisX, event.value});
+  if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) input_.send(AxisMove{*stick * GamePort::kAxes + kAxisY, event.value});
 }
 
 void SdlInput::controller_button(const SDL_ControllerButtonEvent& event) {
   const auto stick = stick_of(event.which);
   if (!stick) return;
   const bool held = event.state == SDL_PRESSED;
-  if (event.button == SDL_CONTROLLER_BUTTON_A) machine_.game_port()->set_button(*stick, 0, held);
-  if (event.button == SDL_CONTROLLER_BUTTON_B) machine_.game_port()->set_button(*stick, 1, held);
+  if (event.button == SDL_CONTROLLER_BUTTON_A) input_.send(ButtonChange{*stick * GamePort::kButtons, held});
+  if (event.button == SDL_CONTROLLER_BUTTON_B) input_.send(ButtonChange{*stick * GamePort::kButtons + 1, held});
 }
 
 // A controller pulled out leaves its stick centred and its buttons up.
 void SdlInput::centre_stick(int stick) {
-  GamePort& port = *machine_.game_port();
-  port.set_axis(stick, kAxisX, GamePort::kCentre);
-  port.set_axis(stick, kAxisY, GamePort::kCentre);
-  for (int button = 0; button < GamePort::kButtons; ++button) port.set_button(stick, button, false);
+  for (const int axis : {kAxisX, kAxisY}) input_.send(AxisMove{stick * GamePort::kAxes + axis, GamePort::kCentre});
+  for (int button = 0; button < GamePort::kButtons; ++button) {
+    input_.send(ButtonChange{stick * GamePort::kButtons + button, false});
+  }
 }
 
 }  // namespace trelk

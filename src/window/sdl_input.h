@@ -1,6 +1,6 @@
 #pragma once
-// The player's devices to the machine, each event at the machine's time when
-// it is taken: the keyboard to the keyboard controller (each press and
+// The player's devices to the machine, each event through the machine's input
+// (host/machine_input.h) a tick after it is taken: the keyboard to the keyboard controller (each press and
 // release; the keyboard makes the typematic repeats itself), game
 // controllers to the game port (the first connected drives stick A, the second
 // stick B: the left stick to its axes, A and B to its buttons 1 and 2; only
@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 
+#include "host/machine_input.h"
 #include "platform/machine.h"
 #include "window/sdl_window.h"
 
@@ -30,7 +31,7 @@ class SdlInput {
 
   // Needs SDL's video. `joystick` unset: a game controller connected now fits
   // the machine a game port.
-  SdlInput(Machine& machine, SdlWindow& window, std::optional<bool> joystick);
+  SdlInput(Machine& machine, MachineInput& input, SdlWindow& window, std::optional<bool> joystick);
   ~SdlInput();
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
@@ -71,11 +72,12 @@ class SdlInput {
   };
   struct HeldAlt {
     SDL_Scancode scancode;
-    KeyCodes codes;
+    Key key;
     Ticks since;
   };
 
   Machine& machine_;
+  MachineInput& input_;
   SdlWindow& window_;
   bool controllers_ = false;                      // the controller subsystem is up
   std::array<Controller, GamePort::kSticks> sticks_{};  // the controller of each stick

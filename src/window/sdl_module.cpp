@@ -5,8 +5,8 @@
 #include "window/sdl_host.h"
 
 extern "C" __attribute__((visibility("default"))) trelk::HostLink* trelk_open_window_host(
-    const trelk::HostOptions& options, trelk::Machine& machine, std::ostream& notes) {
-  return trelk::SdlHost::open(options, machine, notes).release();
+    const trelk::HostOptions& options, trelk::Machine& machine, trelk::MachineInput& input, std::ostream& notes) {
+  return trelk::SdlHost::open(options, machine, input, notes).release();
 }
 
 static_assert(std::is_same_v<decltype(&trelk_open_window_host), trelk::WindowHostEntry>);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "host/key_script.h"
@@ -18,29 +17,28 @@ MachineConfig with_devices() {
   return config;
 }
 
-void play(Machine& machine, const std::string& text) {
+void play(MachineInput& input, const std::string& text) {
   const KeyScript script = parse_key_script(text);
   ASSERT_FALSE(script.error) << text;
-  feed_keyboard(machine.keyboard(), script.events);
-  play_controls(machine, script.controls);
+  play_script(input, script);
 }
 
 TEST(MessageHold, EndsAtTheFirstKeyOrButtonAfterItBeganAndNotBefore) {
   struct Case {
     const char* what;
-    std::function<void(Machine&)> answer;  // at 3000 ms
+    const char* answer;  // at 3000 ms
   };
   const Case cases[] = {
-      {"a key", [](Machine& m) { play(m, "3000 tap Space\n"); }},
-      {"a letter after a modifier, which types nothing", [](Machine& m) { play(m, "2000 tap LeftShift\n3000 tap A\n"); }},
-      {"a game-port button", [](Machine& m) { play(m, "3000 button 2 down\n"); }},
-      {"a mouse button",
-       [](Machine& m) { m.scheduler().schedule(ticks_from_ms(3000), [&m] { m.mouse()->set_buttons(1); }); }},
+      {"a key", "3000 tap Space\n"},
+      {"a letter after a modifier, which types nothing", "2000 tap LeftShift\n3000 tap A\n"},
+      {"a game-port button", "3000 button 2 down\n"},
+      {"a mouse button", "3000 mouse buttons left\n"},
   };
   for (const Case& c : cases) {
     Machine machine(with_devices());
-    play(machine, "10 tap Q\n");  // typed before the message came
-    c.answer(machine);
+    MachineInput input(machine);
+    play(input, "10 tap Q\n");  // typed before the message came
+    play(input, c.answer);
     machine.idle_until(ticks_from_ms(1000));
     hold_message(machine);
     EXPECT_GE(machine.now(), ticks_from_ms(3000)) << c.what;

@@ -78,7 +78,8 @@ TEST(SdlInput, AControllerConnectedAtStartFitsAGamePortUnlessTheOptionsSay) {
     config.joystick = c.option.value_or(false);
     Machine machine(config);
     SdlWindow window{HostOptions{}};
-    SdlInput input(machine, window, c.option);
+    MachineInput machine_input(machine);
+    SdlInput input(machine, machine_input, window, c.option);
     EXPECT_EQ(machine.game_port() != nullptr, c.game_port) << c.what;
   }
 }
@@ -88,7 +89,8 @@ TEST(SdlInput, TheControllersAButtonHoldsFireOne) {
   ASSERT_TRUE(sdl.joystick()) << SDL_GetError();
   Machine machine{MachineConfig{}};
   SdlWindow window{HostOptions{}};
-  SdlInput input(machine, window, std::nullopt);
+  MachineInput machine_input(machine);
+  SdlInput input(machine, machine_input, window, std::nullopt);
   ASSERT_TRUE(machine.game_port());
   input.pump();  // the controller is opened as it is announced
   SDL_JoystickSetVirtualButton(sdl.joystick(), SDL_CONTROLLER_BUTTON_A, 1);
@@ -109,7 +111,8 @@ TEST(SdlInput, ASecondControllerHoldsStickBsButtons) {
   ASSERT_TRUE(second) << SDL_GetError();
   Machine machine{MachineConfig{}};
   SdlWindow window{HostOptions{}};
-  SdlInput input(machine, window, std::nullopt);
+  MachineInput machine_input(machine);
+  SdlInput input(machine, machine_input, window, std::nullopt);
   ASSERT_TRUE(machine.game_port());
   input.pump();
   struct Case {
@@ -152,7 +155,8 @@ KeyRun run_keys(const std::vector<HostEvent>& events) {
   DummySdl sdl(false);
   Machine machine{MachineConfig{}};
   SdlWindow window{HostOptions{}};
-  SdlInput input(machine, window, false);
+  MachineInput machine_input(machine);
+  SdlInput input(machine, machine_input, window, false);
   KeyRun run;
   const RoutineHandle int9 = testing::hook_vector(machine, 0x09, [&](Registers&) {
     if (run.bytes.empty()) run.first_ms = static_cast<int>(ms_from_ticks(machine.now()));

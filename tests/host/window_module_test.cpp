@@ -13,7 +13,8 @@ TEST(WindowModule, TheModulesHostTakesSoundAndIsGivenIt) {
   std::ostringstream notes;
   MachineConfig config;
   Machine machine(config);
-  const auto host = open_window_host(TRELK_LISTENING_HOST_MODULE, HostOptions{}, machine, notes);
+  MachineInput input(machine);
+  const auto host = open_window_host(TRELK_LISTENING_HOST_MODULE, HostOptions{}, machine, input, notes);
   ASSERT_TRUE(host->takes_sound()) << "the machine mixes only for a host that takes sound";
   machine.set_host(host.get());
   machine.idle_until(machine.now() + ticks_from_ms(100));

@@ -99,9 +99,9 @@ TEST(TableControls, ALineForADeviceTheMachineLacksIsAScriptError) {
     const char* message;
   };
   const Case cases[] = {
-      {"100 tap A\n200 button 1 down\n", {}, "gameover: keys.txt:2: no game port for a button or stick line"},
+      {"100 tap A\n200 button 1 down\n", {}, "gameover: keys.txt:2: no game port for a button, stick or axis line"},
       {"300 stick 0 0\n100 button 2 up\n", {"--joystick", "--no-joystick"},
-       "gameover: keys.txt:1: no game port for a button or stick line"},
+       "gameover: keys.txt:1: no game port for a button, stick or axis line"},
       {"# moves\n\n100 mouse 1 1\n", {"--no-mouse"}, "gameover: keys.txt:3: no mouse for a mouse line (--no-mouse)\n"},
   };
   for (const Case& c : cases) {

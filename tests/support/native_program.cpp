@@ -39,7 +39,16 @@ std::uint8_t take_keyboard_byte(Machine& machine) {
 void feed_script(Machine& machine, std::string_view script) {
   const KeyScript parsed = parse_key_script(script);
   if (parsed.error) throw std::invalid_argument("bad test script: " + parsed.error->message);
-  feed_keyboard(machine.keyboard(), parsed.events);
+  KeyboardCodes keyboard;
+  for (const ScriptEvent& event : parsed.events) {
+    const auto* change = std::get_if<KeyChange>(&event.event);
+    if (change == nullptr) throw std::invalid_argument("a test script of keys only, please");
+    if (change->down) {
+      machine.keyboard().key_down(event.at, keyboard.codes(*change));
+    } else {
+      machine.keyboard().key_up(event.at, keyboard.codes(*change));
+    }
+  }
 }
 
 std::vector<std::uint16_t> drain_bios_keys(Machine& machine) {
