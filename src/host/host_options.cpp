@@ -86,6 +86,13 @@ std::vector<HostOptionEntry> own_options() {
          o.record_dir = std::filesystem::path(v);
          return std::nullopt;
        }},
+      {"record-keys", "FILE",
+       "writes every key, button and mouse event of the run, at its machine time, into FILE as a key script that "
+       "--keys replays exactly",
+       [](HostOptions& o, std::string_view v) -> std::optional<std::string> {
+         o.record_keys = std::filesystem::path(v);
+         return std::nullopt;
+       }},
       {"fullscreen", "", "starts in fullscreen (Alt+Enter toggles it)",
        [](HostOptions& o, std::string_view) -> std::optional<std::string> {
          o.fullscreen = true;

@@ -43,6 +43,7 @@ struct HostOptions {
   // one for a game controller connected at start and a headless run none.
   std::optional<bool> joystick;
   std::optional<std::filesystem::path> record_dir;  // what the run shows and plays
+  std::optional<std::filesystem::path> record_keys;  // the run's input, as a key script
   bool fullscreen = false;
   Scaling scaling = Scaling::kSharp;
   std::optional<WindowSize> window;         // the window's first size

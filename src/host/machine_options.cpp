@@ -1,5 +1,6 @@
 #include "host/machine_options.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "base/text_fields.h"
@@ -70,7 +71,30 @@ std::optional<std::string> set_joystick(HostOptions& options, bool fitted) {
   return std::nullopt;
 }
 
+std::string svga_name(SvgaCard card) {
+  switch (card) {
+    case SvgaCard::kTseng: return "tseng";
+    case SvgaCard::kTrident: return "trident";
+    case SvgaCard::kNone: return "none";
+  }
+  return "none";
+}
+
+std::string sound_card_text(const std::optional<MachineConfig::SoundCardSetting>& card) {
+  if (!card) return "--no-sb";
+  char port[8];
+  std::snprintf(port, sizeof port, "%X", static_cast<unsigned>(card->port));
+  return std::string("--sb=") + port + ',' + std::to_string(card->irq);
+}
+
 }  // namespace
+
+std::string machine_options_text(const MachineConfig& config) {
+  return "--svga=" + svga_name(config.svga) + ' ' + sound_card_text(config.sound_card) +
+         " --memory=" + std::to_string(config.heap_kb) +
+         " --speed=" + std::to_string(config.video_bus_bytes_per_second * 100 / Vga::kDefaultBusBytesPerSecond) +
+         (config.joystick ? " --joystick" : " --no-joystick") + (config.mouse ? " --mouse" : " --no-mouse");
+}
 
 std::vector<HostOptionEntry> machine_option_table() {
   using Result = std::optional<std::string>;

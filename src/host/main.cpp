@@ -15,8 +15,10 @@
 #include "host/host_choice.h"
 #include "host/host_config_file.h"
 #include "host/host_options.h"
+#include "host/key_recorder.h"
 #include "host/key_script.h"
 #include "host/machine_input.h"
+#include "host/machine_options.h"
 #include "host/message_hold.h"
 #include "host/recorder.h"
 #include "host/screenshots.h"
@@ -40,7 +42,12 @@ Failure script_failure(const std::string& path, const trelk::ScriptError& error)
 
 Failure config_failure(const std::string& what) { return {kExitUsage, what + "\n(--no-config ignores the file)"}; }
 
-trelk::KeyScript load_key_script(const std::string& path) {
+struct LoadedScript {
+  trelk::KeyScript script;
+  std::optional<trelk::RecordedRun> recorded;  // when the script is a recording
+};
+
+LoadedScript load_key_script(const std::string& path) {
   // Looked at before it is opened: opening a pipe would wait for a writer.
   std::error_code ec;
   std::ifstream in;
@@ -50,7 +57,20 @@ trelk::KeyScript load_key_script(const std::string& path) {
   if (!in.is_open() || !in) throw Failure(kExitUsage, "cannot read the key script " + path);
   trelk::KeyScript script = trelk::parse_key_script(text.str());
   if (script.error) throw script_failure(path, *script.error);
-  return script;
+  return {std::move(script), trelk::recorded_run(text.str())};
+}
+
+// A replay on another machine, or of another version, may go another way.
+void compare_with_recording(const LoadedScript& loaded, const std::string& path, const std::string& machine_options) {
+  if (!loaded.recorded) return;
+  if (loaded.recorded->version != trelk::program_version()) {
+    std::cerr << "gameover: " << path << " was recorded by gameover " << loaded.recorded->version << ", this is "
+              << trelk::program_version() << "; the replay may differ, going on\n";
+  }
+  if (loaded.recorded->machine_options != machine_options) {
+    std::cerr << "gameover: " << path << " was recorded on a machine of " << loaded.recorded->machine_options
+              << ", this run's is " << machine_options << "; the replay may differ, going on\n";
+  }
 }
 
 // The options the settings file sets.
@@ -68,22 +88,42 @@ trelk::HostOptions config_file_options() {
   return options;
 }
 
-// Completes the recording; what could not be written is said, and the run's code stays.
-void finish_recording(std::optional<trelk::Recorder>& recorder) {
-  if (!recorder) return;
+struct Recordings {
+  std::optional<trelk::Recorder> run;
+  std::optional<trelk::KeyRecorder> keys;
+};
+
+// Completes the recordings; what could not be written is said, and the run's code stays.
+void finish_recordings(Recordings& recordings) {
   try {
-    recorder->finish();
+    if (recordings.run) recordings.run->finish();
+  } catch (const std::runtime_error& e) {
+    std::cerr << "gameover: " << e.what() << '\n';
+  }
+  try {
+    if (recordings.keys) recordings.keys->finish();
   } catch (const std::runtime_error& e) {
     std::cerr << "gameover: " << e.what() << '\n';
   }
 }
 
 // A run cut short (its window closed, its display lost, a signal): the
-// recording is completed up to the cut.
-int cut_short(trelk::Machine& machine, trelk::Program& program, std::optional<trelk::Recorder>& recorder, int code) {
+// recordings are completed up to the cut.
+int cut_short(trelk::Machine& machine, trelk::Program& program, Recordings& recordings, int code) {
   trelk::end_cut_short(machine, program);
-  finish_recording(recorder);
+  finish_recordings(recordings);
   return code;
+}
+
+// Opens the recordings the options ask for.
+void start_recordings(const trelk::HostOptions& options, trelk::HostLink& host, trelk::MachineInput& input,
+                      const std::string& machine_options, Recordings& recordings) {
+  try {
+    if (options.record_dir) recordings.run.emplace(host, *options.record_dir);
+    if (options.record_keys) recordings.keys.emplace(input, *options.record_keys, machine_options);
+  } catch (const std::runtime_error& e) {
+    throw Failure(kExitUsage, e.what());
+  }
 }
 
 // Whether the window keeps a message the run ended with until it is answered.
@@ -91,9 +131,11 @@ bool holds_message(const trelk::HostOptions& options, const trelk::HostLink& hos
   return !options.no_wait && !options.keys_file && dynamic_cast<const trelk::HeadlessHost*>(&host) == nullptr;
 }
 
-int run_program(const trelk::HostOptions& options, const trelk::KeyScript& script) {
+int run_program(const trelk::HostOptions& options, const LoadedScript& loaded) {
+  const trelk::KeyScript& script = loaded.script;
   trelk::MachineConfig config = options.machine;
   if (!options.sound_card_chosen) trelk::place_card_by_settings(config, std::cerr);
+  trelk::MachineConfig hardware = config;
   config.args.push_back(kProgramPath);
   config.args.insert(config.args.end(), options.program_args.begin(), options.program_args.end());
   bool program_wrote_errors = false;
@@ -108,15 +150,12 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
   if (const auto error = trelk::missing_device(script, machine.game_port() != nullptr, machine.mouse() != nullptr)) {
     throw script_failure(*options.keys_file, *error);
   }
-  std::optional<trelk::Recorder> recorder;
-  if (options.record_dir) {
-    try {
-      recorder.emplace(*host, *options.record_dir);
-    } catch (const std::runtime_error& e) {
-      throw Failure(kExitUsage, e.what());
-    }
-  }
-  trelk::StoppingHost stopping(recorder ? static_cast<trelk::HostLink&>(*recorder) : *host);
+  hardware.joystick = machine.game_port() != nullptr;
+  const std::string machine_options = trelk::machine_options_text(hardware);
+  if (options.keys_file) compare_with_recording(loaded, *options.keys_file, machine_options);
+  Recordings recordings;
+  start_recordings(options, *host, input, machine_options, recordings);
+  trelk::StoppingHost stopping(recordings.run ? static_cast<trelk::HostLink&>(*recordings.run) : *host);
   machine.set_host(&stopping);
   trelk::play_script(input, script);
   trelk::Program program(machine);
@@ -125,11 +164,11 @@ int run_program(const trelk::HostOptions& options, const trelk::KeyScript& scrip
     code = program.run();
     machine.present();
   } catch (const trelk::WindowClosed&) {
-    return cut_short(machine, program, recorder, trelk::WindowClosed::kExitCode);
+    return cut_short(machine, program, recordings, trelk::WindowClosed::kExitCode);
   } catch (const trelk::Stopped& stop) {
-    return cut_short(machine, program, recorder, stop.exit_code());
+    return cut_short(machine, program, recordings, stop.exit_code());
   }
-  finish_recording(recorder);
+  finish_recordings(recordings);
   trelk::HeadlessHost::report_text_screen(machine, std::cerr);
   if (code == trelk::VideoUnit::kGuardExitCode && !program.units().video.ParamPresent("-RUN")) {
     std::cerr << "gameover: the game starts the program with -RUN among its arguments"
@@ -159,7 +198,7 @@ int run(const std::vector<std::string>& args) {
     return trelk::kExitDone;
   }
   if (parsed.version) {
-    std::cout << "gameover " << TRELK_VERSION << '\n';
+    std::cout << "gameover " << trelk::program_version() << '\n';
     return trelk::kExitDone;
   }
   if (parsed.options.screenshots) {
@@ -167,8 +206,7 @@ int run(const std::vector<std::string>& args) {
       throw Failure(kExitUsage, "--screenshots: " + *why);
     }
   }
-  const trelk::KeyScript script =
-      parsed.options.keys_file ? load_key_script(*parsed.options.keys_file) : trelk::KeyScript{};
+  const LoadedScript script = parsed.options.keys_file ? load_key_script(*parsed.options.keys_file) : LoadedScript{};
   const trelk::StopSignals stop_signals;
   return run_program(parsed.options, script);
 }

@@ -63,5 +63,35 @@ TEST(MachineOptions, ValuesOutOfRangeAreErrors) {
   }
 }
 
+// What a recording's first line says of the machine, and the options it names make that machine again.
+TEST(MachineOptions, TheTextOfAMachineNamesTheOptionsThatMakeIt) {
+  struct Case {
+    Args args;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, "--svga=tseng --sb=220,7 --memory=512 --speed=100 --no-joystick --mouse"},
+      {{"--svga=trident", "--sb=2A0h,2", "--joystick", "--no-mouse", "--memory=1", "--speed=3"},
+       "--svga=trident --sb=2A0,2 --memory=1 --speed=3 --joystick --no-mouse"},
+      {{"--svga=none", "--no-sb", "--speed=10000"},
+       "--svga=none --no-sb --memory=512 --speed=10000 --no-joystick --mouse"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse_host_options(c.args);
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    const std::string text = machine_options_text(parsed.options.machine);
+    EXPECT_EQ(text, c.text);
+    Args again;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = std::min(text.find(' ', start), text.size());
+      again.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    const ParsedOptions reparsed = parse_host_options(again);
+    ASSERT_FALSE(reparsed.error) << *reparsed.error;
+    EXPECT_EQ(machine_options_text(reparsed.options.machine), text);
+  }
+}
+
 }  // namespace
 }  // namespace trelk
