@@ -2,7 +2,8 @@
 // the dummy audio driver, against a headless recording of the same demo
 // folder: a name typed into the window reaches the table and the window shows
 // the table as recorded; a key script types into a second window, which is
-// closed during the entry, and the run ends with 255 and saves nothing.
+// closed during the entry, and the run ends with 255 and saves nothing; a
+// run in the window recorded with --record-keys replays headless exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,6 +162,61 @@ TEST(Window, TypedNameEntersTheTableAsRecordedAndClosingDuringTheEntrySavesNothi
     EXPECT_EQ(dir.read("TRELK.CFG"), cfg);
     EXPECT_EQ(dir.read("TRELK.TOP"), top);
   }
+}
+
+// A run in the window, its name typed by the player and its table ended by
+// Space, recorded with --record-keys and played again headless: the two
+// recordings are one, frame times included, and so are the saved files.
+TEST(Window, ARunRecordedWithItsKeysReplaysHeadlessByteForByte) {
+#ifndef TRELK_HAVE_SDL
+  GTEST_SKIP() << "built without the window host";
+#endif
+  std::string why_not;
+  const auto display = testing::start_virtual_display(testing::kWindowReplayTestDisplay, why_not);
+  if (!display && VirtualDisplay::number_fixed()) FAIL() << "no virtual display for the replay test: " << why_not;
+  if (!display) GTEST_SKIP() << "no virtual display for the replay test: " << why_not;
+  const Reference reference = record_headless();
+  ASSERT_FALSE(reference.prompt.rgb.empty());
+  ASSERT_FALSE(reference.table.rgb.empty());
+
+  TempDir played;
+  make_demo(played);
+  {
+    WindowRun run(*display, played, {"--record", "rec", "--record-keys", "run.keys"});
+    ASSERT_TRUE(run.window) << "no window on " << display->name() << "\n" << errors(played);
+    ASSERT_TRUE(wait_until_shown(*display, *run.window, reference.prompt)) << "the prompt never showed";
+    const std::string id = std::to_string(*run.window);
+    ASSERT_EQ(testing::xdotool(*display, {"windowfocus", "--sync", id}), 0);
+    ASSERT_EQ(testing::xdotool(*display, {"type", "--delay", "150", "pat"}), 0);
+    ASSERT_EQ(testing::xdotool(*display, {"key", "Return"}), 0);
+    ASSERT_TRUE(wait_until_shown(*display, *run.window, reference.table)) << "the table never showed";
+    // Its last steps of fading in may look the same; a key then is not yet the table's.
+    std::this_thread::sleep_for(1s);
+    // Held over a tick of the program's timer, which takes the keys held.
+    ASSERT_EQ(testing::xdotool(*display, {"keydown", "space", "sleep", "0.3", "keyup", "space"}), 0);
+    EXPECT_EQ(run.program.wait_for(60s), 10) << errors(played);
+  }
+  const auto keys = played.read("run.keys");
+  const std::string text(keys.begin(), keys.end());
+  EXPECT_TRUE(text.starts_with("# gameover ")) << text;
+  for (const char* line : {" down P\n", " up T\n", " down Enter\n", " down Space\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+
+  TempDir replayed;
+  make_demo(replayed);
+  replayed.write("run.keys", keys);
+  const auto result = testing::run_gameover(replayed.path(), {"--keys", "run.keys", "--record", "rec", "-RUN"});
+  EXPECT_EQ(result.exit_code, 10) << result.standard_error;
+  EXPECT_EQ(result.standard_error.find("recorded"), std::string::npos) << result.standard_error;
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(played / "rec")) {
+    const std::string name = "rec/" + entry.path().filename().string();
+    ++files;
+    EXPECT_TRUE(replayed.exists(name) && replayed.read(name) == played.read(name)) << name;
+  }
+  EXPECT_EQ(files, static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(replayed / "rec"), {})));
+  EXPECT_EQ(replayed.read("TRELK.TOP"), played.read("TRELK.TOP"));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ inline constexpr int kWindowTestDisplay = 0;
 inline constexpr int kDisplayLossTestDisplay = 1;
 inline constexpr int kWindowEndsTestDisplay = 2;
 inline constexpr int kSoundServerTestDisplay = 3;
+inline constexpr int kWindowReplayTestDisplay = 4;
 
 class VirtualDisplay {
  public:
