@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/pc_keys.h"
+#include "platform/sound_mixer.h"
 
 namespace trelk {
 
@@ -22,6 +23,7 @@ EM_JS(void, page_show, (const std::uint32_t* pixels, int width, int height),
 EM_JS(void, page_play, (const std::int16_t* samples, int count),
       { Module.trelkPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
 EM_JS(void, page_machine_time, (double ms), { Module.trelkPage.machineTime(ms); });
+EM_JS(void, page_sound_rate, (double hz), { Module.trelkPage.soundRate(hz); });
 EM_JS(void, page_held, (), { Module.trelkPage.held(); });
 EM_ASYNC_JS(void, page_next_frame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
 // clang-format on
@@ -82,6 +84,7 @@ WebHost::WebHost(Machine& machine, std::optional<Ticks> hold_at)
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
   if (!connected_gamepads().empty()) machine_.fit_game_port();
+  page_sound_rate(SoundMixer::kRateHz);
 }
 
 WebHost::~WebHost() {

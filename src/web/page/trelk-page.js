@@ -6,7 +6,6 @@
 
 const kGameFolder = '/game';
 const kKeptFiles = ['TRELK.CFG', 'TRELK.TOP'];
-const kSoundRate = 14318184 / 256;  // the machine's mixer, SoundMixer::kRateHz
 const kSoundChunk = 1024;           // samples per scheduled buffer, about 18 ms
 const kSoundLead = 0.06;            // seconds queued ahead after a gap
 const kSoundMaxLead = 0.25;         // more queued than this is dropped
@@ -92,7 +91,8 @@ new ResizeObserver(layOut).observe(stage);
 $('fullscreen').addEventListener('click', () => stage.requestFullscreen());
 
 // ---- the sound: scheduled buffer after buffer on the audio clock
-const sound = { context: null, next: 0, chunk: new Float32Array(kSoundChunk), filled: 0 };
+// `rate`: the machine's mixer's, which the host tells.
+const sound = { context: null, next: 0, chunk: new Float32Array(kSoundChunk), filled: 0, rate: 0 };
 
 function startSound() {
   if (!sound.context) sound.context = new AudioContext();
@@ -123,7 +123,7 @@ function scheduleChunk() {
     ++trelk.sound.dropped;
     return;
   }
-  const buffer = context.createBuffer(1, kSoundChunk, kSoundRate);
+  const buffer = context.createBuffer(1, kSoundChunk, sound.rate);
   buffer.copyToChannel(sound.chunk, 0);
   const source = context.createBufferSource();
   source.buffer = buffer;
@@ -254,6 +254,7 @@ window.Module = {
     show,
     play,
     machineTime(ms) { trelk.ms = ms; },
+    soundRate(hz) { sound.rate = hz; },
     held() { trelk.state = 'held'; setStatus('Held'); },
     ended(code, words) { trelk.words = words; },
   },
