@@ -185,11 +185,11 @@ cpu_row "DOSBox, window: POLL.COM, cycles=auto" dosbox_poll poll.conf
 cpu_row "DOSBox, window: POLL.COM, cycles=max" dosbox_poll poll-max.conf
 echo
 
-echo "## A whole demo run in a window with sound (PulseAudio), a name typed (13.2 s)"
+echo "## A whole demo run in a window with sound (PulseAudio), the name entry left to time out (57 s)"
 row "run" "% of a core" "peak MB"
 whole_window() {  # CPU of the process over its wall time, and its peak memory
   fresh_demo
-  with_sound /usr/bin/time -f '%U %S %e %M' "$bin/gameover" --keys "$work/keys" -RUN 2>&1 >/dev/null | tail -1 |
+  with_sound /usr/bin/time -f '%U %S %e %M' "$bin/gameover" -RUN 2>&1 >/dev/null | tail -1 |
     awk '{printf "%.2f %.1f\n", ($1 + $2) * 100 / $3, $4 / 1024}'
 }
 t=$(repeat 3 whole_window)
