@@ -203,7 +203,6 @@ std::string time_text(Ticks at) {
   return std::to_string(ms) + '+' + std::to_string(at - ticks_from_ms(ms));
 }
 
-
 std::string event_text(const InputEvent& event) {
   return std::visit(
       Overloaded{
@@ -211,7 +210,9 @@ std::string event_text(const InputEvent& event) {
           [](const ButtonChange& change) {
             return "button " + std::to_string(change.button + 1) + (change.down ? " down" : " up");
           },
-          [](const AxisMove& move) { return "axis " + std::to_string(move.axis + 1) + ' ' + std::to_string(move.position); },
+          [](const AxisMove& move) {
+            return "axis " + std::to_string(move.axis + 1) + ' ' + std::to_string(move.position);
+          },
           [](const MouseMove& move) { return "mouse " + std::to_string(move.dx) + ' ' + std::to_string(move.dy); },
           [](const MouseButtons& buttons) {
             std::string text = "mouse buttons";
@@ -261,8 +262,9 @@ std::optional<ScriptError> missing_device(const KeyScript& script, bool game_por
     const bool lacks_mouse = needs_mouse(event.event) && !mouse;
     const bool lacks_port = needs_game_port(event.event) && !game_port;
     if ((!lacks_mouse && !lacks_port) || (first && first->line < event.line)) continue;
-    first = ScriptError{event.line, lacks_mouse ? "no mouse for a mouse line (--no-mouse)"
-                                                : "no game port for a button, stick or axis line (--joystick fits one)"};
+    first =
+        ScriptError{event.line, lacks_mouse ? "no mouse for a mouse line (--no-mouse)"
+                                            : "no game port for a button, stick or axis line (--joystick fits one)"};
   }
   return first;
 }

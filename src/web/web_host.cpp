@@ -49,8 +49,7 @@ RealtimePacer::WallClock frame_clock() {
 }
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* host) {
-  return static_cast<WebHost*>(host)->take_key(event->code, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat != 0,
-                                               event->ctrlKey != 0);
+  return static_cast<WebHost*>(host)->take_key(event->code, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat != 0);
 }
 
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* host) {
@@ -78,8 +77,8 @@ std::int16_t axis_position(double value) {
 
 }  // namespace
 
-WebHost::WebHost(Machine& machine, std::optional<Ticks> hold_at)
-    : machine_(machine), hold_at_(hold_at), pacer_(frame_clock()) {
+WebHost::WebHost(Machine& machine, MachineInput& input, std::optional<Ticks> hold_at)
+    : machine_(machine), input_(input), hold_at_(hold_at), pacer_(frame_clock()) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
@@ -93,7 +92,7 @@ WebHost::~WebHost() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
 }
 
-bool WebHost::take_key(const char* code, bool down, bool repeat, bool ctrl_held) {
+bool WebHost::take_key(const char* code, bool down, bool repeat) {
   if (code == kBrowserKey) return false;
   const auto key = pc_key_for_code(code);
   if (!key) return false;
@@ -102,12 +101,12 @@ bool WebHost::take_key(const char* code, bool down, bool repeat, bool ctrl_held)
   const auto held = std::find(held_.begin(), held_.end(), *key);
   if (down && held == held_.end()) held_.push_back(*key);
   if (!down && held != held_.end()) held_.erase(held);
-  keys_.push_back({*key, down, ctrl_held});
+  keys_.push_back({*key, down});
   return true;
 }
 
 void WebHost::release_keys() {
-  for (const Key& key : held_) keys_.push_back({key, false, false});
+  for (const Key& key : held_) keys_.push_back({key, false});
   held_.clear();
 }
 
@@ -128,30 +127,29 @@ void WebHost::run_host(Ticks now) {
   if (hold_at_ && now >= *hold_at_) hold_forever();
   pacer_.pace(now);
   page_machine_time(static_cast<double>(now) * 1000.0 / kTicksPerSecond);
-  for (PressedKey& pressed : keys_) {
-    KeyCodes codes = key_codes(pressed.key, pressed.ctrl_held);
-    if (pressed.down) {
-      machine_.keyboard().key_down(now, std::move(codes));
-    } else {
-      machine_.keyboard().key_up(now, std::move(codes));
-    }
-  }
+  for (const KeyChange& change : keys_) input_.send(change);
   keys_.clear();
   take_controllers();
 }
 
 void WebHost::take_controllers() {
-  GamePort* port = machine_.game_port();
-  if (port == nullptr) return;
+  if (machine_.game_port() == nullptr) return;
   const std::vector<EmscriptenGamepadEvent> pads = connected_gamepads();
   for (std::size_t stick = 0; stick < GamePort::kSticks; ++stick) {
     // A stick without its controller is centred, its buttons up.
     const EmscriptenGamepadEvent pad = stick < pads.size() ? pads[stick] : EmscriptenGamepadEvent{};
     const int s = static_cast<int>(stick);
-    port->set_axis(s, kAxisX, pad.numAxes > kAxisX ? axis_position(pad.axis[kAxisX]) : 0);
-    port->set_axis(s, kAxisY, pad.numAxes > kAxisY ? axis_position(pad.axis[kAxisY]) : 0);
-    for (int button = 0; button < 2; ++button) {
-      port->set_button(s, button, pad.numButtons > button && pad.digitalButton[button] != 0);
+    for (const int axis : {kAxisX, kAxisY}) {
+      const std::int16_t position = pad.numAxes > axis ? axis_position(pad.axis[axis]) : GamePort::kCentre;
+      std::int16_t& sent = axes_[s * GamePort::kAxes + axis];
+      if (position != sent) input_.send(AxisMove{s * GamePort::kAxes + axis, position});
+      sent = position;
+    }
+    for (int button = 0; button < GamePort::kButtons; ++button) {
+      const bool held = pad.numButtons > button && pad.digitalButton[button] != 0;
+      bool& sent = buttons_[s * GamePort::kButtons + button];
+      if (held != sent) input_.send(ButtonChange{s * GamePort::kButtons + button, held});
+      sent = held;
     }
   }
 }

@@ -5,16 +5,19 @@
 // ahead of the wall clock the host yields to the browser until the next
 // animation frame (the module is built with Asyncify), so nothing busy-waits
 // and a hidden tab, which gets no frames, sleeps. Keys come from the page's
-// key events by physical place (host/pc_keys.h) and reach the keyboard at the
-// machine's time when the host next runs; the keyboard makes its own typematic
-// repeats. A controller connected when the run starts fits a game port: its
-// first stick and buttons 1 and 2 drive stick A, a second controller stick B.
+// key events by physical place (host/pc_keys.h) and reach the machine's input
+// (host/machine_input.h) a tick after the host next runs; the keyboard makes
+// its own typematic repeats. A controller connected when the run starts fits a
+// game port: its first stick and buttons 1 and 2 drive stick A, a second
+// controller stick B; only their changes are sent.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "host/key_names.h"
+#include "host/machine_input.h"
 #include "host/realtime_pacer.h"
 #include "host/screen_image.h"
 #include "host/shown_frame.h"
@@ -27,7 +30,7 @@ class WebHost : public HostLink {
  public:
   // `hold_at`: the machine stops there and the page keeps its picture (the
   // browser test compares it with a headless run's).
-  WebHost(Machine& machine, std::optional<Ticks> hold_at);
+  WebHost(Machine& machine, MachineInput& input, std::optional<Ticks> hold_at);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -39,28 +42,26 @@ class WebHost : public HostLink {
 
   // A key event of the page, by its KeyboardEvent.code; false when the key is
   // not one of the machine's, so that the browser keeps it.
-  bool take_key(const char* code, bool down, bool repeat, bool ctrl_held);
+  bool take_key(const char* code, bool down, bool repeat);
   // The page lost the focus: every key held comes up.
   void release_keys();
 
  private:
-  struct PressedKey {
-    Key key;
-    bool down;
-    bool ctrl_held;
-  };
-
   void run_host(Ticks now);
   void take_controllers();
   void hold_forever();
 
   Machine& machine_;
+  MachineInput& input_;
   std::optional<Ticks> hold_at_;
   RealtimePacer pacer_;
-  std::vector<PressedKey> keys_;  // taken from the page, not yet sent
-  std::vector<Key> held_;         // sent down and not yet up
+  std::vector<KeyChange> keys_;  // taken from the page, not yet sent
+  std::vector<Key> held_;        // sent down and not yet up
   ScreenImage image_;
   ShownFrame shown_;
+  // What the game port was last sent, so that only changes reach the machine.
+  std::array<std::int16_t, GamePort::kSticks * GamePort::kAxes> axes_{};
+  std::array<bool, GamePort::kSticks * GamePort::kButtons> buttons_{};
 };
 
 }  // namespace trelk

@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "host/headless_host.h"
+#include "host/machine_input.h"
 #include "host/message_hold.h"
 #include "host/picture_layout.h"
 #include "host/sound_card_place.h"
@@ -39,7 +40,8 @@ int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
     words << text;
   };
   trelk::Machine machine(std::move(config));
-  trelk::WebHost host(machine, hold_at);
+  trelk::MachineInput input(machine);
+  trelk::WebHost host(machine, input, hold_at);
   machine.set_host(&host);
   trelk::Program program(machine);
   const int code = program.run();
