@@ -5,17 +5,24 @@
 
 namespace trelk {
 
-PortBus::PortBus() : devices_(0x10000, nullptr) {}
+PortBus::PortBus() = default;
+
+PortDevice*& PortBus::slot(std::uint32_t port) {
+  if (port >= 0x10000) throw std::out_of_range("no such port");
+  std::unique_ptr<Page>& page = pages_[port / kPagePorts];
+  if (!page) page = std::make_unique<Page>();
+  return (*page)[port % kPagePorts];
+}
 
 std::uint8_t PortBus::in8(std::uint16_t port) {
-  PortDevice* device = devices_[port];
+  PortDevice* device = device_at(port);
   const std::uint8_t value = device != nullptr ? device->in8(port) : 0xFF;
   if (watch_) watch_(port, value, false);
   return value;
 }
 
 void PortBus::out8(std::uint16_t port, std::uint8_t value) {
-  if (PortDevice* device = devices_[port]) device->out8(port, value);
+  if (PortDevice* device = device_at(port)) device->out8(port, value);
   if (watch_) watch_(port, value, true);
 }
 
@@ -32,9 +39,9 @@ void PortBus::out16(std::uint16_t port, std::uint16_t value) {
 PortClaim::PortClaim(PortBus& bus, std::uint16_t first, std::uint16_t count, PortDevice& device)
     : bus_(&bus), first_(first), count_(count) {
   for (std::uint32_t p = first; p < std::uint32_t{first} + count; ++p) {
-    if (bus.devices_.at(p) != nullptr) throw std::logic_error("port claimed twice");
+    if (bus.slot(p) != nullptr) throw std::logic_error("port claimed twice");
   }
-  for (std::uint32_t p = first; p < std::uint32_t{first} + count; ++p) bus.devices_[p] = &device;
+  for (std::uint32_t p = first; p < std::uint32_t{first} + count; ++p) bus.slot(p) = &device;
 }
 
 PortClaim::~PortClaim() { release(); }
@@ -54,7 +61,7 @@ PortClaim& PortClaim::operator=(PortClaim&& other) noexcept {
 
 void PortClaim::release() {
   if (bus_ == nullptr) return;
-  for (std::uint32_t p = first_; p < std::uint32_t{first_} + count_; ++p) bus_->devices_[p] = nullptr;
+  for (std::uint32_t p = first_; p < std::uint32_t{first_} + count_; ++p) bus_->slot(p) = nullptr;
   bus_ = nullptr;
 }
 

@@ -2,9 +2,11 @@
 // The I/O port space. A device claims its ports through a PortClaim that it
 // owns; the claim is released when the device is destroyed. A port that no
 // device claims reads FFh, as an empty bus does, and ignores writes.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace trelk {
 
@@ -54,7 +56,16 @@ class PortBus {
 
  private:
   friend class PortClaim;
-  std::vector<PortDevice*> devices_;
+  static constexpr std::size_t kPagePorts = 256;
+  using Page = std::array<PortDevice*, kPagePorts>;
+  PortDevice* device_at(std::uint16_t port) const {
+    const Page* page = pages_[port / kPagePorts].get();
+    return page != nullptr ? (*page)[port % kPagePorts] : nullptr;
+  }
+  PortDevice*& slot(std::uint32_t port);
+
+  // A machine claims a few dozen ports: a page of them is made at its first claim.
+  std::array<std::unique_ptr<Page>, 0x10000 / kPagePorts> pages_;
   Watch watch_;
 };
 

@@ -49,8 +49,8 @@ void Vga::set_mode(std::uint8_t mode, bool clear) {
   crtc_[kStartHigh] = 0;
   crtc_[kStartLow] = 0;
   dac_.load_default();
-  if (clear && mode == kPlanarMode) std::ranges::fill(ram_.bytes(), std::uint8_t{0});
-  if (clear && mode == kPictureMode) std::fill_n(ram_.data(), kBankSize, std::uint8_t{0});
+  if (clear && mode == kPlanarMode) ram_.clear(0, kRamSize);
+  if (clear && mode == kPictureMode) ram_.clear(0, kBankSize);
   if (wiring_.picture_changed) wiring_.picture_changed();
 }
 

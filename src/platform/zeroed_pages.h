@@ -21,6 +21,9 @@ class ZeroedPages {
   std::size_t size() const { return size_; }
   std::span<std::uint8_t> bytes() { return {data_, size_}; }
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+  // Zeroes `size` bytes from `offset`: whole pages inside the range go back
+  // to the system (read as zeros again, resident no more), the rest is written.
+  void clear(std::size_t offset, std::size_t size);
 
  private:
   std::uint8_t* data_;
