@@ -18,12 +18,6 @@ namespace trelk {
 
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return result;
-}
-
 bool is_name_char(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (std::isalnum(u)) return true;
@@ -108,6 +102,12 @@ Dos::~Dos() {
   if (folder_lock_ >= 0) ::close(folder_lock_);
   std::error_code ec;
   if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
+}
+
+std::string Dos::upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
 }
 
 bool Dos::is_dos_name(std::string_view name) {

@@ -129,6 +129,10 @@ class Dos {
   static bool is_dos_name(std::string_view name);
 
  protected:
+  // What every service does first.
+  void safe_point() { safe_point_(); }
+  static std::string upper(std::string_view text);
+
   // The names in a host folder. A host error while reading it is a DOS error
   // code, as every service gives it; a folder that is not there has no names.
   // Virtual so that a test can fail it.

@@ -28,19 +28,19 @@ Machine::Machine(MachineConfig config)
       dma_(ports_, memory_),
       monitor_(vga_, text_screen_),
       bios_video_(memory_, text_screen_, vga_, [this] { service(); }),
-      dos_(cpu_, text_screen_, config.directory, [this] { service(); }, config.standard_error),
+      dos_(build_dos(config)),
       run_time_(heap_, text_screen_, std::move(config.args), std::move(config.standard_error)),
       bios_timer_(*this),
       bios_keyboard_(*this),
       run_time_keyboard_(*this) {
   int10_ = cpu_.register_routine([this](Registers& r) { bios_video_.int10(r); });
-  int21_ = cpu_.register_routine([this](Registers& r) { dos_.int21(r); });
+  int21_ = cpu_.register_routine([this](Registers& r) { dos_->int21(r); });
   cpu_.set_vector(kVideoInterrupt, int10_.address());
   cpu_.set_vector(kDosInterrupt, int21_.address());
   pit_.set_speaker_listener([this](Ticks at, const SpeakerState& state) { mixer_.speaker(at, state); });
   // A DOS program's own scratch file, its name with ".$$$", is the machine's
   // own: two runs in one folder never share it.
-  if (run_time_.param_count() >= 0) dos_.keep_private(Dos::scratch_name_of(run_time_.param_str(0)));
+  if (run_time_.param_count() >= 0) dos_->keep_private(Dos::scratch_name_of(run_time_.param_str(0)));
   fit_devices(config);
   bios_video_.set_mode(BiosVideo::kTextMode);
   ports_.out8(Pic::kMaskPort, kBootIrqMask);
@@ -62,6 +62,12 @@ void Machine::service_due() {
     Registers regs;
     cpu_.software_interrupt(*vector, regs);
   }
+}
+
+std::unique_ptr<Dos> Machine::build_dos(const MachineConfig& config) {
+  std::function<void()> safe_point = [this] { service(); };
+  if (config.make_dos) return config.make_dos(cpu_, text_screen_, std::move(safe_point), config.standard_error);
+  return std::make_unique<Dos>(cpu_, text_screen_, config.directory, std::move(safe_point), config.standard_error);
 }
 
 void Machine::fit_devices(const MachineConfig& config) {

@@ -6,6 +6,8 @@
 // interrupts are delivered.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,10 @@ struct MachineConfig {
   std::vector<std::string> args;             // args[0] the program's path
   std::uint32_t heap_kb = 512;
   Dos::TextSink standard_error;              // handle 2 and the run time's error message
+  // The DOS's files are the host folder `directory`, unless this makes a DOS
+  // that keeps them elsewhere (MemoryDos: in memory, for a machine that never
+  // touches the disk). It gets what the DOS is built from besides the folder.
+  std::function<std::unique_ptr<Dos>(Cpu&, TextScreen&, std::function<void()> safe_point, Dos::TextSink)> make_dos = {};
 
   // The hardware fitted.
   struct SoundCardSetting {
@@ -87,7 +93,7 @@ class Machine {
   // this before the program starts, for a controller it found connected.
   void fit_game_port();
   BiosVideo& bios_video() { return bios_video_; }
-  Dos& dos() { return dos_; }
+  Dos& dos() { return *dos_; }
   RunTime& run_time() { return run_time_; }
   RunTimeKeyboard& run_time_keyboard() { return run_time_keyboard_; }
   Ticks now() const { return clock_.now(); }
@@ -134,6 +140,7 @@ class Machine {
   void advance_to(Ticks t);
   Ticks next_wake() const;
   void fit_devices(const MachineConfig& config);
+  std::unique_ptr<Dos> build_dos(const MachineConfig& config);
 
   Clock clock_;
   Scheduler scheduler_;
@@ -154,7 +161,7 @@ class Machine {
   std::optional<GamePort> game_port_;
   std::optional<MouseDriver> mouse_;
   BiosVideo bios_video_;
-  Dos dos_;
+  std::unique_ptr<Dos> dos_;
   RunTime run_time_;
   RoutineHandle int10_;
   RoutineHandle int21_;
