@@ -21,15 +21,6 @@ void Dac::set_read_index(std::uint8_t index) {
   reading_ = true;
 }
 
-void Dac::write_data(std::uint8_t value) {
-  entries_[write_index_][write_component_] = value & kMaxValue;
-  ++changes_;
-  if (++write_component_ == 3) {
-    write_component_ = 0;
-    ++write_index_;
-  }
-}
-
 std::uint8_t Dac::read_data() {
   const std::uint8_t value = entries_[read_index_][read_component_];
   if (++read_component_ == 3) {

@@ -20,7 +20,14 @@ class Dac {
   // What 3C7h reads: 03h after a read index was set, 00h after a write index.
   std::uint8_t state() const { return reading_ ? 0x03 : 0x00; }
 
-  void write_data(std::uint8_t value);  // bits 6 and 7 are dropped
+  void write_data(std::uint8_t value) {  // bits 6 and 7 are dropped
+    entries_[write_index_][write_component_] = value & kMaxValue;
+    ++changes_;
+    if (++write_component_ == 3) {
+      write_component_ = 0;
+      ++write_index_;
+    }
+  }
   std::uint8_t read_data();
 
   const Entry& entry(std::uint8_t index) const { return entries_[index]; }

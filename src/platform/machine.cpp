@@ -113,21 +113,6 @@ void Machine::present() {
   card_bytes_.clear();
 }
 
-std::uint8_t Machine::in8(std::uint16_t port) {
-  spend(kPortCost);
-  service();
-  return ports_.in8(port);
-}
-
-// A write may unmask a request or end an interrupt in service: what it lets
-// through is taken at once, as the processor would after the instruction.
-void Machine::out8(std::uint16_t port, std::uint8_t value) {
-  spend(kPortCost);
-  service();
-  ports_.out8(port, value);
-  service();
-}
-
 std::uint16_t Machine::in16(std::uint16_t port) {
   spend(kPortCost);
   service();
@@ -154,7 +139,7 @@ void Machine::int86(std::uint8_t n, Registers& regs) {
 // Long work is a run of short steps, as a string instruction is: each event
 // that falls due within it runs at its time, and the interrupt it raises is
 // taken there, before the rest of the work goes on.
-void Machine::spend(Ticks cost) {
+void Machine::spend_sliced(Ticks cost) {
   for (Ticks left = cost;;) {
     const Ticks next = scheduler_.next_due();
     if (next == Scheduler::kNever || next - clock_.now() >= left) {

@@ -104,8 +104,19 @@ class Machine {
     if (something_due()) service_due();
   }
 
-  std::uint8_t in8(std::uint16_t port);
-  void out8(std::uint16_t port, std::uint8_t value);
+  std::uint8_t in8(std::uint16_t port) {
+    spend(kPortCost);
+    service();
+    return ports_.in8(port);
+  }
+  // A write may unmask a request or end an interrupt in service: what it lets
+  // through is taken at once, as the processor would after the instruction.
+  void out8(std::uint16_t port, std::uint8_t value) {
+    spend(kPortCost);
+    service();
+    ports_.out8(port, value);
+    service();
+  }
   std::uint16_t in16(std::uint16_t port);
   void out16(std::uint16_t port, std::uint16_t value);
   void cli() { cpu_.cli(); }
@@ -116,7 +127,13 @@ class Machine {
 
   // Work that takes machine time. The events due within it run at their
   // time and, while the flag allows, their interrupts are taken there.
-  void spend(Ticks cost);
+  void spend(Ticks cost) {
+    if (scheduler_.next_due() - clock_.now() >= cost) {
+      clock_.spend(cost);  // as for most work: nothing falls due within it
+    } else {
+      spend_sliced(cost);
+    }
+  }
   // The run time's millisecond wait.
   void delay_ms(std::uint32_t ms);
   // Waits, delivering events and interrupts, until the clock reaches `t`.
@@ -137,6 +154,7 @@ class Machine {
     return cpu_.interrupts_enabled() && (pic_.deliverable() || (mouse_ && mouse_->has_events()));
   }
   void service_due();
+  void spend_sliced(Ticks cost);
   void advance_to(Ticks t);
   Ticks next_wake() const;
   void fit_devices(const MachineConfig& config);

@@ -17,15 +17,18 @@ constexpr std::uint8_t kReadRegisterBit = 0b0000'0010;  // OCW3: RR
 
 Pic::Pic(PortBus& bus) : claim_(bus, kCommandPort, 2, *this) {}
 
-void Pic::raise(int irq) { requests_ |= static_cast<std::uint8_t>(1u << (irq & 7)); }
+void Pic::raise(int irq) {
+  requests_ |= static_cast<std::uint8_t>(1u << (irq & 7));
+  ready_ = ready_levels();
+}
 
 std::optional<std::uint8_t> Pic::acknowledge() {
-  const unsigned ready = ready_levels();
-  if (ready == 0) return std::nullopt;
-  const int irq = std::countr_zero(ready);
+  if (ready_ == 0) return std::nullopt;
+  const int irq = std::countr_zero(ready_);
   const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
   requests_ &= static_cast<std::uint8_t>(~bit);
   in_service_ |= bit;
+  ready_ = ready_levels();
   return static_cast<std::uint8_t>(vector_base_ + irq);
 }
 
@@ -35,6 +38,11 @@ std::uint8_t Pic::in8(std::uint16_t port) {
 }
 
 void Pic::out8(std::uint16_t port, std::uint8_t value) {
+  write(port, value);
+  ready_ = ready_levels();
+}
+
+void Pic::write(std::uint16_t port, std::uint8_t value) {
   if (port == kMaskPort) {
     // ICW2 to ICW4 follow ICW1 on this port; of them only ICW2 (the vector
     // base) matters to a single controller in fully nested mode.

@@ -24,7 +24,8 @@ class Pic : public PortDevice {
   // everything in service, which then moves into service; nothing otherwise.
   std::optional<std::uint8_t> acknowledge();
   // Whether acknowledge() would give a vector now.
-  bool deliverable() const { return ready_levels() != 0; }
+  // Kept, not worked out: every safe point asks.
+  bool deliverable() const { return ready_ != 0; }
 
   std::uint8_t mask() const { return mask_; }
   std::uint8_t in_service() const { return in_service_; }
@@ -42,11 +43,13 @@ class Pic : public PortDevice {
     return requests_ & ~unsigned{mask_} & above_service;
   }
   void command(std::uint8_t value);
+  void write(std::uint16_t port, std::uint8_t value);
 
   PortClaim claim_;
   std::uint8_t mask_ = 0;
   std::uint8_t requests_ = 0;
   std::uint8_t in_service_ = 0;
+  unsigned ready_ = 0;  // ready_levels() since the last change
   bool read_in_service_ = false;
   std::uint8_t vector_base_ = kVectorBase;
   int init_words_left_ = 0;

@@ -14,18 +14,6 @@ PortDevice*& PortBus::slot(std::uint32_t port) {
   return (*page)[port % kPagePorts];
 }
 
-std::uint8_t PortBus::in8(std::uint16_t port) {
-  PortDevice* device = device_at(port);
-  const std::uint8_t value = device != nullptr ? device->in8(port) : 0xFF;
-  if (watch_) watch_(port, value, false);
-  return value;
-}
-
-void PortBus::out8(std::uint16_t port, std::uint8_t value) {
-  if (PortDevice* device = device_at(port)) device->out8(port, value);
-  if (watch_) watch_(port, value, true);
-}
-
 std::uint16_t PortBus::in16(std::uint16_t port) {
   const std::uint8_t low = in8(port);
   return static_cast<std::uint16_t>(low | (in8(static_cast<std::uint16_t>(port + 1)) << 8));

@@ -42,8 +42,16 @@ class PortBus {
   PortBus(const PortBus&) = delete;
   PortBus& operator=(const PortBus&) = delete;
 
-  std::uint8_t in8(std::uint16_t port);
-  void out8(std::uint16_t port, std::uint8_t value);
+  std::uint8_t in8(std::uint16_t port) {
+    PortDevice* device = device_at(port);
+    const std::uint8_t value = device != nullptr ? device->in8(port) : 0xFF;
+    if (watch_) watch_(port, value, false);
+    return value;
+  }
+  void out8(std::uint16_t port, std::uint8_t value) {
+    if (PortDevice* device = device_at(port)) device->out8(port, value);
+    if (watch_) watch_(port, value, true);
+  }
   // A 16-bit access is two byte accesses: the low byte at port, the high at port + 1.
   std::uint16_t in16(std::uint16_t port);
   void out16(std::uint16_t port, std::uint16_t value);

@@ -1,5 +1,7 @@
 #include "platform/scheduler.h"
 
+#include <algorithm>
+
 namespace trelk {
 
 Scheduler::EventId Scheduler::add(Ticks at, Lane lane, Action action) {
@@ -7,6 +9,7 @@ Scheduler::EventId Scheduler::add(Ticks at, Lane lane, Action action) {
   const Key key{at, lane, id};
   events_.emplace(key, std::move(action));
   key_of_.emplace(id, key);
+  next_due_ = std::min(next_due_, at);
   return id;
 }
 
@@ -21,12 +24,14 @@ void Scheduler::cancel(EventId id) {
   if (it == key_of_.end()) return;
   events_.erase(it->second);
   key_of_.erase(it);
+  find_next_due();
 }
 
 bool Scheduler::run_one_due(Ticks now) {
-  if (events_.empty() || std::get<Ticks>(events_.begin()->first) > now) return false;
+  if (next_due_ > now) return false;
   auto node = events_.extract(events_.begin());
   key_of_.erase(std::get<EventId>(node.key()));
+  find_next_due();
   node.mapped()();
   return true;
 }

@@ -26,7 +26,8 @@ class Scheduler {
   // fixes, so that a replay meets it there again.
   EventId schedule_first(Ticks at, Action action);
   void cancel(EventId id);
-  Ticks next_due() const { return events_.empty() ? kNever : std::get<Ticks>(events_.begin()->first); }
+  // Kept, not looked up: every safe point asks.
+  Ticks next_due() const { return next_due_; }
   // Runs one event due at or before `now`; false when none is due.
   bool run_one_due(Ticks now);
 
@@ -34,9 +35,11 @@ class Scheduler {
   enum class Lane { kFirst, kInOrder };
   using Key = std::tuple<Ticks, Lane, EventId>;
   EventId add(Ticks at, Lane lane, Action action);
+  void find_next_due() { next_due_ = events_.empty() ? kNever : std::get<Ticks>(events_.begin()->first); }
 
   std::map<Key, Action> events_;
   std::map<EventId, Key> key_of_;
+  Ticks next_due_ = kNever;
   EventId next_id_ = 1;
 };
 
