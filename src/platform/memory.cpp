@@ -1,5 +1,6 @@
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -64,15 +65,35 @@ void Memory::write32(FarPtr p, std::uint32_t value) {
   write16(p.plus(2), static_cast<std::uint16_t>(value >> 16));
 }
 
+std::size_t Memory::ram_run(FarPtr p, std::size_t size) const {
+  const std::size_t run = std::min<std::size_t>(size, 0x10000 - p.offset);
+  return region_of(p, run) == Region::kRam ? run : 0;
+}
+
+// A run in RAM up to the offset's wrap is copied at once; the video window
+// (whose every access is a span of its own) and a run across its edge or the
+// end of memory go byte by byte.
 void Memory::copy_in(FarPtr p, std::span<const std::uint8_t> bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    write8(p.plus(static_cast<std::uint16_t>(i)), bytes[i]);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const FarPtr at = p.plus(static_cast<std::uint16_t>(done));
+    if (const std::size_t run = ram_run(at, bytes.size() - done)) {
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), run, ram_.data() + at.linear());
+      done += run;
+    } else {
+      write8(at, bytes[done++]);
+    }
   }
 }
 
 void Memory::copy_out(FarPtr p, std::span<std::uint8_t> bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = read8(p.plus(static_cast<std::uint16_t>(i)));
+  for (std::size_t done = 0; done < bytes.size();) {
+    const FarPtr at = p.plus(static_cast<std::uint16_t>(done));
+    if (const std::size_t run = ram_run(at, bytes.size() - done)) {
+      std::copy_n(ram_.data() + at.linear(), run, bytes.begin() + static_cast<std::ptrdiff_t>(done));
+      done += run;
+    } else {
+      bytes[done++] = read8(at);
+    }
   }
 }
 

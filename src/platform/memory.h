@@ -58,6 +58,9 @@ class Memory {
   enum class Region { kRam, kVideo };
   std::optional<Region> region_of(FarPtr p, std::size_t size) const;
   Region check_span(FarPtr p, std::size_t size) const;
+  // How many of `size` bytes from p lie in RAM before the offset wraps: all
+  // of them up to the wrap, or none when they reach the video window or past 1 MiB.
+  std::size_t ram_run(FarPtr p, std::size_t size) const;
 
   ZeroedPages ram_;
   MemoryWindow* video_window_ = nullptr;
