@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "bank/bank_reader.h"
@@ -34,12 +33,7 @@ void read_member(trelk::BankReader& reader, const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   trelk::fuzzing::SharedMachine& shared = trelk::fuzzing::shared_machine();
-  if (shared.folder().empty()) return 0;
-  {
-    std::ofstream bank(shared.folder() / "trelk.-0", std::ios::binary | std::ios::trunc);
-    bank.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!bank.flush()) return 0;
-  }
+  shared.files().put_file("trelk.-0", {data, size});
   {
     trelk::fuzzing::Units units(shared.machine(), {});
     trelk::BankReader& reader = units.bank;

@@ -8,8 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <span>
@@ -65,7 +63,7 @@ inline std::optional<std::int32_t> take_size(std::span<const std::uint8_t>& inpu
   return static_cast<std::int32_t>(value);
 }
 
-inline bool write_bank(const std::filesystem::path& folder, const std::string& name, std::uint8_t flags,
+inline void write_bank(MemoryDos& files, const std::string& name, std::uint8_t flags,
                        std::span<const std::uint8_t> rest) {
   const auto unpacked = take_size(rest, flags & kDeclaresUnpacked);
   const auto packed_declared = take_size(rest, flags & kDeclaresPacked);
@@ -74,10 +72,9 @@ inline bool write_bank(const std::filesystem::path& folder, const std::string& n
   entry.unpacked_size = unpacked.value_or(static_cast<std::int32_t>(rest.size()));
   entry.packed_size = packed_declared.value_or(static_cast<std::int32_t>(packed.size()));
   const auto raw = bank::SerializeBankEntry(entry);
-  std::ofstream bank(folder / "trelk.-0", std::ios::binary | std::ios::trunc);
-  bank.write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-  bank.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-  return static_cast<bool>(bank.flush());
+  std::vector<std::uint8_t> bank(raw.begin(), raw.end());
+  bank.insert(bank.end(), packed.begin(), packed.end());
+  files.put_file("trelk.-0", bank);
 }
 
 // The program's units over the shared machine, with the settings an input
@@ -96,7 +93,7 @@ inline void run(const std::string& member_name, const std::uint8_t* data, std::s
                 const std::function<void(Machine&, Units&)>& body) {
   if (size == 0) return;
   SharedMachine& shared = shared_machine();
-  if (shared.folder().empty() || !write_bank(shared.folder(), member_name, data[0], {data + 1, size - 1})) return;
+  write_bank(shared.files(), member_name, data[0], {data + 1, size - 1});
   Machine& machine = shared.machine();
   {
     Units units(machine, settings_from(data[0]));

@@ -38,7 +38,7 @@ inline void run_music(const std::uint8_t* data, std::size_t size,
                       const std::function<void(Machine&, Units&, std::uint16_t, std::uint32_t)>& body) {
   if (size == 0) return;
   SharedMachine& shared = shared_machine(kMusicHeapKb);
-  if (shared.folder().empty() || !write_bank(shared.folder(), "FUZZ.4MD", data[0], {data + 1, size - 1})) return;
+  write_bank(shared.files(), "FUZZ.4MD", data[0], {data + 1, size - 1});
   Machine& machine = shared.machine();
   {
     Units units(machine, music_settings(data[0]));

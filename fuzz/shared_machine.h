@@ -1,40 +1,14 @@
-// One machine for every input of a fuzz run, over a folder in the host's
-// memory-backed file system (/dev/shm when there is one), so that an input
-// costs neither a machine's start nor a disk's write.
+// One machine for every input of a fuzz run, its files in memory, so that an
+// input costs neither a machine's start nor a system call.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <string>
 
 #include "platform/machine.h"
+#include "platform/memory_dos.h"
 
 namespace trelk::fuzzing {
-
-// The folder of the run, removed when the process ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const std::filesystem::path shm = "/dev/shm";
-    std::error_code ec;
-    const auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "trelk-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // One machine for many inputs; each input starts from its heap mark with no
 // exit steps and no open files. Each input's units register their native
@@ -49,15 +23,17 @@ class SharedMachine {
 
   // No devices the targets do not drive: a mouse driver and a sound card
   // would only spend each input's time on their events.
-  static MachineConfig config(const std::filesystem::path& folder, std::uint32_t heap_kb) {
-    MachineConfig config{folder, {"C:\\GAMEOVER.EXE", "-RUN"}, heap_kb, {}};
+  static MachineConfig config(std::uint32_t heap_kb) {
+    MachineConfig config{{}, {"C:\\GAMEOVER.EXE", "-RUN"}, heap_kb, {}};
     config.sound_card.reset();
     config.mouse = false;
+    config.make_dos = MemoryDos::make;
     return config;
   }
 
   Machine& machine() { return *machine_; }
-  const std::filesystem::path& folder() const { return folder_.path(); }
+  // The machine's files: what an input puts there, the units read.
+  MemoryDos& files() { return static_cast<MemoryDos&>(machine_->dos()); }
 
   void reset() {
     if (++inputs_ == kInputsPerMachine) {
@@ -73,12 +49,11 @@ class SharedMachine {
 
  private:
   void start() {
-    machine_.emplace(config(folder_.path(), heap_kb_));
+    machine_.emplace(config(heap_kb_));
     heap_mark_ = machine_->run_time().mark();
     inputs_ = 0;
   }
 
-  ScratchFolder folder_;
   std::uint32_t heap_kb_;
   std::optional<Machine> machine_;
   FarPtr heap_mark_;
