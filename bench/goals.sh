@@ -88,9 +88,18 @@ repeat() {  # n command...: one line per run
   for _ in $(seq "$n"); do "$@"; done
 }
 row() { printf '| %-44s | %14s | %14s |\n' "$@"; }
+row4() { printf '| %-44s | %14s | %14s | %14s |\n' "$@"; }
+cpu_ms() {  # n command...: the host CPU (user and system) of n runs, in ms a run
+  local n=$1 TIMEFORMAT='%3U %3S' t
+  shift
+  t=$( { time (for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 || true; done); } 2>&1)
+  awk -v n="$n" '{printf "%.3f\n", ($1 + $2) * 1000 / n}' <<< "$t"
+}
 
-echo "## Speed: headless whole demo runs (best of 5)"
-row "run" "machine s" "x real time"
+echo "## Speed: headless whole demo runs, unrecorded (best of 5; goal: the first at least 2,000x)"
+echo "(x real time: machine time over the wall time, and over the host CPU time; the wall time"
+echo "includes the save's flushes of both files to the disk, which the CPU time leaves out)"
+row4 "run" "machine s" "x wall time" "x CPU time"
 printf '3900 type ADA\n4400 tap Enter\n' > "$work/keys"
 for run in "no key (the name entry waits it out)|-RUN" "a name typed|--keys $work/keys -RUN" "score 0 (game over, then the table)|CHEAT 0 -RUN"; do
   args=${run#*|}
@@ -99,12 +108,15 @@ for run in "no key (the name entry waits it out)|-RUN" "a name typed|--keys $wor
   machine_s=$(echo "($(stat -c %s "$work/rec/audio.wav") - 44) / 2 / 44100" | bc -l)
   rm -rf "$work/rec"
   best=$(for _ in 1 2 3 4 5; do fresh_demo; wall_ms gameover --headless $args; done | sort -g | head -1)
-  row "${run%%|*}" "$(printf '%.1f' "$machine_s")" "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")"
+  best_cpu=$(for _ in 1 2 3 4 5; do fresh_demo; cpu_ms 1 "$bin/gameover" --headless $args; done | sort -g | head -1)
+  row4 "${run%%|*}" "$(printf '%.1f' "$machine_s")" \
+    "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")" \
+    "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best_cpu" | bc -l)")"
   # Recorded, as ./run demo does, into the folder of the run before (its older recording goes).
   best=$(for _ in 1 2 3 4 5; do fresh_demo; wall_ms gameover --headless --record "$work/rec" $args; done | sort -g | head -1)
-  row "  the same, recorded" "" "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")"
+  row4 "  the same, recorded" "" "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")" ""
 done
-row "DOSBox (paced to the wall clock)" "" "1"
+row4 "DOSBox (paced to the wall clock)" "" "1" ""
 echo
 
 echo "## Start (ms, median and range of 10)"
@@ -131,6 +143,16 @@ row "DOSBox, window: the first picture" "$(median <<< "$t")" "$(range <<< "$t")"
 exit_dosbox() { wall_ms dosbox "$work/exit.conf"; }
 t=$(repeat 10 exit_dosbox)
 row "DOSBox, window: EXIT.COM, whole run" "$(median <<< "$t")" "$(range <<< "$t")"
+echo
+
+echo "## Start without -RUN: host CPU (ms a run, user and system; median of 5 rounds of 50 runs)"
+row "what" "median" "range"
+true_ms=$(repeat 5 cpu_ms 50 /bin/true)
+ours_ms=$(repeat 5 cpu_ms 50 "$bin/gameover" --headless)
+row "/bin/true" "$(median 3 <<< "$true_ms")" "$(range 3 <<< "$true_ms")"
+row "ours, headless: -RUN missing, ends at once" "$(median 3 <<< "$ours_ms")" "$(range 3 <<< "$ours_ms")"
+row "ours less /bin/true (goal: at most 1.5)" \
+  "$(echo "$(median 3 <<< "$ours_ms") - $(median 3 <<< "$true_ms")" | bc -l | awk '{printf "%.3f", $1}')" ""
 echo
 
 echo "## Peak memory (MB, resident)"
