@@ -37,7 +37,15 @@ void SdlDisplayWatch::watch(SDL_Window* window) {
   XSetIOErrorExitHandler(info.info.x11.display, note_lost, &lost_);
   window_gone_flag = &window_gone_;
   previous_error_handler = XSetErrorHandler(note_error);
+  display_ = info.info.x11.display;
   watching_ = true;
+}
+
+bool SdlDisplayWatch::has_news() const {
+  // Events may wait in Xlib's queue or in the connection's below it (read
+  // there while SDL drew): this takes them up from both, and reads the socket
+  // once when both are empty. A lost connection shows as news.
+  return display_ == nullptr || lost_ || XEventsQueued(display_, QueuedAfterReading) > 0 || lost_;
 }
 
 SdlDisplayWatch::~SdlDisplayWatch() {

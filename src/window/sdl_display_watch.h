@@ -27,6 +27,9 @@ class SdlDisplayWatch {
   bool lost() const { return lost_; }
   // The window (or a drawable of it) no longer exists on the display.
   bool window_gone() const { return window_gone_; }
+  // Whether the display sent something not taken yet: at most one read of
+  // the connection. Always, for a connection not watched.
+  bool has_news() const;
 
  private:
   using IoErrorHandler = int (*)(_XDisplay*);
@@ -34,6 +37,7 @@ class SdlDisplayWatch {
   bool lost_ = false;
   bool window_gone_ = false;
   bool watching_ = false;
+  _XDisplay* display_ = nullptr;
   IoErrorHandler previous_ = nullptr;
 };
 

@@ -84,7 +84,11 @@ void SdlHost::play_samples(std::span<const std::int16_t> samples) {
 }
 
 void SdlHost::take_events() {
-  const SdlInput::Requests requests = input_.pump();
+  // SDL's look reads the display's connection several times; one read tells
+  // whether anything came.
+  const bool events = input_.reads_controllers() || display_watch_.has_news() ||
+                      SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  const SdlInput::Requests requests = input_.pump(events);
   if (display_watch_.lost()) {
     notes_ << "gameover: the connection to the display was lost\n" << std::flush;
     window_.abandon();

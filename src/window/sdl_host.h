@@ -1,12 +1,14 @@
 #pragma once
 // The windowed host: the machine paced to the wall clock, its screen in a
 // window, its sound on the audio device, the keyboard, a game controller and
-// the mouse as its input. SDL's events are taken whenever the machine's clock
-// moves on (at most every kPumpInterval of machine time, as each look talks
-// to the display) and at every frame, so the window answers while the program
-// waits. A frame is drawn only when the picture or the window changed. F12
-// writes the picture shown as a screenshot and names the file on `notes`;
-// Alt+Enter toggles fullscreen. A lost connection to the display, or the
+// the mouse as its input. SDL's events are looked for whenever the machine's
+// clock moves on (at most every kPumpInterval of machine time) and at every
+// frame, so the window answers while the program waits; SDL is asked for them
+// only when the display's connection has something (one read of it, where
+// SDL's own look reads it several times), SDL queued some of its own, or a
+// game controller is read. A frame is drawn only when the picture or the
+// window changed. F12 writes the picture shown as a screenshot and names the
+// file on `notes`; Alt+Enter toggles fullscreen. A lost connection to the display, or the
 // window destroyed by another client, ends the run as a closed window does.
 #include <memory>
 #include <optional>

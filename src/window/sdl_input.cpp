@@ -53,10 +53,10 @@ SdlInput::~SdlInput() {
   if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-SdlInput::Requests SdlInput::pump() {
+SdlInput::Requests SdlInput::pump(bool events) {
   Requests requests;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) take(event, requests);
+  while (events && SDL_PollEvent(&event) != 0) take(event, requests);
   if (held_alt_ && machine_.now() - held_alt_->since >= kAltHold) send_held_alt();
   return requests;
 }

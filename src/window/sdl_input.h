@@ -44,8 +44,11 @@ class SdlInput {
   };
 
   // Takes every event that waits, then sends on an Alt held back for kAltHold.
-  // Throws WindowClosed when the window was closed.
-  Requests pump();
+  // Without `events`, only the latter: nothing came from the display. Throws
+  // WindowClosed when the window was closed.
+  Requests pump(bool events = true);
+  // Game controllers are read at each pump, whatever the display sent.
+  bool reads_controllers() const { return controllers_; }
 
  private:
   using Point = SdlWindow::Point;
