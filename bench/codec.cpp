@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,7 +55,8 @@ struct Member {
 void AppendFile(Bytes& out, const fs::path& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
   const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
-  out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), limit - out.size())));
+  out.insert(out.end(), bytes.begin(),
+             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), limit - out.size())));
 }
 
 // Files below `dir` with one of the extensions, in name order so the corpus is repeatable.
@@ -65,7 +66,8 @@ void AppendTree(Bytes& out, const fs::path& dir, const std::vector<std::string>&
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir, error)) {
     const std::string ext = entry.path().extension().string();
-    if (entry.is_regular_file() && (extensions.empty() || std::find(extensions.begin(), extensions.end(), ext) != extensions.end())) {
+    if (entry.is_regular_file() &&
+        (extensions.empty() || std::find(extensions.begin(), extensions.end(), ext) != extensions.end())) {
       files.push_back(entry.path());
     }
   }
@@ -79,7 +81,8 @@ void AppendTree(Bytes& out, const fs::path& dir, const std::vector<std::string>&
 // Stand-ins where the machine has too few files: words for text, structured noise for code.
 void FillUp(Bytes& out, Kind kind, std::uint32_t seed) {
   std::mt19937 random{seed};
-  const std::vector<std::string> words = {"return", "value", "the", "size", "of", "buffer", "if", "and", "table", "int"};
+  const std::vector<std::string> words = {"return", "value", "the", "size",  "of",
+                                          "buffer", "if",    "and", "table", "int"};
   while (out.size() < kKindBytes) {
     if (kind == kText) {
       const std::string& word = words[random() % words.size()];
@@ -145,10 +148,18 @@ Bytes MakePictures() {
       for (unsigned x = 0; x < 320; ++x) {
         unsigned colour = 0;
         switch (style) {
-          case 0: colour = 32 + (y / 4 + picture) % 64; break;
-          case 1: colour = ((x - 160) * (x - 160) + (y - 100) * (y - 100)) / 300 % 48 + 64; break;
-          case 2: colour = ((x ^ y) & 1) ? 140 + x / 40 : 150 + y / 25; break;
-          default: colour = (x % 32 < 24 && y % 32 < 24) ? 200 + (x / 32 + y / 32) % 8 : 0; break;
+          case 0:
+            colour = 32 + (y / 4 + picture) % 64;
+            break;
+          case 1:
+            colour = ((x - 160) * (x - 160) + (y - 100) * (y - 100)) / 300 % 48 + 64;
+            break;
+          case 2:
+            colour = ((x ^ y) & 1) ? 140 + x / 40 : 150 + y / 25;
+            break;
+          default:
+            colour = (x % 32 < 24 && y % 32 < 24) ? 200 + (x / 32 + y / 32) % 8 : 0;
+            break;
         }
         if (random() % 50 == 0) colour = random() % 256;
         out.push_back(static_cast<std::uint8_t>(colour));
@@ -172,7 +183,9 @@ std::vector<Member> MakeCorpus() {
   for (int kind = 0; kind < kKinds; ++kind) {
     for (std::size_t at = 0; at < kinds[kind].size(); at += kMemberBytes) {
       const auto begin = kinds[kind].begin() + static_cast<std::ptrdiff_t>(at);
-      members.push_back({static_cast<Kind>(kind), Bytes(begin, begin + static_cast<std::ptrdiff_t>(std::min(kMemberBytes, kinds[kind].size() - at)))});
+      members.push_back(
+          {static_cast<Kind>(kind),
+           Bytes(begin, begin + static_cast<std::ptrdiff_t>(std::min(kMemberBytes, kinds[kind].size() - at)))});
     }
   }
   return members;
@@ -198,7 +211,8 @@ void BM_OurExplode(benchmark::State& state) {
   std::vector<Bytes> streams;
   for (const auto& member : corpus) streams.push_back(trelk::bank::Implode(member.data, {}));
   for (auto _ : state) {
-    for (std::size_t i = 0; i < streams.size(); ++i) benchmark::DoNotOptimize(OurExplode(streams[i], corpus[i].data.size()));
+    for (std::size_t i = 0; i < streams.size(); ++i)
+      benchmark::DoNotOptimize(OurExplode(streams[i], corpus[i].data.size()));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalBytes(corpus)));
 }
@@ -210,7 +224,8 @@ void BM_OurImplode(benchmark::State& state) {
   std::size_t packed = 0;
   for (auto _ : state) {
     packed = 0;
-    for (const auto& member : corpus) packed += trelk::bank::Implode(member.data, {mode, trelk::bank::Dictionary::k4096}).size();
+    for (const auto& member : corpus)
+      packed += trelk::bank::Implode(member.data, {mode, trelk::bank::Dictionary::k4096}).size();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalBytes(corpus)));
   state.counters["packed_percent"] = 100.0 * static_cast<double>(packed) / static_cast<double>(TotalBytes(corpus));
@@ -310,7 +325,6 @@ void BM_ImplodeAgainstStorm(benchmark::State& state) {
 }
 BENCHMARK(BM_ImplodeAgainstStorm)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
-
 // Whole files, each packed on its own as a bank member is.
 enum Group { kTextFile, kSmallInput, kFlatPicture, kGroups };
 constexpr const char* kGroupNames[kGroups] = {"text", "small", "flat"};
@@ -341,8 +355,8 @@ std::string MakeXml(std::uint32_t seed) {
         << "    <name>" << kind << member % 40 << ".dat</name>\n"
         << "    <size packed=\"" << 1000 + random() % 9000 << "\" unpacked=\"" << 10000 + random() % 20000 << "\"/>\n";
     for (unsigned part = random() % 4; part > 0; --part) {
-      xml << "    <part offset=\"" << random() % 65536 << "\" length=\"" << random() % 4096
-          << "\" checked=\"" << (random() % 3 != 0 ? "true" : "false") << "\"/>\n";
+      xml << "    <part offset=\"" << random() % 65536 << "\" length=\"" << random() % 4096 << "\" checked=\""
+          << (random() % 3 != 0 ? "true" : "false") << "\"/>\n";
     }
     if (random() % 3 == 0) xml << "    <!-- drawn by the demo's generator -->\n";
     xml << "  </member>\n";
@@ -411,7 +425,8 @@ std::vector<File> MakeFiles() {
   for (std::size_t i = 0; i < text_files; i += 3) {
     for (const std::size_t size : {std::size_t{60}, std::size_t{200}, std::size_t{499}}) {
       const Bytes& whole = files[i].data;
-      files.push_back({kSmallInput, files[i].name + ", first " + std::to_string(size), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size))});
+      files.push_back({kSmallInput, files[i].name + ", first " + std::to_string(size),
+                       Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size))});
     }
   }
   std::mt19937 random{7};
@@ -440,7 +455,7 @@ std::vector<File> MakeFiles() {
 
 // Both packers on one file, taking turns, until each side has had enough time to measure.
 struct FileFigures {
-  double ours = 0;    // seconds
+  double ours = 0;  // seconds
   double theirs = 0;
   std::size_t our_bytes = 0;
   std::size_t their_bytes = 0;
@@ -460,7 +475,8 @@ FileFigures CompareOnFile(const Bytes& data) {
     const double t0 = ThreadSeconds();
     const Bytes storm = StormImplode(data);
     const double t1 = ThreadSeconds();
-    const Bytes packed = trelk::bank::Implode(data, {trelk::bank::LiteralMode::kBinary, static_cast<trelk::bank::Dictionary>(storm[1])});
+    const Bytes packed =
+        trelk::bank::Implode(data, {trelk::bank::LiteralMode::kBinary, static_cast<trelk::bank::Dictionary>(storm[1])});
     const double t2 = ThreadSeconds();
     figures.theirs += t1 - t0;
     figures.ours += t2 - t1;
@@ -476,20 +492,23 @@ void BM_ImplodeFilesAgainstStorm(benchmark::State& state) {
   double worst_size = 0;
   int larger = 0;
   for (auto _ : state) {
-    std::printf("| %-40s | %7s | %10s | %10s | %7s | %7s |\n", "file", "bytes", "ours MB/s", "storm MB/s", "speed", "size");
+    std::printf("| %-40s | %7s | %10s | %10s | %7s | %7s |\n", "file", "bytes", "ours MB/s", "storm MB/s", "speed",
+                "size");
     for (const auto& file : files) {
       const FileFigures f = CompareOnFile(file.data);
       const double speed = f.theirs / f.ours;
       const double size = static_cast<double>(f.our_bytes) / static_cast<double>(f.their_bytes);
       const double bytes = static_cast<double>(file.data.size()) * f.rounds;
-      std::printf("| %-40s | %7zu | %10.2f | %10.2f | %6.2fx | %6.1f%% |\n", (std::string(kGroupNames[file.group]) + ": " + file.name).c_str(),
-                  file.data.size(), bytes / f.ours / 1e6, bytes / f.theirs / 1e6, speed, 100 * size);
+      std::printf("| %-40s | %7zu | %10.2f | %10.2f | %6.2fx | %6.1f%% |\n",
+                  (std::string(kGroupNames[file.group]) + ": " + file.name).c_str(), file.data.size(),
+                  bytes / f.ours / 1e6, bytes / f.theirs / 1e6, speed, 100 * size);
       worst_speed[file.group] = std::min(worst_speed[file.group], speed);
       worst_size = std::max(worst_size, size);
       larger += f.our_bytes > f.their_bytes;
     }
   }
-  for (int group = 0; group < kGroups; ++group) state.counters[std::string("worst_speed_") + kGroupNames[group]] = worst_speed[group];
+  for (int group = 0; group < kGroups; ++group)
+    state.counters[std::string("worst_speed_") + kGroupNames[group]] = worst_speed[group];
   state.counters["worst_size_ratio"] = worst_size;
   state.counters["files_larger"] = larger;
 }

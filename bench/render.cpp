@@ -60,7 +60,8 @@ Module busy_module() {
     for (std::size_t row = 0; row < 64; ++row) {
       for (std::size_t c = 0; c < kChannels; ++c) {
         const auto period = kPeriods[(row + c * 3 + p) % kPeriods.size()];
-        const auto cell = trelk::modfile::EncodeCell(static_cast<std::uint8_t>(c + 1), period, kEffects[c], kParameters[c]);
+        const auto cell =
+            trelk::modfile::EncodeCell(static_cast<std::uint8_t>(c + 1), period, kEffects[c], kParameters[c]);
         std::copy(cell.begin(), cell.end(), pattern.begin() + static_cast<std::ptrdiff_t>(row * 16 + c * 4));
       }
     }
@@ -76,7 +77,13 @@ void BM_MixFourChannels(benchmark::State& state) {
   std::array<trelk::MixVoice, kChannels> voices{};
   constexpr std::array<std::uint16_t, kChannels> kSteps = {64, 128, 203, 483};
   for (std::size_t c = 0; c < kChannels; ++c) {
-    voices[c] = {.position = 0, .fraction = 0, .step = kSteps[c], .end = 4000, .loop_start = 500, .loop_length = 1500, .factor = 63};
+    voices[c] = {.position = 0,
+                 .fraction = 0,
+                 .step = kSteps[c],
+                 .end = 4000,
+                 .loop_start = 500,
+                 .loop_length = 1500,
+                 .factor = 63};
   }
   std::vector<std::uint8_t> block(kBlockLength);
   for (auto _ : state) {

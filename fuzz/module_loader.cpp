@@ -7,11 +7,12 @@
 #include "music_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  trelk::fuzzing::run_music(data, size, [](trelk::Machine& machine, trelk::fuzzing::Units& units, std::uint16_t header,
-                                           std::uint32_t free_before) {
-    if (units.loader.ModuleLoaded == 0) return;
-    units.loader.FreeModule(header);
-    if (machine.run_time().mem_avail() != free_before) std::abort();
-  });
+  trelk::fuzzing::run_music(data, size,
+                            [](trelk::Machine& machine, trelk::fuzzing::Units& units, std::uint16_t header,
+                               std::uint32_t free_before) {
+                              if (units.loader.ModuleLoaded == 0) return;
+                              units.loader.FreeModule(header);
+                              if (machine.run_time().mem_avail() != free_before) std::abort();
+                            });
   return 0;
 }

@@ -6,8 +6,7 @@
 #include "graphics_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  trelk::fuzzing::run("PIC.PCX", data, size, [](trelk::Machine&, trelk::fuzzing::Units& units) {
-    units.pcx.LoadPcx("pic.pcx");
-  });
+  trelk::fuzzing::run("PIC.PCX", data, size,
+                      [](trelk::Machine&, trelk::fuzzing::Units& units) { units.pcx.LoadPcx("pic.pcx"); });
   return 0;
 }

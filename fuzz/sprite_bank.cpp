@@ -15,8 +15,8 @@ void draw_all(trelk::Machine& machine, trelk::fuzzing::Units& units) {
   for (const trelk::FarPtr sprite : sprites.SpriteTable) {
     if (sprite.is_null()) continue;
     for (const auto& [x, y] : {std::pair{-5, -5}, {0, 0}, {310, 190}, {-100, 100}, {160, -300}}) {
-      sprites.DrawSprite(sprite, trelk::SpriteUnit::kScreen, static_cast<std::int16_t>(x),
-                         static_cast<std::int16_t>(y), 320);
+      sprites.DrawSprite(sprite, trelk::SpriteUnit::kScreen, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                         320);
     }
     for (const std::int16_t percent : {1, 50, 98, 100, 250}) {
       sprites.DrawSpriteScaled(sprite, band, 36, 15, 320, 100, percent);

@@ -31,8 +31,8 @@ constexpr std::int32_t kScoreDigits = 7;
 
 }  // namespace
 
-MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls,
-                           Music music, std::uint16_t& tick_counter)
+MainSequence::MainSequence(Machine& machine, ConfigUnit& config, Graphics graphics, Controls controls, Music music,
+                           std::uint16_t& tick_counter)
     : machine_(machine),
       config_(config),
       gfx_(graphics),
@@ -129,8 +129,8 @@ void MainSequence::zoom_in(const Zoom& zoom, FarPtr background, FarPtr compositi
   sprites.GetScreenRect(background, 0, zoom.saved_top, 319, zoom.saved_bottom);
   for (std::int16_t k = 0; k < kZoomEnd; k += kZoomStep) {
     sprites.CopyBlock(background, composition, kBandBytes);
-    sprites.DrawSpriteScaled(sprites.SpriteTable[zoom.sprite], composition,
-                             static_cast<std::int16_t>(zoom.base_x - k), zoom.y, kScreenWidth, kBandRows, k);
+    sprites.DrawSpriteScaled(sprites.SpriteTable[zoom.sprite], composition, static_cast<std::int16_t>(zoom.base_x - k),
+                             zoom.y, kScreenWidth, kBandRows, k);
     sprites.PutScreenRect(composition, 0, zoom.shown_top, 319, zoom.shown_bottom);
   }
 }
@@ -178,8 +178,7 @@ void MainSequence::WaitOrQuit(std::uint16_t passes_ms) {
 bool MainSequence::quit_asked() const {
   const auto& state = controls_.input.InputState;
   const auto& keys = controls_.input.KeySnapshot;
-  return state[kFire1] != 0 || state[kFire2] != 0 || keys[kEscScan] != 0 || keys[kScan27] != 0 ||
-         keys[kSpaceScan] != 0;
+  return state[kFire1] != 0 || state[kFire2] != 0 || keys[kEscScan] != 0 || keys[kScan27] != 0 || keys[kSpaceScan] != 0;
 }
 
 // Picture and music fade out together; the sound output stops between the

@@ -79,8 +79,8 @@ class MainSequence {
   // it fades picture and music out and ends the program with kCutShort.
   void WaitOrQuit(std::uint16_t passes_ms);
 
-  std::string PlayerName;     // 0..6 characters during the entry
-  std::uint8_t FadeMusic = 1;  // non-zero: the fades move the music volume too
+  std::string PlayerName;         // 0..6 characters during the entry
+  std::uint8_t FadeMusic = 1;     // non-zero: the fades move the music volume too
   std::uint16_t MusicModule = 0;  // the loaded module's header segment; 0: none
 
  private:

@@ -43,13 +43,9 @@ std::int32_t NameChecksum(std::string_view name) {
   return static_cast<std::int32_t>(sum);
 }
 
-bool RowPasses(const ScoreEntry& row) {
-  return row.name_length_valid() && NameChecksum(row.name()) == row.NameSum;
-}
+bool RowPasses(const ScoreEntry& row) { return row.name_length_valid() && NameChecksum(row.name()) == row.NameSum; }
 
-bool Qualifies(const ScoreTable& table, std::int32_t score) {
-  return score > table.rows[ScoreTable::kRows - 1].Score;
-}
+bool Qualifies(const ScoreTable& table, std::int32_t score) { return score > table.rows[ScoreTable::kRows - 1].Score; }
 
 namespace {
 

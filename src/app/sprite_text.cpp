@@ -13,9 +13,7 @@ constexpr std::int32_t kLongestText = 255;
 SpriteText::SpriteText(Machine& machine, VideoUnit& video, SpriteUnit& sprites)
     : machine_(machine), video_(video), sprites_(sprites) {}
 
-std::uint16_t SpriteText::SpriteWidth(FarPtr sprite) {
-  return sprite.is_null() ? 0 : machine_.memory().read16(sprite);
-}
+std::uint16_t SpriteText::SpriteWidth(FarPtr sprite) { return sprite.is_null() ? 0 : machine_.memory().read16(sprite); }
 
 void SpriteText::draw_glyph(std::size_t entry, std::int16_t x, std::int16_t y) {
   video_.SetWritePage(0);

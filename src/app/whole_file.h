@@ -41,8 +41,8 @@ struct NewFile {
 };
 
 struct Replaced {
-  std::size_t files = 0;                // how many were moved over their targets, from the first
-  std::optional<std::string> failure;   // what kept the next one from it
+  std::size_t files = 0;               // how many were moved over their targets, from the first
+  std::optional<std::string> failure;  // what kept the next one from it
 };
 
 // Replaces the files whole, in their order: every target is checked before

@@ -14,8 +14,7 @@ namespace {
 
 }  // namespace
 
-BankReader::BankReader(Machine& machine, FatalErrors& fatal_errors)
-    : machine_(machine), fatal_errors_(fatal_errors) {}
+BankReader::BankReader(Machine& machine, FatalErrors& fatal_errors) : machine_(machine), fatal_errors_(fatal_errors) {}
 
 void BankReader::BankInit() {
   temp_name_ = Dos::scratch_name_of(machine_.run_time().param_str(0));
@@ -88,8 +87,7 @@ void BankReader::BankOpen(std::string_view name) {
 
   const DosResult bank = dos.open(BankFileName, OpenMode::kRead);
   if (!bank.ok()) {
-    fatal_errors_.FatalError(kFatalCode,
-                             BankFileName + " bank does not exist. (" + std::to_string(bank.error) + ")");
+    fatal_errors_.FatalError(kFatalCode, BankFileName + " bank does not exist. (" + std::to_string(bank.error) + ")");
   }
   const auto bank_handle = static_cast<std::uint16_t>(bank.value);
   std::int32_t packed = 0;

@@ -19,8 +19,7 @@ struct DecodeEntry {
 };
 
 template <unsigned TableBits, std::size_t N>
-constexpr std::array<DecodeEntry, std::size_t{1} << TableBits> MakeDecodeTable(
-    const std::array<PrefixCode, N>& codes) {
+constexpr std::array<DecodeEntry, std::size_t{1} << TableBits> MakeDecodeTable(const std::array<PrefixCode, N>& codes) {
   std::array<DecodeEntry, std::size_t{1} << TableBits> table{};
   for (std::size_t symbol = 0; symbol < N; ++symbol) {
     const PrefixCode code = codes[symbol];
@@ -72,11 +71,11 @@ std::uint64_t LoadLittle64(const std::uint8_t* p) {
 // stores into the output buffer could alias members, locals they cannot.
 struct Cursor {
   std::uint64_t acc = 0;
-  unsigned bits = 0;            // valid bits in acc
-  std::size_t in_pos = 0;       // [in_pos, in_end) of the input buffer is unread
+  unsigned bits = 0;       // valid bits in acc
+  std::size_t in_pos = 0;  // [in_pos, in_end) of the input buffer is unread
   std::size_t in_end = 0;
   std::size_t pos = kMaxWindow;  // end of output in the output buffer; before it, history
-  std::uint64_t produced = 0;   // bytes already handed to the writer
+  std::uint64_t produced = 0;    // bytes already handed to the writer
 
   void Consume(unsigned count) {
     acc >>= count;
@@ -222,7 +221,7 @@ class Decoder {
 
   const ExplodeReader& read_;
   const ExplodeWriter& write_;
-  bool ended_ = false;  // the reader returned 0; it is not asked again
+  bool ended_ = false;                             // the reader returned 0; it is not asked again
   std::array<std::uint8_t, kExplodeReadSize> in_;  // read only below the cursor's in_end
   std::array<std::uint8_t, kMaxWindow + kOutputChunk + kMaxCopy + kCopySlack> out_;  // read only where written
 };
@@ -267,11 +266,16 @@ ExplodeResult Explode(std::span<const std::uint8_t> packed, std::vector<std::uin
 
 std::string_view Describe(ExplodeResult result) {
   switch (result) {
-    case ExplodeResult::kDone: return "complete";
-    case ExplodeResult::kInputEnded: return "input ended before the end code";
-    case ExplodeResult::kBadLiteralMode: return "literal mode byte is neither 0 nor 1";
-    case ExplodeResult::kBadDictionarySize: return "dictionary size byte is not 4, 5 or 6";
-    case ExplodeResult::kDistanceTooFar: return "a copy reaches back before the start of the data";
+    case ExplodeResult::kDone:
+      return "complete";
+    case ExplodeResult::kInputEnded:
+      return "input ended before the end code";
+    case ExplodeResult::kBadLiteralMode:
+      return "literal mode byte is neither 0 nor 1";
+    case ExplodeResult::kBadDictionarySize:
+      return "dictionary size byte is not 4, 5 or 6";
+    case ExplodeResult::kDistanceTooFar:
+      return "a copy reaches back before the start of the data";
   }
   return "unknown result";
 }

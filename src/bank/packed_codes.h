@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxWindow = std::size_t{64} << kMaxDictionaryBits;
 
 inline constexpr unsigned kMinCopy = 2;
 inline constexpr unsigned kMaxCopy = 518;
-inline constexpr unsigned kEndLength = 519;     // length symbol 15 with extra 255
+inline constexpr unsigned kEndLength = 519;           // length symbol 15 with extra 255
 inline constexpr unsigned kMaxLength2Distance = 256;  // length-2 copies have 2 low bits
 inline constexpr unsigned kLength2LowBits = 2;
 
@@ -34,17 +34,14 @@ struct PrefixCode {
 };
 
 // Code lengths, from which the codes follow.
-inline constexpr std::array<std::uint8_t, 16> kLengthCodeLengths = {
-    3, 2, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 7, 7};
-inline constexpr std::array<std::uint8_t, 16> kLengthExtraBits = {
-    0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-inline constexpr std::array<std::uint16_t, 16> kLengthBase = {
-    2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264};
+inline constexpr std::array<std::uint8_t, 16> kLengthCodeLengths = {3, 2, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 7, 7};
+inline constexpr std::array<std::uint8_t, 16> kLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+inline constexpr std::array<std::uint16_t, 16> kLengthBase = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264};
 
-inline constexpr std::array<std::uint8_t, 64> kDistanceCodeLengths = {
-    2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
-    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
-    8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+inline constexpr std::array<std::uint8_t, 64> kDistanceCodeLengths = {2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6,
+                                                                      6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                                      7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                                      8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
 
 // Rows are the high hex digit of the byte.
 inline constexpr std::array<std::uint8_t, 256> kLiteralCodeLengths = {

@@ -11,10 +11,10 @@ namespace trelk {
 struct SettingsRecord {
   static constexpr std::size_t kSize = 53;
 
-  std::uint8_t SoundDevice = 0;     // 0 speaker, 2/3 sound card (high/low rate), 4 none
-  std::uint8_t ControlDevice = 0;   // 0 keyboard, 1 joystick
-  std::uint8_t GreyDisplay = 0;     // exactly 1: grey shades
-  std::uint8_t MusicOff = 0;        // non-zero: music channels stay muted
+  std::uint8_t SoundDevice = 0;    // 0 speaker, 2/3 sound card (high/low rate), 4 none
+  std::uint8_t ControlDevice = 0;  // 0 keyboard, 1 joystick
+  std::uint8_t GreyDisplay = 0;    // exactly 1: grey shades
+  std::uint8_t MusicOff = 0;       // non-zero: music channels stay muted
   std::array<std::uint8_t, 2> reserved_4{};
   std::uint16_t SbPort = 0;         // e.g. 220h
   std::uint8_t SbIrq = 0;           // 0..7

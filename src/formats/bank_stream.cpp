@@ -64,9 +64,9 @@ void BankStream::Copy(const ExplodeWriter& write) {
 }
 
 BoundedExplode BankStream::Unpack(const ExplodeWriter& write) {
-  const BoundedExplode result = ExplodeAtMost([this](std::uint8_t* buffer, std::size_t capacity) {
-    return read_packed(buffer, capacity);
-  }, write, static_cast<std::uint64_t>(entry_.unpacked_size));
+  const BoundedExplode result =
+      ExplodeAtMost([this](std::uint8_t* buffer, std::size_t capacity) { return read_packed(buffer, capacity); }, write,
+                    static_cast<std::uint64_t>(entry_.unpacked_size));
   Skip();
   return result;
 }

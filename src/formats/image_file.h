@@ -20,7 +20,7 @@ struct Image {
 };
 
 struct Parsed {
-  std::vector<Image> images;  // every whole record from the start
+  std::vector<Image> images;    // every whole record from the start
   std::size_t whole_bytes = 0;  // what they take; less than the file's size when it ends inside a record
 };
 

@@ -13,13 +13,13 @@
 namespace trelk::bank {
 namespace {
 
-constexpr std::size_t kBlock = 65536;    // positions weighed together by one parse
-constexpr unsigned kTreeLength = 128;    // bytes the trees compare
-constexpr unsigned kEveryLength = 16;    // longer copies are weighed at the last length of each cost
-constexpr unsigned kNiceLength = 96;     // no copy starts inside a match this long
-constexpr unsigned kTextNiceLength = 24;  // the same on text, whose long repeats the chains find
-constexpr unsigned kMaxTreeSteps = 128;  // nodes visited per position: flat pictures make deep trees
-constexpr std::size_t kTreeRing = 8192;  // > largest window, so no live node is overwritten
+constexpr std::size_t kBlock = 65536;      // positions weighed together by one parse
+constexpr unsigned kTreeLength = 128;      // bytes the trees compare
+constexpr unsigned kEveryLength = 16;      // longer copies are weighed at the last length of each cost
+constexpr unsigned kNiceLength = 96;       // no copy starts inside a match this long
+constexpr unsigned kTextNiceLength = 24;   // the same on text, whose long repeats the chains find
+constexpr unsigned kMaxTreeSteps = 128;    // nodes visited per position: flat pictures make deep trees
+constexpr std::size_t kTreeRing = 8192;    // > largest window, so no live node is overwritten
 constexpr std::size_t kPrefetchAhead = 8;  // positions: the next tables' entries are fetched early
 
 // Each match found is longer than the one before, from 2 bytes on.
@@ -31,7 +31,7 @@ static_assert(kTreeRing > kMaxWindow && std::has_single_bit(kTreeRing));
 
 struct LengthField {
   std::uint8_t symbol = 0;
-  std::uint8_t cost = 0;  // flag + length code + extra bits
+  std::uint8_t cost = 0;   // flag + length code + extra bits
   std::uint16_t last = 0;  // the longest length of the same cost
 };
 
@@ -129,7 +129,8 @@ class MatchFinder {
       : input_(input),
         window_(window),
         search_(search),
-        hash_bits_(search == Search::kChains ? ChainTableBits(std::min(input.size(), window)) : TableBits(input.size())),
+        hash_bits_(search == Search::kChains ? ChainTableBits(std::min(input.size(), window))
+                                             : TableBits(input.size())),
         ring_mask_(std::min(kTreeRing, std::size_t{1} << hash_bits_) - 1),
         pairs_(std::size_t{1} << hash_bits_, kNone),
         roots_(std::size_t{1} << hash_bits_, kNone),
@@ -187,7 +188,7 @@ class MatchFinder {
     roots_[hash] = pos;
     std::uint32_t* below = &children_[2 * (pos & ring_mask_)];      // slot for the next smaller string
     std::uint32_t* above = &children_[2 * (pos & ring_mask_) + 1];  // slot for the next larger one
-    const bool trusted = limit == kTreeLength;  // every string in the tree was compared as far
+    const bool trusted = limit == kTreeLength;                      // every string in the tree was compared as far
     unsigned below_length = 0;  // bytes that every string left on the smaller side shares with ours
     unsigned above_length = 0;
     for (unsigned step = 0;; ++step) {
@@ -281,8 +282,8 @@ class MatchFinder {
   }
   static constexpr std::size_t kPairRing = 512;  // > the reach of a length-2 copy
   static_assert(kPairRing > kMaxLength2Distance);
-  static constexpr unsigned kLeastSource = 3;  // a run this long is looked at for copies
-  static constexpr unsigned kLeastRun = 4;     // positions this far from a run's end stay out of the trees
+  static constexpr unsigned kLeastSource = 3;        // a run this long is looked at for copies
+  static constexpr unsigned kLeastRun = 4;           // positions this far from a run's end stay out of the trees
   static constexpr std::size_t kMostRunsBack = 256;  // runs of the same byte looked at
 
   // The runs within a window fit in the ring: each is kLeastSource bytes or more.
@@ -434,8 +435,8 @@ class MatchFinder {
   std::size_t window_;
   Search search_;
   unsigned hash_bits_;
-  std::size_t ring_mask_;   // the ring holds every position of an input smaller than it
-  std::vector<std::uint32_t> pairs_;     // newest position of each slot of two-byte values
+  std::size_t ring_mask_;                            // the ring holds every position of an input smaller than it
+  std::vector<std::uint32_t> pairs_;                 // newest position of each slot of two-byte values
   std::array<std::uint32_t, kPairRing> pair_links_;  // the slot's position before each one
   std::vector<std::uint32_t> roots_;     // root of each hash's tree, or head of its chain: its newest position
   std::vector<std::uint32_t> children_;  // smaller and larger child of each position in the ring, or its two links
@@ -443,9 +444,9 @@ class MatchFinder {
   std::vector<Run> runs_;                // the latest runs, by number in a ring
   std::uint32_t run_count_ = 0;
   std::array<std::uint32_t, 256> last_run_;  // the latest run of each byte
-  std::uint32_t run_start_ = 0;          // the latest run
+  std::uint32_t run_start_ = 0;              // the latest run
   std::uint32_t run_end_ = 0;
-  std::vector<RunSource> sources_;       // of the latest run, found at its first search
+  std::vector<RunSource> sources_;  // of the latest run, found at its first search
   bool sources_ready_ = false;
 };
 

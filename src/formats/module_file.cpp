@@ -16,7 +16,9 @@ constexpr std::size_t kSampleHeaderBytes = 30;
 // table of a file without a signature is a sign of some other file.
 constexpr std::uint8_t kMostFifteenSamplePatterns = 128;
 
-std::size_t header_bytes(std::size_t slots) { return kTitleBytes + kSampleHeaderBytes * slots + 2 + 128 + (slots == 31 ? 4 : 0); }
+std::size_t header_bytes(std::size_t slots) {
+  return kTitleBytes + kSampleHeaderBytes * slots + 2 + 128 + (slots == 31 ? 4 : 0);
+}
 
 std::size_t data_bytes(std::size_t samples, Form form) { return form == Form::kPacked ? samples / 2 : samples; }
 
@@ -97,7 +99,8 @@ std::uint8_t PackNibble(std::int8_t sample) {
 std::size_t StoredPatterns(const Module& module, Form form) {
   if (form == Form::kTracker) return std::size_t{*std::ranges::max_element(module.order)} + 1;
   const std::size_t played = std::clamp<std::size_t>(module.song_length, 1, ModuleLoader::kMaxSongLength);
-  const std::size_t highest = *std::max_element(module.order.begin(), module.order.begin() + static_cast<std::ptrdiff_t>(played));
+  const std::size_t highest =
+      *std::max_element(module.order.begin(), module.order.begin() + static_cast<std::ptrdiff_t>(played));
   return highest + 1;
 }
 
@@ -185,7 +188,8 @@ std::vector<std::uint8_t> Serialize(const Module& module, Form form) {
       out.insert(out.end(), kPatternBytes, 0);
     }
   }
-  for (std::size_t i = 0; i < std::min(slots, module.samples.size()); ++i) put_sample_data(out, module.samples[i].data, form);
+  for (std::size_t i = 0; i < std::min(slots, module.samples.size()); ++i)
+    put_sample_data(out, module.samples[i].data, form);
   return out;
 }
 

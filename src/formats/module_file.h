@@ -23,7 +23,7 @@ inline constexpr std::size_t kSignatureAt = 1080;
 inline constexpr std::size_t kCellBytes = 4;
 
 struct Sample {
-  std::string name;               // up to 22 characters
+  std::string name;  // up to 22 characters
   std::uint8_t finetune = 0;
   std::uint8_t volume = 64;
   std::uint16_t loop_start = 0;   // in words
@@ -32,9 +32,9 @@ struct Sample {
 };
 
 struct Module {
-  std::string title;                        // up to 20 characters
-  std::string signature = "M.K.";           // empty: a 15-sample file
-  std::vector<Sample> samples;              // 31, or 15 without a signature
+  std::string title;               // up to 20 characters
+  std::string signature = "M.K.";  // empty: a 15-sample file
+  std::vector<Sample> samples;     // 31, or 15 without a signature
   std::uint8_t song_length = 1;
   std::uint8_t restart = 0;
   std::array<std::uint8_t, 128> order{};

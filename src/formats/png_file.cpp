@@ -56,8 +56,8 @@ void encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb, st
 std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,
                                              std::span<const std::uint8_t> palette, IndexZero zero) {
   constexpr std::size_t kMaxColours = 256;
-  if (width <= 0 || height <= 0 || indices.size() != std::size_t(width) * std::size_t(height) ||
-      palette.empty() || palette.size() % 3 != 0 || palette.size() > kMaxColours * 3) {
+  if (width <= 0 || height <= 0 || indices.size() != std::size_t(width) * std::size_t(height) || palette.empty() ||
+      palette.size() % 3 != 0 || palette.size() > kMaxColours * 3) {
     throw std::runtime_error("bad indexed picture");
   }
   const std::size_t colours = palette.size() / 3;

@@ -84,4 +84,3 @@ bool WavFile::close() {
 }
 
 }  // namespace trelk
-

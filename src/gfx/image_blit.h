@@ -9,7 +9,7 @@
 
 namespace trelk {
 
-inline constexpr int kScreenWidth = 320;   // also the row length of the screen
+inline constexpr int kScreenWidth = 320;  // also the row length of the screen
 inline constexpr int kScreenHeight = 200;
 inline constexpr std::uint16_t kImageHeader = 4;
 

@@ -78,7 +78,9 @@ bool decode(std::span<const std::uint8_t> file, int width, Picture& picture) {
   const auto next = [&input](std::uint8_t& b) { return input.next(b); };
   const auto row_bytes = static_cast<std::size_t>(picture.width);
   for (int y = 0; y < picture.height; ++y) {
-    if (!DecodeRow(next, width, std::span(picture.pixels).subspan(static_cast<std::size_t>(y) * row_bytes, row_bytes)).more) return false;
+    if (!DecodeRow(next, width, std::span(picture.pixels).subspan(static_cast<std::size_t>(y) * row_bytes, row_bytes))
+             .more)
+      return false;
   }
   return true;
 }

@@ -31,8 +31,8 @@ inline constexpr int kScreenHeight = 200;
 using Palette8 = std::array<std::uint8_t, kPaletteBytes>;
 
 struct Picture {
-  int width = 0;   // 1 to 65535
-  int height = 0;  // 1 to 65535
+  int width = 0;                     // 1 to 65535
+  int height = 0;                    // 1 to 65535
   std::vector<std::uint8_t> pixels;  // width x height colour numbers, rows from the top
   Palette8 palette{};
 };

@@ -114,13 +114,11 @@ void SpriteUnit::DrawSpriteScaled(FarPtr sprite, FarPtr destination, std::int16_
   }
 }
 
-void SpriteUnit::GetScreenRect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                               std::uint16_t y2) {
+void SpriteUnit::GetScreenRect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2) {
   copy_rect(buffer, x1, y1, x2, y2, false);
 }
 
-void SpriteUnit::PutScreenRect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                               std::uint16_t y2) {
+void SpriteUnit::PutScreenRect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2) {
   copy_rect(buffer, x1, y1, x2, y2, true);
 }
 

@@ -46,8 +46,8 @@ class SpriteUnit {
   // Output pixel (i, j) shows source pixel (i * step >> 16, j * step >> 16)
   // with step = 6553600 / percent. What falls outside the destination is cut
   // off; a percent of 0 or below, or an empty output, draws nothing.
-  void DrawSpriteScaled(FarPtr sprite, FarPtr destination, std::int16_t x, std::int16_t y,
-                        std::uint16_t row_length, std::uint16_t height, std::int16_t percent);
+  void DrawSpriteScaled(FarPtr sprite, FarPtr destination, std::int16_t x, std::int16_t y, std::uint16_t row_length,
+                        std::uint16_t height, std::int16_t percent);
 
   // The screen rectangle with corners (x1, y1) and (x2, y2), both included,
   // to and from a buffer of packed rows. 0 <= x1 <= x2 <= 319, 0 <= y1 <= y2 <= 199.
@@ -61,8 +61,7 @@ class SpriteUnit {
 
  private:
   [[noreturn]] void memory_error(std::string_view name);
-  void copy_rect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2,
-                 bool to_screen);
+  void copy_rect(FarPtr buffer, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2, bool to_screen);
 
   Machine& machine_;
   BankReader& bank_;

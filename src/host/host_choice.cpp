@@ -1,6 +1,5 @@
 #include "host/host_choice.h"
 
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>

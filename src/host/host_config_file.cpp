@@ -121,8 +121,8 @@ HostConfig parse_host_config(std::string_view text) {
     }
     const std::string_view value = trimmed(setting.substr(eq + 1));
     if (const auto first = seen.find(name); first != seen.end()) {
-      config.error = HostConfigError{number, std::string(name) + " is set on line " + std::to_string(first->second) +
-                                                 " already"};
+      config.error =
+          HostConfigError{number, std::string(name) + " is set on line " + std::to_string(first->second) + " already"};
       return config;
     }
     if (auto bad = apply_setting(scratch, name, value)) {
@@ -182,7 +182,8 @@ std::optional<std::string> check_host_setting_name(std::string_view name) {
 }
 
 std::optional<std::string> check_host_setting(std::string_view name, std::string_view value) {
-  if (value.find_first_of("#\n") != std::string_view::npos) return std::string(name) + ": a value cannot hold # or a line end";
+  if (value.find_first_of("#\n") != std::string_view::npos)
+    return std::string(name) + ": a value cannot hold # or a line end";
   HostOptions scratch;
   return apply_setting(scratch, name, value);
 }

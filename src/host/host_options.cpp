@@ -69,8 +69,7 @@ std::vector<HostOptionEntry> own_options() {
          return std::nullopt;
        },
        [](HostOptions& o) { o.stats = HostOptions{}.stats; }},
-      {"no-wait", "",
-       "a run in a window that ends with a message ends at once, without keeping the window until a key",
+      {"no-wait", "", "a run in a window that ends with a message ends at once, without keeping the window until a key",
        [](HostOptions& o, std::string_view) -> std::optional<std::string> {
          o.no_wait = true;
          return std::nullopt;
@@ -140,7 +139,8 @@ constexpr std::string_view kProgramArguments =
     "written)\n";
 
 // The parser of the options in `table`; `options` maps each of its options to its entry.
-void add_table(CLI::App& app, const std::vector<HostOptionEntry>& table, std::map<const CLI::Option*, std::size_t>& options) {
+void add_table(CLI::App& app, const std::vector<HostOptionEntry>& table,
+               std::map<const CLI::Option*, std::size_t>& options) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     const HostOptionEntry& entry = table[i];
     CLI::Option* option = nullptr;
@@ -149,8 +149,7 @@ void add_table(CLI::App& app, const std::vector<HostOptionEntry>& table, std::ma
       option = app.add_flag(dashed(entry.name));
     } else {
       // A missing value is ours to report: CLI11 would take none for "--keys -RUN".
-      option = app.add_option(dashed(entry.name))->type_name(std::string(entry.value_name))
-                   ->expected(0, 1);
+      option = app.add_option(dashed(entry.name))->type_name(std::string(entry.value_name))->expected(0, 1);
     }
     option->description(std::string(entry.help))->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     options[option] = i;
@@ -172,8 +171,7 @@ CLI::Option* add_no_config(CLI::App& app) {
 
 // Applies the options in the order given, so that a later one wins.
 std::optional<std::string> apply_in_order(const CLI::App& app, const std::vector<HostOptionEntry>& table,
-                                          const std::map<const CLI::Option*, std::size_t>& options,
-                                          HostOptions& host) {
+                                          const std::map<const CLI::Option*, std::size_t>& options, HostOptions& host) {
   std::map<const CLI::Option*, std::size_t> seen;
   for (const CLI::Option* option : app.parse_order()) {
     const auto found = options.find(option);
@@ -219,7 +217,8 @@ std::optional<std::string> apply_host_option(HostOptions& options, std::string_v
 void set_host_flag(HostOptions& options, std::string_view name, bool on) {
   const std::vector<HostOptionEntry> table = host_option_table();
   const auto flag = [&](std::string_view wanted) {
-    return std::ranges::find_if(table, [&](const HostOptionEntry& e) { return e.name == wanted && e.value_name.empty(); });
+    return std::ranges::find_if(table,
+                                [&](const HostOptionEntry& e) { return e.name == wanted && e.value_name.empty(); });
   };
   const auto entry = flag(name);
   if (entry == table.end()) return;

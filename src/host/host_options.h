@@ -35,20 +35,20 @@ struct HostOptions {
   bool no_wait = false;                  // a window closes at once after a message the run ended with
   std::optional<std::string> keys_file;  // a script of keys played in machine time
   std::vector<std::string> program_args;
-  MachineConfig machine;                             // the hardware options (host/machine_options.h)
+  MachineConfig machine;  // the hardware options (host/machine_options.h)
   // --sb or --no-sb said where the sound card sits, or that there is none;
   // otherwise it sits where TRELK.CFG names it (host/sound_card_place.h).
   bool sound_card_chosen = false;
   // A game port: --joystick, --no-joystick, or unset, when the window fits
   // one for a game controller connected at start and a headless run none.
   std::optional<bool> joystick;
-  std::optional<std::filesystem::path> record_dir;  // what the run shows and plays
+  std::optional<std::filesystem::path> record_dir;   // what the run shows and plays
   std::optional<std::filesystem::path> record_keys;  // the run's input, as a key script
   bool fullscreen = false;
   Scaling scaling = Scaling::kSharp;
-  std::optional<WindowSize> window;         // the window's first size
+  std::optional<WindowSize> window;                  // the window's first size
   std::optional<std::filesystem::path> screenshots;  // where F12 writes its pictures; unset, the current folder
-  int volume_percent = 100;                 // of the card and the speaker together
+  int volume_percent = 100;                          // of the card and the speaker together
 };
 
 // One host option. `apply` sets it from its value (empty for a flag) and

@@ -12,9 +12,9 @@
 namespace trelk {
 
 struct Key {
-  std::uint8_t scan = 0;   // make code 01h-58h
-  bool extended = false;   // sent after an E0h prefix
-  bool pause = false;      // Pause: a sequence of its own, with no break code
+  std::uint8_t scan = 0;  // make code 01h-58h
+  bool extended = false;  // sent after an E0h prefix
+  bool pause = false;     // Pause: a sequence of its own, with no break code
 
   friend bool operator==(const Key&, const Key&) = default;
 };

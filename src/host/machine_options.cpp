@@ -73,9 +73,12 @@ std::optional<std::string> set_joystick(HostOptions& options, bool fitted) {
 
 std::string svga_name(SvgaCard card) {
   switch (card) {
-    case SvgaCard::kTseng: return "tseng";
-    case SvgaCard::kTrident: return "trident";
-    case SvgaCard::kNone: return "none";
+    case SvgaCard::kTseng:
+      return "tseng";
+    case SvgaCard::kTrident:
+      return "trident";
+    case SvgaCard::kNone:
+      return "none";
   }
   return "none";
 }
@@ -114,7 +117,8 @@ std::vector<HostOptionEntry> machine_option_table() {
        [](HostOptions& o) {
          if (!o.machine.sound_card) o.machine.sound_card = MachineConfig{}.sound_card;
        }},
-      {"joystick", "", "a game port with two centred sticks (default: in a window, when a game controller is connected)",
+      {"joystick", "",
+       "a game port with two centred sticks (default: in a window, when a game controller is connected)",
        [](HostOptions& o, std::string_view) { return set_joystick(o, true); }},
       {"no-joystick", "", "no game port, even with a game controller connected",
        [](HostOptions& o, std::string_view) { return set_joystick(o, false); }},

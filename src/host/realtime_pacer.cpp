@@ -8,7 +8,9 @@ namespace trelk {
 RealtimePacer::WallClock RealtimePacer::steady_clock() {
   using Steady = std::chrono::steady_clock;
   return {[] { return std::chrono::duration_cast<Nanos>(Steady::now().time_since_epoch()); },
-          [](Nanos t) { std::this_thread::sleep_until(Steady::time_point(std::chrono::duration_cast<Steady::duration>(t))); }};
+          [](Nanos t) {
+            std::this_thread::sleep_until(Steady::time_point(std::chrono::duration_cast<Steady::duration>(t)));
+          }};
 }
 
 RealtimePacer::RealtimePacer(WallClock wall) : wall_(std::move(wall)), start_(wall_.now()) {}

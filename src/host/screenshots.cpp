@@ -69,7 +69,8 @@ std::optional<std::string> Screenshots::check_folder(const std::filesystem::path
 std::filesystem::path Screenshots::take(const Frame& frame) {
   image_.draw(frame);
   const IndexedImage indexed = index_colours(image_);
-  const std::vector<std::uint8_t> png = encode_indexed_png(image_.width(), image_.height(), indexed.indices, indexed.palette);
+  const std::vector<std::uint8_t> png =
+      encode_indexed_png(image_.width(), image_.height(), indexed.indices, indexed.palette);
   for (; next_ <= kMaxNumber; ++next_) {
     const std::filesystem::path path = dir_ / file_name(next_);
     if (create_new(path, png)) {

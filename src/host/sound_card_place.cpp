@@ -42,7 +42,8 @@ std::optional<SettingsRecord> read_game_settings(const std::filesystem::path& di
   Memory memory;
   Cpu cpu(memory);
   TextScreen screen(memory);
-  Dos dos(cpu, screen, dir, [] {}, [](std::string_view) {});
+  Dos dos(
+      cpu, screen, dir, [] {}, [](std::string_view) {});
   const DosResult file = dos.open(ConfigUnit::kSettingsFile, OpenMode::kRead);
   if (!file.ok()) return std::nullopt;
   const auto handle = static_cast<std::uint16_t>(file.value);

@@ -17,7 +17,8 @@ using ModuleHandle = std::unique_ptr<void, ModuleCloser>;
 // The host the module made, and the module, which must outlive it.
 class ModuleHost : public HostLink {
  public:
-  ModuleHost(ModuleHandle module, std::unique_ptr<HostLink> host) : module_(std::move(module)), host_(std::move(host)) {}
+  ModuleHost(ModuleHandle module, std::unique_ptr<HostLink> host)
+      : module_(std::move(module)), host_(std::move(host)) {}
 
   void clock_jumped(Ticks now) override { host_->clock_jumped(now); }
   void present_frame(Ticks now, Monitor& monitor) override { host_->present_frame(now, monitor); }

@@ -6,8 +6,7 @@ namespace {
 constexpr std::uint8_t kNoKey = 128;  // ControlKeys from here up never read as pressed
 }  // namespace
 
-InputUnit::InputUnit(Machine& machine, KeyboardUnit& keyboard, JoystickUnit& joystick,
-                     const SettingsRecord& settings)
+InputUnit::InputUnit(Machine& machine, KeyboardUnit& keyboard, JoystickUnit& joystick, const SettingsRecord& settings)
     : keyboard_(keyboard), joystick_(joystick), settings_(settings), run_time_(machine.run_time()) {}
 
 void InputUnit::InputInit() {

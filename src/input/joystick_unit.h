@@ -12,7 +12,7 @@ namespace trelk {
 
 class JoystickUnit {
  public:
-  static constexpr std::uint16_t kFirstPass = 50'000;  // the count wraps after 15,536 passes
+  static constexpr std::uint16_t kFirstPass = 50'000;   // the count wraps after 15,536 passes
   static constexpr std::uint16_t kDetectLimit = 2'500;  // a count above it: nothing attached
 
   // JoystickState's bytes: directions from the thresholds, buttons as read.

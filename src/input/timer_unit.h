@@ -19,7 +19,7 @@ class TimerUnit {
   static constexpr std::uint8_t kTimerVector = kTimerInterrupt;
   static constexpr std::uint16_t kTickRate = 54;  // divisor 22,095: 54.002 a second
   static constexpr std::uint32_t kPitInputHz = 1'193'180;
-  static constexpr std::uint8_t kSquareWave = 0x36;    // channel 0, low then high byte, mode 3
+  static constexpr std::uint8_t kSquareWave = 0x36;     // channel 0, low then high byte, mode 3
   static constexpr std::uint8_t kRateGenerator = 0x34;  // channel 0, low then high byte, mode 2
   static constexpr std::uint32_t kCalibrationWaitMs = 100;
   static constexpr std::uint8_t kChainEvery = 3;

@@ -7,7 +7,7 @@ namespace trelk {
 
 namespace {
 constexpr std::uint8_t kNoClearBit = 0x80;
-constexpr std::uint8_t kSupported = 0x12;       // AL after an alternate select the BIOS knows
+constexpr std::uint8_t kSupported = 0x12;  // AL after an alternate select the BIOS knows
 constexpr std::uint16_t kTextColumns = 80;
 constexpr std::uint16_t kPictureColumns = 40;
 

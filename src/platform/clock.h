@@ -13,9 +13,7 @@ inline constexpr Ticks kTicksPerPitCount = 12;  // PIT input: 1,193,182 Hz
 inline constexpr Ticks kPitHz = kTicksPerSecond / kTicksPerPitCount;
 
 // The time of the n-th event of a source that fires `per_second` times a second.
-constexpr Ticks nth_event(std::int64_t n, std::int64_t per_second) {
-  return n * kTicksPerSecond / per_second;
-}
+constexpr Ticks nth_event(std::int64_t n, std::int64_t per_second) { return n * kTicksPerSecond / per_second; }
 constexpr Ticks ticks_from_ms(std::int64_t ms) { return nth_event(ms, 1000); }
 constexpr Ticks ticks_from_us(std::int64_t us) { return nth_event(us, 1'000'000); }
 constexpr std::int64_t ms_from_ticks(Ticks t) { return t * 1000 / kTicksPerSecond; }

@@ -3,10 +3,10 @@
 namespace trelk {
 
 namespace {
-constexpr std::uint8_t kHalf = 0x2A;     // 2/3 of full scale
-constexpr std::uint8_t kThird = 0x15;    // 1/3, the intensity bit's share
+constexpr std::uint8_t kHalf = 0x2A;   // 2/3 of full scale
+constexpr std::uint8_t kThird = 0x15;  // 1/3, the intensity bit's share
 constexpr int kTextColours = 16;
-constexpr int kBrown = 6;                // dark yellow shows as brown: half green
+constexpr int kBrown = 6;  // dark yellow shows as brown: half green
 }  // namespace
 
 void Dac::set_write_index(std::uint8_t index) {

@@ -6,9 +6,9 @@ namespace trelk {
 
 namespace {
 constexpr std::uint8_t kChannelBits = 0b0000'0011;
-constexpr std::uint8_t kSetMaskBit = 0b0000'0100;        // single mask register
-constexpr std::uint8_t kTransferBits = 0b0000'1100;      // mode: 00 verify, 01 write, 10 read
-constexpr std::uint8_t kReadTransfer = 0b0000'1000;      // memory to device
+constexpr std::uint8_t kSetMaskBit = 0b0000'0100;    // single mask register
+constexpr std::uint8_t kTransferBits = 0b0000'1100;  // mode: 00 verify, 01 write, 10 read
+constexpr std::uint8_t kReadTransfer = 0b0000'1000;  // memory to device
 constexpr std::uint8_t kAutoInitialiseBit = 0b0001'0000;
 constexpr std::uint8_t kDecrementBit = 0b0010'0000;
 }  // namespace

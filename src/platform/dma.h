@@ -24,7 +24,7 @@ class Dma : public PortDevice {
   static constexpr std::uint16_t kMasterClearPort = 0x0D;
   static constexpr std::uint16_t kClearMasksPort = 0x0E;
   static constexpr std::uint16_t kWriteMasksPort = 0x0F;
-  static constexpr std::uint16_t kPagePort = 0x83;     // channel 1
+  static constexpr std::uint16_t kPagePort = 0x83;  // channel 1
   static constexpr std::uint8_t kChannel = 1;
 
   Dma(PortBus& bus, Memory& memory);
@@ -57,7 +57,7 @@ class Dma : public PortDevice {
   PortClaim control_claim_;
   PortClaim page_claim_;
 
-  std::uint8_t mode_ = 0;   // channel 1's mode byte
+  std::uint8_t mode_ = 0;  // channel 1's mode byte
   std::uint8_t page_ = 0;
   std::uint16_t base_address_ = 0;
   std::uint16_t current_address_ = 0;

@@ -75,12 +75,17 @@ bool is_scratch_name(std::string_view name) {
 
 std::uint16_t error_from_errno(int err) {
   switch (err) {
-    case ENOENT: return dos_error::kFileNotFound;
-    case EIO: return dos_error::kReadFault;
+    case ENOENT:
+      return dos_error::kFileNotFound;
+    case EIO:
+      return dos_error::kReadFault;
     case EMFILE:
-    case ENFILE: return dos_error::kTooManyOpenFiles;
-    case ENOTDIR: return dos_error::kPathNotFound;
-    default: return dos_error::kAccessDenied;  // EACCES, ELOOP (a link), EISDIR, EROFS...
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    case ENOTDIR:
+      return dos_error::kPathNotFound;
+    default:
+      return dos_error::kAccessDenied;  // EACCES, ELOOP (a link), EISDIR, EROFS...
   }
 }
 
@@ -267,8 +272,7 @@ DosResult Dos::create_beside(std::string_view target, std::string& name) {
   return created;
 }
 
-DosResult Dos::create_unique_in(const std::filesystem::path& folder, std::string_view drive_prefix,
-                                std::string& name) {
+DosResult Dos::create_unique_in(const std::filesystem::path& folder, std::string_view drive_prefix, std::string& name) {
   if (!handle_free()) return {0, dos_error::kTooManyOpenFiles};
   if (is_read_only(folder)) return {0, dos_error::kAccessDenied};
   constexpr int kTries = 64;

@@ -87,10 +87,10 @@ class Dos {
   // makes it, in the folder of the file `target` names, which for a symbolic
   // link is its target's folder. `name` gets a name that erase and replace take.
   virtual DosResult create_beside(std::string_view target, std::string& name);
-  virtual DosResult read(std::uint16_t handle, std::span<std::uint8_t> buffer);   // 3Fh
-  virtual DosResult write(std::uint16_t handle, std::span<const std::uint8_t> bytes);  // 40h: short on a full disk
+  virtual DosResult read(std::uint16_t handle, std::span<std::uint8_t> buffer);          // 3Fh
+  virtual DosResult write(std::uint16_t handle, std::span<const std::uint8_t> bytes);    // 40h: short on a full disk
   virtual DosResult seek(std::uint16_t handle, std::int32_t offset, SeekOrigin origin);  // 42h
-  virtual DosResult close(std::uint16_t handle);   // 3Eh
+  virtual DosResult close(std::uint16_t handle);                                         // 3Eh
   virtual DosResult commit(std::uint16_t handle);  // 68h: the file's data reaches the disk
   virtual DosResult erase(std::string_view name);  // 41h
   // Moves each source over its target, in order, within one service: no safe
@@ -118,7 +118,7 @@ class Dos {
   // and extension (at most 8 characters), with ".$$$".
   static std::string scratch_name_of(std::string_view program_path);
 
-  FarPtr get_vector(std::uint8_t n);              // 35h
+  FarPtr get_vector(std::uint8_t n);               // 35h
   void set_vector(std::uint8_t n, FarPtr target);  // 25h
   void write_console(std::string_view text);
 
@@ -174,14 +174,14 @@ class Dos {
   std::filesystem::path directory_;
   std::function<void()> safe_point_;
   TextSink standard_error_;
-  bool held_cr_ = false;  // a CR at the end of the last text for handle 2
+  bool held_cr_ = false;           // a CR at the end of the last text for handle 2
   std::filesystem::path scratch_;  // drive T:, empty until first used
   std::uint32_t next_unique_;
   std::vector<OpenFile> files_;  // index + kFirstFileHandle is the handle
   // The files create_beside made in a link's target's folder, by their upper-case names.
   std::map<std::string, std::filesystem::path> elsewhere_;
   std::vector<std::string> private_names_;  // upper case
-  int folder_lock_ = -1;  // the folder, open and locked
+  int folder_lock_ = -1;                    // the folder, open and locked
 };
 
 }  // namespace trelk

@@ -18,8 +18,8 @@ class GamePort : public PortDevice {
  public:
   static constexpr std::uint16_t kPort = 0x201;
   static constexpr int kSticks = 2;
-  static constexpr int kAxes = 2;     // per stick: X, Y
-  static constexpr int kButtons = 2;  // per stick
+  static constexpr int kAxes = 2;                    // per stick: X, Y
+  static constexpr int kButtons = 2;                 // per stick
   static constexpr std::int16_t kFullLeft = -32768;  // or fully up
   static constexpr std::int16_t kCentre = 0;
   static constexpr std::int16_t kFullRight = 32767;  // or fully down

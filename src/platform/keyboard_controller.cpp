@@ -15,8 +15,8 @@ KeyboardController::~KeyboardController() {
 }
 
 void KeyboardController::feed(Ticks at, std::uint8_t byte) {
-  const auto later = std::upper_bound(queue_.begin(), queue_.end(), at,
-                                      [](Ticks t, const Sent& s) { return t < s.at; });
+  const auto later =
+      std::upper_bound(queue_.begin(), queue_.end(), at, [](Ticks t, const Sent& s) { return t < s.at; });
   queue_.insert(later, Sent{at, byte});
   arm();
 }

@@ -84,12 +84,12 @@ class KeyboardController : public PortDevice {
   std::deque<Sent> queue_;  // in order of time
   std::optional<Scheduler::EventId> event_;
   std::uint8_t data_ = 0;
-  bool latched_ = false;   // a byte waits for its acknowledge
-  Ticks free_at_ = 0;      // the line is free for the next byte from here on
+  bool latched_ = false;               // a byte waits for its acknowledge
+  Ticks free_at_ = 0;                  // the line is free for the next byte from here on
   std::deque<KeyChange> key_changes_;  // in order of time
   std::optional<Scheduler::EventId> key_change_event_;
   std::optional<std::vector<std::uint8_t>> repeating_;  // the make bytes of the key that repeats
-  Ticks repeat_base_ = 0;          // when it went down
+  Ticks repeat_base_ = 0;                               // when it went down
   std::int64_t repeats_sent_ = 0;
   std::optional<Scheduler::EventId> repeat_event_;
 };

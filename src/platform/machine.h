@@ -41,10 +41,10 @@
 namespace trelk {
 
 struct MachineConfig {
-  std::filesystem::path directory = ".";     // the DOS current directory
-  std::vector<std::string> args;             // args[0] the program's path
+  std::filesystem::path directory = ".";  // the DOS current directory
+  std::vector<std::string> args;          // args[0] the program's path
   std::uint32_t heap_kb = 512;
-  Dos::TextSink standard_error;              // handle 2 and the run time's error message
+  Dos::TextSink standard_error;  // handle 2 and the run time's error message
   // The DOS's files are the host folder `directory`, unless this makes a DOS
   // that keeps them elsewhere (MemoryDos: in memory, for a machine that never
   // touches the disk). It gets what the DOS is built from besides the folder.

@@ -12,8 +12,8 @@ std::optional<Memory::Region> Memory::region_of(FarPtr p, std::size_t size) cons
   const std::uint32_t start = p.linear();
   if (std::size_t{p.offset} + size > 0x10000 || std::size_t{start} + size > kSize) return std::nullopt;
   const bool starts_in = start >= kVideoWindowBase && start < kVideoWindowBase + kVideoWindowSize;
-  const bool ends_in = size == 0 || (start + size - 1 >= kVideoWindowBase &&
-                                     start + size - 1 < kVideoWindowBase + kVideoWindowSize);
+  const bool ends_in =
+      size == 0 || (start + size - 1 >= kVideoWindowBase && start + size - 1 < kVideoWindowBase + kVideoWindowSize);
   if (starts_in != ends_in && size != 0) return std::nullopt;
   return (starts_in && video_window_ != nullptr) ? Region::kVideo : Region::kRam;
 }
@@ -23,8 +23,8 @@ bool Memory::span_fits(FarPtr p, std::size_t size) const { return region_of(p, s
 Memory::Region Memory::check_span(FarPtr p, std::size_t size) const {
   const auto region = region_of(p, size);
   if (!region) {
-    throw std::out_of_range("memory span wraps or crosses the video window's edge: " +
-                            std::to_string(p.linear()) + "+" + std::to_string(size));
+    throw std::out_of_range("memory span wraps or crosses the video window's edge: " + std::to_string(p.linear()) +
+                            "+" + std::to_string(size));
   }
   return *region;
 }
@@ -47,13 +47,9 @@ std::uint8_t Memory::read8(FarPtr p) { return read_span(p, 1)[0]; }
 
 void Memory::write8(FarPtr p, std::uint8_t value) { write_span(p, 1)[0] = value; }
 
-std::uint16_t Memory::read16(FarPtr p) {
-  return static_cast<std::uint16_t>(read8(p) | (read8(p.plus(1)) << 8));
-}
+std::uint16_t Memory::read16(FarPtr p) { return static_cast<std::uint16_t>(read8(p) | (read8(p.plus(1)) << 8)); }
 
-std::uint32_t Memory::read32(FarPtr p) {
-  return read16(p) | (std::uint32_t{read16(p.plus(2))} << 16);
-}
+std::uint32_t Memory::read32(FarPtr p) { return read16(p) | (std::uint32_t{read16(p.plus(2))} << 16); }
 
 void Memory::write16(FarPtr p, std::uint16_t value) {
   write8(p, static_cast<std::uint8_t>(value));

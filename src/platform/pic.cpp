@@ -5,13 +5,13 @@
 namespace trelk {
 
 namespace {
-constexpr std::uint8_t kInitBit = 0b0001'0000;       // ICW1
-constexpr std::uint8_t kIcw4Bit = 0b0000'0001;       // ICW1: an ICW4 follows
-constexpr std::uint8_t kSingleBit = 0b0000'0010;     // ICW1: no slave, so no ICW3
-constexpr std::uint8_t kVectorMask = 0b1111'1000;    // ICW2: the vector of IRQ 0
-constexpr std::uint8_t kOcw3Bit = 0b0000'1000;       // OCW3 (else OCW2)
-constexpr std::uint8_t kEoiBit = 0b0010'0000;        // OCW2 end of interrupt
-constexpr std::uint8_t kSpecificBit = 0b0100'0000;   // OCW2 names the level
+constexpr std::uint8_t kInitBit = 0b0001'0000;          // ICW1
+constexpr std::uint8_t kIcw4Bit = 0b0000'0001;          // ICW1: an ICW4 follows
+constexpr std::uint8_t kSingleBit = 0b0000'0010;        // ICW1: no slave, so no ICW3
+constexpr std::uint8_t kVectorMask = 0b1111'1000;       // ICW2: the vector of IRQ 0
+constexpr std::uint8_t kOcw3Bit = 0b0000'1000;          // OCW3 (else OCW2)
+constexpr std::uint8_t kEoiBit = 0b0010'0000;           // OCW2 end of interrupt
+constexpr std::uint8_t kSpecificBit = 0b0100'0000;      // OCW2 names the level
 constexpr std::uint8_t kReadRegisterBit = 0b0000'0010;  // OCW3: RR
 }  // namespace
 

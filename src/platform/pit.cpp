@@ -9,8 +9,8 @@ namespace {
 constexpr std::uint8_t kChannelShift = 6;
 constexpr std::uint8_t kAccessShift = 4;
 constexpr std::uint8_t kModeShift = 1;
-constexpr std::uint8_t kReadBack = 0b11;     // channel field 11: the 8254's read-back command
-constexpr std::uint8_t kLatch = 0b00;        // access field 00: latch the count
+constexpr std::uint8_t kReadBack = 0b11;  // channel field 11: the 8254's read-back command
+constexpr std::uint8_t kLatch = 0b00;     // access field 00: latch the count
 constexpr std::uint8_t kLowOnly = 0b01;
 constexpr std::uint8_t kHighOnly = 0b10;
 constexpr std::uint8_t kRateGenerator = 2;
@@ -46,10 +46,7 @@ Ticks SpeakerState::driven_ticks(Ticks from, Ticks to) const {
 }
 
 Pit::Pit(PortBus& bus, Clock& clock, Scheduler& scheduler, std::function<void()> raise_irq0)
-    : claim_(bus, kChannel0Port, 4, *this),
-      clock_(clock),
-      scheduler_(scheduler),
-      raise_irq0_(std::move(raise_irq0)) {}
+    : claim_(bus, kChannel0Port, 4, *this), clock_(clock), scheduler_(scheduler), raise_irq0_(std::move(raise_irq0)) {}
 
 Pit::~Pit() {
   if (irq0_event_) scheduler_.cancel(*irq0_event_);
@@ -127,9 +124,8 @@ std::uint16_t Pit::current_count(const Channel& channel) const {
   const Ticks elapsed = (clock_.now() - channel.base) / kTicksPerPitCount;
   const std::uint32_t n = channel.divisor;
   // Mode 3 counts down by two, twice a period.
-  const std::uint32_t count =
-      channel.mode == kSquareWave ? n - 2 * static_cast<std::uint32_t>(elapsed % ((n + 1) / 2))
-                                  : n - static_cast<std::uint32_t>(elapsed % n);
+  const std::uint32_t count = channel.mode == kSquareWave ? n - 2 * static_cast<std::uint32_t>(elapsed % ((n + 1) / 2))
+                                                          : n - static_cast<std::uint32_t>(elapsed % n);
   return static_cast<std::uint16_t>(count);  // 65536 reads as 0, as on the chip
 }
 

@@ -72,9 +72,9 @@ class Pit : public PortDevice {
   struct Channel {
     std::uint8_t access = 0b11;
     std::uint8_t mode = 0;
-    std::uint32_t divisor = 0;   // 0: stopped since the control word
-    Ticks base = 0;              // start of the first period of this count
-    std::uint8_t low_byte = 0;   // the low byte, written before the high one
+    std::uint32_t divisor = 0;  // 0: stopped since the control word
+    Ticks base = 0;             // start of the first period of this count
+    std::uint8_t low_byte = 0;  // the low byte, written before the high one
     bool high_next_write = false;
     bool high_next_read = false;
     std::optional<std::uint16_t> latch;

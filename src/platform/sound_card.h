@@ -36,7 +36,7 @@ class SoundCard : public PortDevice {
     std::function<void()> raise_irq;
     // Samples reached the DAC, sample i at at[i].
     std::function<void(std::span<const Ticks> at, std::span<const std::uint8_t> samples)> played;
-    std::function<void(Ticks at, bool on)> speaker;             // the output switched on or off
+    std::function<void(Ticks at, bool on)> speaker;  // the output switched on or off
   };
 
   SoundCard(PortBus& bus, Clock& clock, Scheduler& scheduler, std::uint16_t base, Wiring wiring);
@@ -78,7 +78,7 @@ class SoundCard : public PortDevice {
   std::uint8_t time_constant_ = 0;
   bool playing_ = false;
   Ticks block_start_ = 0;
-  std::uint32_t block_length_ = 0;  // samples, 1..65536
+  std::uint32_t block_length_ = 0;    // samples, 1..65536
   std::int64_t block_period_us_ = 0;  // 1..256, fixed by the time constant when the block began
   std::uint32_t next_sample_ = 0;
   Scheduler::EventId end_event_ = 0;

@@ -9,9 +9,7 @@ namespace {
 constexpr std::int32_t kSilence = 0x80;
 }  // namespace
 
-void SoundMixer::set_card_level(Ticks at) {
-  card_.set(at, card_on_ ? (card_sample_ - kSilence) * kCardScale : 0);
-}
+void SoundMixer::set_card_level(Ticks at) { card_.set(at, card_on_ ? (card_sample_ - kSilence) * kCardScale : 0); }
 
 void SoundMixer::card_sample(Ticks at, std::uint8_t sample) {
   card_sample_ = sample;
@@ -37,8 +35,8 @@ void SoundMixer::render_to(Ticks t, std::vector<std::int16_t>& out) {
     Ticks driven = 0;
     speaker_.walk(from, to, [&](const SpeakerState& state, Ticks a, Ticks b) { driven += state.driven_ticks(a, b); });
     const auto mixed = static_cast<std::int32_t>((card + driven * kSpeakerLevel) >> kSampleShift);
-    out.push_back(static_cast<std::int16_t>(std::clamp<std::int32_t>(
-        mixed, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max())));
+    out.push_back(static_cast<std::int16_t>(std::clamp<std::int32_t>(mixed, std::numeric_limits<std::int16_t>::min(),
+                                                                     std::numeric_limits<std::int16_t>::max())));
     ++next_;
   }
 }

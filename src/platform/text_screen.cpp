@@ -44,10 +44,17 @@ void TextScreen::put(char c, std::uint8_t attribute) {
   int column = cursor_column();
   int row = cursor_row();
   switch (c) {
-    case '\r': column = 0; break;
-    case '\n': ++row; break;
-    case '\b': if (column > 0) --column; break;
-    case '\a': break;
+    case '\r':
+      column = 0;
+      break;
+    case '\n':
+      ++row;
+      break;
+    case '\b':
+      if (column > 0) --column;
+      break;
+    case '\a':
+      break;
     default:
       put_at(column, row, c, attribute);
       if (++column == kColumns) {

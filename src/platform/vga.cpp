@@ -14,13 +14,10 @@ constexpr std::uint32_t kStartUnit = 4;  // mode 13h counts the start address in
 constexpr Ticks kPollGap = ticks_from_ms(1);
 
 // 6-bit DAC value to 8 bits, so that 63 becomes 255.
-constexpr std::uint8_t scale_to_8_bits(std::uint8_t v) {
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
+constexpr std::uint8_t scale_to_8_bits(std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 }  // namespace
 
-Vga::Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t bus_bytes_per_second,
-         Wiring wiring)
+Vga::Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t bus_bytes_per_second, Wiring wiring)
     : memory_(memory),
       clock_(clock),
       card_(card),

@@ -41,15 +41,15 @@ class Vga : public PortDevice, public MemoryWindow {
   static constexpr std::uint16_t kCrtcData = 0x3D5;
   static constexpr std::uint16_t kInputStatus = 0x3DA;
 
-  static constexpr std::uint8_t kClockingMode = 0x01;      // sequencer: bit 5 turns the screen off
+  static constexpr std::uint8_t kClockingMode = 0x01;  // sequencer: bit 5 turns the screen off
   static constexpr std::uint8_t kTridentBankRegister = 0x0E;
-  static constexpr std::uint8_t kStartHigh = 0x0C;         // CRTC
-  static constexpr std::uint8_t kStartLow = 0x0D;          // CRTC
-  static constexpr std::uint8_t kRetraceBit = 0b0000'1000;         // 3DAh: vertical retrace
+  static constexpr std::uint8_t kStartHigh = 0x0C;                  // CRTC
+  static constexpr std::uint8_t kStartLow = 0x0D;                   // CRTC
+  static constexpr std::uint8_t kRetraceBit = 0b0000'1000;          // 3DAh: vertical retrace
   static constexpr std::uint8_t kDisplayDisabledBit = 0b0000'0001;  // 3DAh: no picture drawn now
 
   static constexpr std::uint8_t kTextMode = 0x03;
-  static constexpr std::uint8_t kPlanarMode = 0x12;  // 640x480, 16 colours
+  static constexpr std::uint8_t kPlanarMode = 0x12;   // 640x480, 16 colours
   static constexpr std::uint8_t kPictureMode = 0x13;  // 320x200, 256 colours
 
   static constexpr std::size_t kRamSize = std::size_t{1} << 20;
@@ -77,8 +77,7 @@ class Vga : public PortDevice, public MemoryWindow {
     std::function<void(Ticks cost)> spend;
   };
 
-  Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t bus_bytes_per_second,
-      Wiring wiring);
+  Vga(PortBus& bus, Memory& memory, Clock& clock, SvgaCard card, std::int64_t bus_bytes_per_second, Wiring wiring);
   ~Vga() override;
   Vga(const Vga&) = delete;
   Vga& operator=(const Vga&) = delete;

@@ -63,9 +63,7 @@ void mix(std::span<const std::uint8_t> sample, MixVoice& voice, std::span<std::u
 
 }  // namespace
 
-std::uint32_t MixVoice::reach() const {
-  return std::max<std::uint32_t>(end, std::uint32_t{loop_start} + loop_length);
-}
+std::uint32_t MixVoice::reach() const { return std::max<std::uint32_t>(end, std::uint32_t{loop_start} + loop_length); }
 
 void MixFirst(std::span<const std::uint8_t> sample, MixVoice& voice, std::span<std::uint8_t> block) {
   mix<false>(sample, voice, block);

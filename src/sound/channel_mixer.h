@@ -16,8 +16,8 @@ namespace trelk {
 struct MixVoice {
   std::uint16_t position = 0;
   std::uint8_t fraction = 0;
-  std::uint16_t step = 0;         // 8.8: whole samples in the high byte
-  std::uint16_t end = 0;          // 0: silent
+  std::uint16_t step = 0;  // 8.8: whole samples in the high byte
+  std::uint16_t end = 0;   // 0: silent
   std::uint16_t loop_start = 0;
   std::uint16_t loop_length = 0;  // 0: the sound ends at `end`
   std::uint8_t factor = 0;        // 0..63, taken as signed 8-bit

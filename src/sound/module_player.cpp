@@ -51,7 +51,8 @@ ModulePlayer::ModulePlayer(Machine& machine, const SettingsRecord& settings, Sou
 void ModulePlayer::BuildStepTable(std::uint16_t rate_hz) {
   const double k = kSourceRate * 256.0 / rate_hz;
   for (int note = kLowestNote; note <= kHighestNote; ++note) {
-    StepTable[static_cast<std::size_t>(note - kLowestNote)] = static_cast<std::uint16_t>(std::lround(note_ratio(note) * k));
+    StepTable[static_cast<std::size_t>(note - kLowestNote)] =
+        static_cast<std::uint16_t>(std::lround(note_ratio(note) * k));
   }
   PeriodStepConstant = static_cast<std::uint32_t>(std::lround(kNoteZeroPeriod * k));
 }
@@ -108,7 +109,8 @@ void ModulePlayer::PlayModule(std::uint16_t module) {
   SongSpeed = kStartSpeed;
   TickCountdown = 1;
   OrderPosition = 0;
-  RowOffset = static_cast<std::uint16_t>(machine_.memory().read8(FarPtr{module, ModuleHeader::kOrderTable}) * kPatternBytes);
+  RowOffset =
+      static_cast<std::uint16_t>(machine_.memory().read8(FarPtr{module, ModuleHeader::kOrderTable}) * kPatternBytes);
   ResumePlayer();
   if (settings_.MusicOff == 0) UnmuteAll();
 }
@@ -159,8 +161,12 @@ void ModulePlayer::mix_channel(std::size_t c, std::span<std::uint8_t> block) {
     channel.End = 0;
     return;
   }
-  MixVoice voice{channel.Position, channel.Fraction, channel.Step,         channel.End,
-                 channel.LoopStart, channel.LoopLength,
+  MixVoice voice{channel.Position,
+                 channel.Fraction,
+                 channel.Step,
+                 channel.End,
+                 channel.LoopStart,
+                 channel.LoopLength,
                  static_cast<std::uint8_t>(channel.Volume * sound_.MasterVolume / 256)};
   // A sample that would run past the top of memory plays as silence.
   const FarPtr start{channel.SampleSegment, 0};
@@ -270,7 +276,8 @@ void ModulePlayer::next_order_position() {
   const FarPtr module{Module, 0};
   ++OrderPosition;
   if (OrderPosition >= memory.read8(module.plus(ModuleHeader::kSongLength))) OrderPosition = 0;
-  const std::uint8_t pattern = memory.read8(module.plus(static_cast<std::uint16_t>(ModuleHeader::kOrderTable + OrderPosition)));
+  const std::uint8_t pattern =
+      memory.read8(module.plus(static_cast<std::uint16_t>(ModuleHeader::kOrderTable + OrderPosition)));
   RowOffset = static_cast<std::uint16_t>(pattern * kPatternBytes);
 }
 

@@ -26,16 +26,16 @@ namespace trelk {
 
 struct ChannelState {
   std::uint16_t SampleSegment = 0;
-  std::uint16_t Position = 0;              // offset of the current byte in the sample's block
-  std::uint8_t Fraction = 0;               // 1/256ths of a sample
-  std::uint16_t Step = 0;                  // 8.8 advance per output byte
-  std::uint16_t End = 0;                   // 0: silent
+  std::uint16_t Position = 0;  // offset of the current byte in the sample's block
+  std::uint8_t Fraction = 0;   // 1/256ths of a sample
+  std::uint16_t Step = 0;      // 8.8 advance per output byte
+  std::uint16_t End = 0;       // 0: silent
   std::uint16_t LoopStart = 0;
-  std::uint16_t LoopLength = 0;            // 0: one shot
-  std::uint8_t Volume = 0;                 // 0..64
-  std::int8_t VolumeSlide = 0;             // per tick between rows
+  std::uint16_t LoopLength = 0;  // 0: one shot
+  std::uint8_t Volume = 0;       // 0..64
+  std::int8_t VolumeSlide = 0;   // per tick between rows
   std::uint16_t Period = 0;
-  std::int16_t SlideSpeed = 0;             // per tick; the step toward the target for effect 3
+  std::int16_t SlideSpeed = 0;  // per tick; the step toward the target for effect 3
   std::uint8_t SlideActive = 0;
   std::uint8_t TonePortamentoActive = 0;
   std::uint16_t TonePortamentoTarget = 0;
@@ -88,13 +88,13 @@ class ModulePlayer {
   void MixPass();
 
   std::array<ChannelState, kChannels> Channels{};
-  std::uint16_t Module = 0;        // segment of the ModuleHeader being played
-  std::uint16_t RowOffset = 0;     // of the next row in the pattern block
+  std::uint16_t Module = 0;     // segment of the ModuleHeader being played
+  std::uint16_t RowOffset = 0;  // of the next row in the pattern block
   std::uint8_t OrderPosition = 0;
   std::uint8_t SongSpeed = 0;      // ticks per row; 0 plays as 256
   std::uint8_t TickCountdown = 0;  // ticks left to the next row
   std::uint8_t BreakFlag = 0;
-  std::uint8_t PlayerHalted = 1;   // no song until PlayModule
+  std::uint8_t PlayerHalted = 1;                  // no song until PlayModule
   std::array<std::uint16_t, kNotes> StepTable{};  // by note + 12
   std::uint32_t PeriodStepConstant = 0;           // the step of period p is this div p
 

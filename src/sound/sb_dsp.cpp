@@ -15,9 +15,7 @@ std::uint8_t low(std::uint16_t v) { return static_cast<std::uint8_t>(v); }
 std::uint8_t high(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
 }  // namespace
 
-SbDsp::SbDsp(Machine& machine, const SettingsRecord& settings) : machine_(machine), settings_(settings) {
-  set_ports();
-}
+SbDsp::SbDsp(Machine& machine, const SettingsRecord& settings) : machine_(machine), settings_(settings) { set_ports(); }
 
 void SbDsp::set_ports() {
   reset_port_ = static_cast<std::uint16_t>(base_port_ + SoundCard::kResetOffset);
@@ -55,8 +53,7 @@ void SbDsp::SbSetRate(std::uint16_t rate_hz) {
   SbWriteDsp(static_cast<std::uint8_t>(-q));
 }
 
-void SbDsp::SbStartDma(std::uint8_t page, std::uint16_t address, std::uint16_t dma_length,
-                       std::uint16_t block_length) {
+void SbDsp::SbStartDma(std::uint8_t page, std::uint16_t address, std::uint16_t dma_length, std::uint16_t block_length) {
   const auto count = static_cast<std::uint16_t>(dma_length - 1);
   machine_.out8(Dma::kSingleMaskPort, kMaskChannel1);
   machine_.out8(Dma::kClearFlipFlopPort, kMaskChannel1);

@@ -18,8 +18,8 @@ namespace trelk {
 struct EffectStep {
   std::uint8_t volume = 0;  // 0..64
   std::uint8_t effect = 0;
-  std::int8_t note = 0;     // -12..23
-  std::int16_t delay = 0;   // ticks to wait after this step before the next one
+  std::int8_t note = 0;    // -12..23
+  std::int16_t delay = 0;  // ticks to wait after this step before the next one
 };
 
 class SoundEffects final : public EffectTicks {
@@ -27,7 +27,7 @@ class SoundEffects final : public EffectTicks {
   // The player's PlaySample: channel, volume, note, segment of a sample block.
   using SamplePlayer = std::function<void(std::uint8_t, std::uint8_t, std::int8_t, std::uint16_t)>;
 
-  static constexpr std::size_t kEffects = 16;   // numbers 0..15; 0 is no effect
+  static constexpr std::size_t kEffects = 16;  // numbers 0..15; 0 is no effect
   static constexpr std::size_t kMaxTones = 60;
   // The positions are 8-bit: with 255 steps the position would wrap to 0
   // after the last one instead of passing it.

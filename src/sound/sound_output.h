@@ -21,8 +21,7 @@ class SoundOutput {
   static constexpr std::uint16_t kRingSlack = 100;  // reserved behind the ring, never played
   static constexpr std::uint8_t kFullVolume = 255;
 
-  SoundOutput(Machine& machine, const SettingsRecord& settings, SbDsp& dsp, ModulePlayer& player,
-              SoundState& sound);
+  SoundOutput(Machine& machine, const SettingsRecord& settings, SbDsp& dsp, ModulePlayer& player, SoundState& sound);
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 

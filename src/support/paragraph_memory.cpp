@@ -13,9 +13,7 @@ std::uint16_t ParagraphMemory::reserve(std::uint32_t size) {
   return static_cast<std::uint16_t>(block.segment + 1);
 }
 
-std::uint16_t ParagraphMemory::AllocParagraphs(std::uint16_t n) {
-  return reserve((std::uint32_t{n} + 1) * 16);
-}
+std::uint16_t ParagraphMemory::AllocParagraphs(std::uint16_t n) { return reserve((std::uint32_t{n} + 1) * 16); }
 
 bool ParagraphMemory::TryAllocParagraphs(std::uint16_t& segment, std::uint16_t bytes) {
   if (std::uint32_t{bytes} > run_time_.mem_avail()) return false;

@@ -13,7 +13,7 @@ void SampleGain::apply(std::span<const std::int16_t> samples, std::vector<std::i
   std::transform(samples.begin(), samples.end(), out.begin(), [factor](std::int16_t s) {
     const std::int64_t scaled = (s * factor) >> kShift;
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(scaled, std::numeric_limits<std::int16_t>::min(),
-                                                               std::numeric_limits<std::int16_t>::max()));
+                                                              std::numeric_limits<std::int16_t>::max()));
   });
 }
 

@@ -55,17 +55,17 @@ class SdlAudio {
   void go_silent(const std::string& why);
   bool stalled(std::size_t queued);
 
-  void* alsa_;                    // ALSA's library, kept quiet while we hold it
+  void* alsa_;  // ALSA's library, kept quiet while we hold it
   std::ostream& notes_;
   bool report_stats_;
   std::shared_ptr<Device> device_;
-  SDL_AudioDeviceID id_ = 0;      // once the device is open and taken; 0 before
-  bool silent_ = false;           // no device, or one that stopped taking sound
+  SDL_AudioDeviceID id_ = 0;  // once the device is open and taken; 0 before
+  bool silent_ = false;       // no device, or one that stopped taking sound
   bool closed_ = false;
   bool close_finished_ = true;
-  double rate_hz_ = 0;            // the device's
-  std::size_t device_buffer_ = 0;  // samples the device holds beyond its queue
-  std::size_t queued_after_ = 0;   // what the queue held after the last batch
+  double rate_hz_ = 0;                                // the device's
+  std::size_t device_buffer_ = 0;                     // samples the device holds beyond its queue
+  std::size_t queued_after_ = 0;                      // what the queue held after the last batch
   std::chrono::steady_clock::time_point last_taken_;  // when the device last took sound
   std::optional<PolyphaseResampler> resampler_;
   std::vector<std::int16_t> converted_;

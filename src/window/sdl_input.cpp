@@ -15,10 +15,14 @@ constexpr int kAxisY = 1;
 
 std::uint8_t mouse_bit(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0b001;
-    case SDL_BUTTON_RIGHT: return 0b010;
-    case SDL_BUTTON_MIDDLE: return 0b100;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return 0b001;
+    case SDL_BUTTON_RIGHT:
+      return 0b010;
+    case SDL_BUTTON_MIDDLE:
+      return 0b100;
+    default:
+      return 0;
   }
 }
 
@@ -63,36 +67,61 @@ SdlInput::Requests SdlInput::pump(bool events) {
 
 void SdlInput::take(const SDL_Event& event, Requests& requests) {
   switch (event.type) {
-    case SDL_QUIT: throw WindowClosed{};
-    case SDL_WINDOWEVENT: requests.redraw |= window_event(event.window); break;
+    case SDL_QUIT:
+      throw WindowClosed{};
+    case SDL_WINDOWEVENT:
+      requests.redraw |= window_event(event.window);
+      break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: requests.redraw = true; break;
+    case SDL_RENDER_DEVICE_RESET:
+      requests.redraw = true;
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: key(event.key, requests); break;
-    case SDL_MOUSEMOTION: mouse_moved(event.motion); break;
+    case SDL_KEYUP:
+      key(event.key, requests);
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_moved(event.motion);
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: mouse_button(event.button); break;
-    case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice.which); break;
-    case SDL_CONTROLLERAXISMOTION: controller_axis(event.caxis); break;
+    case SDL_MOUSEBUTTONUP:
+      mouse_button(event.button);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      controller_added(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      controller_removed(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      controller_axis(event.caxis);
+      break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: controller_button(event.cbutton); break;
-    default: break;
+    case SDL_CONTROLLERBUTTONUP:
+      controller_button(event.cbutton);
+      break;
+    default:
+      break;
   }
 }
 
 bool SdlInput::window_event(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE: throw WindowClosed{};
+    case SDL_WINDOWEVENT_CLOSE:
+      throw WindowClosed{};
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Alt+Tab and the like belong to the desktop.
       drop_held_alt();
       mouse_buttons(0);
       [[fallthrough]];
-    case SDL_WINDOWEVENT_FOCUS_GAINED: pointer_.reset(); return false;
-    default: return false;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pointer_.reset();
+      return false;
+    default:
+      return false;
   }
 }
 

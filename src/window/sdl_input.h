@@ -82,12 +82,12 @@ class SdlInput {
   Machine& machine_;
   MachineInput& input_;
   SdlWindow& window_;
-  bool controllers_ = false;                      // the controller subsystem is up
+  bool controllers_ = false;                            // the controller subsystem is up
   std::array<Controller, GamePort::kSticks> sticks_{};  // the controller of each stick
-  std::optional<HeldAlt> held_alt_;               // pressed, not yet sent
-  std::optional<Point> pointer_;  // in picture pixels, when known
-  std::uint8_t mouse_held_ = 0;   // bit 0 left, 1 right, 2 middle
-  std::set<SDL_Scancode> host_held_;  // host keys down: their release is the host's too
+  std::optional<HeldAlt> held_alt_;                     // pressed, not yet sent
+  std::optional<Point> pointer_;                        // in picture pixels, when known
+  std::uint8_t mouse_held_ = 0;                         // bit 0 left, 1 right, 2 middle
+  std::set<SDL_Scancode> host_held_;                    // host keys down: their release is the host's too
 };
 
 }  // namespace trelk

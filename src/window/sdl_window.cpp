@@ -29,7 +29,8 @@ SdlWindow::SdlWindow(const HostOptions& options) : scaling_(options.scaling), fu
 
 void SdlWindow::fit_texture(int width, int height) {
   if (texture_ && width == texture_width_ && height == texture_height_) return;
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height));
+  texture_.reset(
+      SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!texture_) fail("cannot make the window's picture");
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
   texture_width_ = width;
@@ -54,7 +55,8 @@ SDL_Texture* SdlWindow::prescaled(const PictureLayout& layout) {
   const int width = texture_width_ * layout.prescale_x;
   const int height = texture_height_ * layout.prescale_y;
   if (!prescale_ || width != prescale_width_ || height != prescale_height_) {
-    prescale_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height));
+    prescale_.reset(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!prescale_) return texture_.get();
     SDL_SetTextureScaleMode(prescale_.get(), SDL_ScaleModeLinear);
     prescale_width_ = width;

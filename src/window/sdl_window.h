@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "host/host_options.h"
-#include "host/screen_image.h"
 #include "host/picture_layout.h"
+#include "host/screen_image.h"
 
 namespace trelk {
 
@@ -59,8 +59,8 @@ class SdlWindow {
   Scaling scaling_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  Texture texture_;    // the picture, pixel for pixel
-  Texture prescale_;   // kSharp: the picture at whole factors, smoothed from
+  Texture texture_;   // the picture, pixel for pixel
+  Texture prescale_;  // kSharp: the picture at whole factors, smoothed from
   int texture_width_ = 0;
   int texture_height_ = 0;
   int prescale_width_ = 0;

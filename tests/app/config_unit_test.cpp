@@ -154,8 +154,8 @@ TEST_F(ConfigUnitTest, SaveWritesTheImagesAndNothingElse) {
 TEST_F(ConfigUnitTest, SavedFilesKeepTheirModeAndOwner) {
   dir.write("TRELK.CFG", testing::settings_bytes(750));
   dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
-  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                      fs::perms::others_read | fs::perms::others_write;
   fs::permissions(dir / "TRELK.TOP", shared);
   fs::permissions(dir / "TRELK.CFG", shared);
   const bool may_give_away = ::geteuid() == 0;
@@ -215,7 +215,8 @@ TEST_F(ConfigUnitTest, AFolderThatTakesNoNewFileFailsTheSaveAndSaysSo) {
 class WatchedDos : public Dos {
  public:
   WatchedDos(Machine& machine, const fs::path& dir, std::string& errors)
-      : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, [&errors](std::string_view t) { errors += t; }) {}
+      : Dos(
+            machine.cpu(), machine.text_screen(), dir, [] {}, [&errors](std::string_view t) { errors += t; }) {}
 
   DosResult create_beside(std::string_view target, std::string& name) override {
     const DosResult r = Dos::create_beside(target, name);
@@ -264,7 +265,8 @@ class WatchedDos : public Dos {
 class FailingFolderDos : public Dos {
  public:
   FailingFolderDos(Machine& machine, const fs::path& dir, std::string& errors)
-      : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, [&errors](std::string_view t) { errors += t; }) {}
+      : Dos(
+            machine.cpu(), machine.text_screen(), dir, [] {}, [&errors](std::string_view t) { errors += t; }) {}
 
   int fail_from = 0;  // 0: never
   mutable int looks = 0;
@@ -358,10 +360,13 @@ TEST_F(ConfigUnitTest, EachFileIsFlushedBeforeTheTableAndThenTheSettingsMoveInOn
   const std::string top = dos.log[0].substr(6);
   const std::string cfg = dos.log[3].substr(6);
   EXPECT_NE(top, cfg) << "each file has a scratch name of its own";
-  const std::vector<std::string> expected{
-      "write " + top, "commit " + top, "close " + top,
-      "write " + cfg, "commit " + cfg, "close " + cfg,
-      "replace " + top + ">TRELK.TOP " + cfg + ">TRELK.CFG"};
+  const std::vector<std::string> expected{"write " + top,
+                                          "commit " + top,
+                                          "close " + top,
+                                          "write " + cfg,
+                                          "commit " + cfg,
+                                          "close " + cfg,
+                                          "replace " + top + ">TRELK.TOP " + cfg + ">TRELK.CFG"};
   EXPECT_EQ(dos.log, expected);
 }
 

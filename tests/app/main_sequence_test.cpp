@@ -22,8 +22,8 @@ namespace {
 using testing::Row;
 using testing::TempDir;
 
-constexpr std::uint8_t kGlyph = 200;   // every sprite of the small bank
-constexpr std::uint8_t kFrame = 203;   // every frame of the small bank
+constexpr std::uint8_t kGlyph = 200;  // every sprite of the small bank
+constexpr std::uint8_t kFrame = 203;  // every frame of the small bank
 constexpr std::size_t kPage = 0x10000;
 
 struct ProgramRun {
@@ -119,7 +119,8 @@ TEST(MainSequence, GameOverPictureAndTableWaitTheirMachineTime) {
   // The table's wait is the longest stretch without a palette write or a poll after it comes back.
   Ticks table = 0;
   for (std::size_t i = 1; i < palette_events.size(); ++i) {
-    if (palette_events[i - 1] > screen_calls[5].first) table = std::max(table, palette_events[i] - palette_events[i - 1]);
+    if (palette_events[i - 1] > screen_calls[5].first)
+      table = std::max(table, palette_events[i] - palette_events[i - 1]);
   }
   EXPECT_GE(table, 5000 * ticks_from_ms(1));
   EXPECT_LT(table, 5000 * ticks_from_ms(1) + ticks_from_ms(1));

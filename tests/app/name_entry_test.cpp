@@ -74,8 +74,10 @@ TEST(NameEntry, KeysEditTheName) {
   };
   const Case cases[] = {
       {"seven small letters keep six, in capitals", "100 type abcdefg\n2000 tap Enter", "ABCDEF"},
-      {"a seventh is dropped at once, so Backspace takes the sixth", "100 type abcdefg\n2000 tap Backspace\n"
-                                                                   "2100 tap Enter", "ABCDE"},
+      {"a seventh is dropped at once, so Backspace takes the sixth",
+       "100 type abcdefg\n2000 tap Backspace\n"
+       "2100 tap Enter",
+       "ABCDE"},
       {"Enter on an empty name goes on", "100 tap Enter\n300 type x\n600 tap Enter", "X"},
       {"Backspace on an empty name does nothing", "100 tap Backspace\n300 type yz\n700 tap Enter", "YZ"},
       {"digits and other signs are refused", "100 type a1!.-9b\n2000 tap Enter", "AB"},
@@ -83,8 +85,10 @@ TEST(NameEntry, KeysEditTheName) {
       {"arrows, function and editing keys change nothing",
        "100 type a\n300 tap Left\n400 tap F1\n500 tap Delete\n600 tap Home\n700 tap Up\n800 tap Enter", "A"},
       {"Esc and Tab change nothing", "100 type q\n300 tap Esc\n400 tap Tab\n500 tap Enter", "Q"},
-      {"an Alt letter is an extended key", "100 down LeftAlt\n150 tap K\n250 up LeftAlt\n300 type m\n"
-                                          "500 tap Enter", "M"},
+      {"an Alt letter is an extended key",
+       "100 down LeftAlt\n150 tap K\n250 up LeftAlt\n300 type m\n"
+       "500 tap Enter",
+       "M"},
   };
   for (const Case& c : cases) {
     Entry e(c.script);

@@ -33,8 +33,8 @@ constexpr std::uint8_t kCardVector = 0x0F;
 struct EndCase {
   const char* what;
   std::uint8_t code;
-  std::string keys;                  // a script, its times in ms
-  std::int32_t score = 10;           // does not qualify against the sample rows
+  std::string keys;         // a script, its times in ms
+  std::int32_t score = 10;  // does not qualify against the sample rows
   std::uint32_t heap_kb = 512;
   const char* missing_member = nullptr;
   std::optional<std::int64_t> window_closes_ms = {};

@@ -29,8 +29,7 @@ constexpr auto kNever = std::chrono::steady_clock::duration{-1};
 // A DOS that kills its own process as its n-th file service begins.
 class KillingDos : public Dos {
  public:
-  KillingDos(Machine& machine, const fs::path& dir)
-      : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, {}) {}
+  KillingDos(Machine& machine, const fs::path& dir) : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, {}) {}
 
   DosResult open(std::string_view name, OpenMode mode) override { return step(), Dos::open(name, mode); }
   DosResult create_beside(std::string_view target, std::string& name) override {

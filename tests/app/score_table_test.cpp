@@ -104,9 +104,14 @@ TEST(InsertScore, ClampsTheLevel) {
   struct Case {
     std::uint8_t major, minor, code, saved_major, saved_minor;
   };
-  const Case cases[] = {{5, 1, 0x45, 4, 5}, {2, 7, 0x25, 2, 5}, {5, 2, 0x52, 5, 2}, {17, 3, 0x13, 17, 3},
+  const Case cases[] = {{5, 1, 0x45, 4, 5},
+                        {2, 7, 0x25, 2, 5},
+                        {5, 2, 0x52, 5, 2},
+                        {17, 3, 0x13, 17, 3},
                         // the clamp's edge: 6 is the first minor level cut to 5
-                        {3, 6, 0x35, 3, 5}, {3, 5, 0x35, 3, 5}, {5, 6, 0x55, 5, 5}};
+                        {3, 6, 0x35, 3, 5},
+                        {3, 5, 0x35, 3, 5},
+                        {5, 6, 0x55, 5, 5}};
   for (const auto& c : cases) {
     ScoreTable t = table_of(testing::sample_rows());
     SettingsRecord s;

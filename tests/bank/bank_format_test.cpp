@@ -13,8 +13,8 @@ TEST(BankFormat, EntryLayoutIsLittleEndianAtFixedOffsets) {
   BankEntry entry = MakeBankEntry("GOVER.PCX", 0x01020304, -2 & 0x7FFFFFFF);
   entry.free = {1, 2, 3, 4, 5};
   const auto bytes = SerializeBankEntry(entry);
-  const Bytes expected = {1, 2, 3, 4, 5, 9, 'G', 'O', 'V', 'E', 'R', '.', 'P', 'C', 'X', 0, 0, 0,
-                          0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0x7F};
+  const Bytes expected = {1,   2,   3, 4, 5, 9,    'G',  'O',  'V',  'E',  'R',  '.',  'P',
+                          'C', 'X', 0, 0, 0, 0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0x7F};
   EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected);
   const BankEntry parsed = ParseBankEntry(bytes);
   EXPECT_EQ(parsed.Name(), "GOVER.PCX");
@@ -29,12 +29,12 @@ TEST(BankFormat, DosNames) {
     bool valid;
   };
   const Row rows[] = {
-      {"GOVER.PCX", true},    {"A", true},         {"TRELK1.JFT", true},  {"12345678.123", true},
-      {"lower.pcx", true},    {"NO_EXT", true},    {"!#$%&'()", true},     {"A-B.{}~", true},
-      {"", false},            {".PCX", false},     {"NAME.", false},       {"123456789.A", false},
-      {"NAME.ABCD", false},   {"A.B.C", false},    {"..", false},          {"../X", false},
-      {"A/B", false},         {"A\\B", false},     {"SP ACE", false},      {"TAB\tX", false},
-      {"A+B", false},         {"A*B", false},      {"\xE9T\xE9", false},
+      {"GOVER.PCX", true},  {"A", true},      {"TRELK1.JFT", true}, {"12345678.123", true},
+      {"lower.pcx", true},  {"NO_EXT", true}, {"!#$%&'()", true},   {"A-B.{}~", true},
+      {"", false},          {".PCX", false},  {"NAME.", false},     {"123456789.A", false},
+      {"NAME.ABCD", false}, {"A.B.C", false}, {"..", false},        {"../X", false},
+      {"A/B", false},       {"A\\B", false},  {"SP ACE", false},    {"TAB\tX", false},
+      {"A+B", false},       {"A*B", false},   {"\xE9T\xE9", false},
   };
   for (const Row& row : rows) EXPECT_EQ(IsDosName(row.name), row.valid) << row.name;
   EXPECT_EQ(UpperDosName("gover.pcx"), "GOVER.PCX");

@@ -32,13 +32,20 @@ TEST(PackedCodes, MatchTheFormatTables) {
     const char* expected;
   };
   const Row rows[] = {
-      {"length 2", kLengthCodes[0], "101"},       {"length 3", kLengthCodes[1], "11"},
-      {"length 9", kLengthCodes[7], "00101"},     {"length 264+", kLengthCodes[15], "0000000"},
-      {"distance H0", kDistanceCodes[0], "11"},   {"distance H3", kDistanceCodes[3], "10011"},
-      {"distance H22", kDistanceCodes[22], "0100001"}, {"distance H63", kDistanceCodes[63], "00000000"},
-      {"literal NUL", kLiteralCodes[0x00], "00001001001"}, {"literal space", kLiteralCodes[0x20], "1111"},
-      {"literal e", kLiteralCodes['e'], "11011"},  {"literal 1A", kLiteralCodes[0x1A], "0000001001001"},
-      {"literal E1", kLiteralCodes[0xE1], "000000101011"}, {"literal FF", kLiteralCodes[0xFF], "0000000000000"},
+      {"length 2", kLengthCodes[0], "101"},
+      {"length 3", kLengthCodes[1], "11"},
+      {"length 9", kLengthCodes[7], "00101"},
+      {"length 264+", kLengthCodes[15], "0000000"},
+      {"distance H0", kDistanceCodes[0], "11"},
+      {"distance H3", kDistanceCodes[3], "10011"},
+      {"distance H22", kDistanceCodes[22], "0100001"},
+      {"distance H63", kDistanceCodes[63], "00000000"},
+      {"literal NUL", kLiteralCodes[0x00], "00001001001"},
+      {"literal space", kLiteralCodes[0x20], "1111"},
+      {"literal e", kLiteralCodes['e'], "11011"},
+      {"literal 1A", kLiteralCodes[0x1A], "0000001001001"},
+      {"literal E1", kLiteralCodes[0xE1], "000000101011"},
+      {"literal FF", kLiteralCodes[0xFF], "0000000000000"},
   };
   for (const Row& row : rows) EXPECT_EQ(StreamOrder(row.code), row.expected) << row.what;
 }
@@ -76,12 +83,30 @@ TEST(Explode, StopsAtTheEndCodeAndIgnoresWhatFollows) {
 
 TEST(Explode, ReportsEachKindOfBadStream) {
   // 'A', then a length-2 copy 2 back: only one byte exists.
-  const auto too_far = BitBuilder{}.Field(0, 8).Field(4, 8).Field(0, 1).Field('A', 8)
-                           .Field(1, 1).Code("101").Code("11").Field(1, 2).Bytes();
+  const auto too_far = BitBuilder{}
+                           .Field(0, 8)
+                           .Field(4, 8)
+                           .Field(0, 1)
+                           .Field('A', 8)
+                           .Field(1, 1)
+                           .Code("101")
+                           .Code("11")
+                           .Field(1, 2)
+                           .Bytes();
   // Distance exactly the output so far is fine.
-  const auto just_fits = BitBuilder{}.Field(0, 8).Field(4, 8).Field(0, 1).Field('A', 8)
-                             .Field(1, 1).Code("101").Code("11").Field(0, 2)
-                             .Field(1, 1).Code("0000000").Field(255, 8).Bytes();
+  const auto just_fits = BitBuilder{}
+                             .Field(0, 8)
+                             .Field(4, 8)
+                             .Field(0, 1)
+                             .Field('A', 8)
+                             .Field(1, 1)
+                             .Code("101")
+                             .Code("11")
+                             .Field(0, 2)
+                             .Field(1, 1)
+                             .Code("0000000")
+                             .Field(255, 8)
+                             .Bytes();
   struct Row {
     const char* name;
     std::vector<std::uint8_t> stream;

@@ -25,8 +25,8 @@ std::vector<Setting> Settings() {
   for (const auto mode : {LiteralMode::kBinary, LiteralMode::kAscii}) {
     for (const auto dictionary : {Dictionary::k1024, Dictionary::k2048, Dictionary::k4096}) {
       const std::size_t window = std::size_t{64} << static_cast<unsigned>(dictionary);
-      settings.push_back({{mode, dictionary}, window,
-                          (mode == LiteralMode::kAscii ? "ascii/" : "binary/") + std::to_string(window)});
+      settings.push_back(
+          {{mode, dictionary}, window, (mode == LiteralMode::kAscii ? "ascii/" : "binary/") + std::to_string(window)});
     }
   }
   return settings;
@@ -129,9 +129,8 @@ TEST(Implode, TakesALengthTwoCopyExactlyAsFarAsItReaches) {
       for (const auto& token : tokens.tokens) {
         if (token.length != 0) copies.emplace_back(token.length, token.distance);
       }
-      const auto expected = distance <= kMaxLength2Distance
-                                ? std::vector<std::pair<unsigned, unsigned>>{{2, 256}}
-                                : std::vector<std::pair<unsigned, unsigned>>{};
+      const auto expected = distance <= kMaxLength2Distance ? std::vector<std::pair<unsigned, unsigned>>{{2, 256}}
+                                                            : std::vector<std::pair<unsigned, unsigned>>{};
       EXPECT_EQ(copies, expected) << setting.name << " at " << distance;
     }
   }

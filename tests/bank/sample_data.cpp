@@ -13,10 +13,10 @@ std::vector<std::uint8_t> RandomBytes(std::size_t size, std::uint32_t seed) {
 }
 
 std::vector<std::uint8_t> Text(std::size_t size, std::uint32_t seed) {
-  constexpr std::array<const char*, 24> kWords = {
-      "the", "score", "enters", "table", "of", "five", "best", "scores", "and", "a",
-      "name", "with", "six", "letters", "is", "typed", "while", "music", "plays", "over",
-      "stars", "GAME", "OVER", "level"};
+  constexpr std::array<const char*, 24> kWords = {"the",   "score",   "enters", "table", "of",    "five",
+                                                  "best",  "scores",  "and",    "a",     "name",  "with",
+                                                  "six",   "letters", "is",     "typed", "while", "music",
+                                                  "plays", "over",    "stars",  "GAME",  "OVER",  "level"};
   std::mt19937 random{seed};
   std::string text;
   while (text.size() < size) {

@@ -70,9 +70,9 @@ TEST(StormInterop, ItReadsCopiesAtTheWindowLimit) {
     const Bytes input = testing::RepeatAt(window);
     const Bytes packed = Implode(input, {LiteralMode::kBinary, dictionary});
     const auto tokens = testing::ReadTokens(packed);
-    ASSERT_TRUE(std::any_of(tokens.tokens.begin(), tokens.tokens.end(),
-                            [&](const testing::Token& t) { return t.distance == window; }))
-        << window;
+    ASSERT_TRUE(std::any_of(tokens.tokens.begin(), tokens.tokens.end(), [&](const testing::Token& t) {
+      return t.distance == window;
+    })) << window;
     EXPECT_EQ(StormExplode(packed, input.size()), input) << window;
   }
 }

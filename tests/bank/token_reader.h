@@ -22,7 +22,7 @@ struct Token {
 struct TokenStream {
   std::uint8_t mode = 0;
   std::uint8_t dictionary_bits = 0;
-  std::vector<Token> tokens;      // every whole token before the stop
+  std::vector<Token> tokens;         // every whole token before the stop
   std::vector<std::uint8_t> output;  // what the tokens produce
   ExplodeResult result = ExplodeResult::kDone;
 };

@@ -93,7 +93,8 @@ TEST(TrelkbankKilled, ReplaceLeavesTheOldBankOrTheNewWhole) {
     dir.write("trelk.-0", old_bank);
     RunAndKill(dir.path(), replace, whole * k / kKills);
     const Bytes bank = dir.read("trelk.-0");
-    EXPECT_TRUE(bank == old_bank || bank == new_bank) << "killed at " << k << "/" << kKills << ": " << bank.size() << " bytes";
+    EXPECT_TRUE(bank == old_bank || bank == new_bank)
+        << "killed at " << k << "/" << kKills << ": " << bank.size() << " bytes";
     olds += bank == old_bank ? 1 : 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       const std::string name = entry.path().filename().string();

@@ -1,6 +1,8 @@
 // Runs the trelkbank tool itself on files in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +12,6 @@
 #include <numeric>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "bank/bank_format.h"
@@ -44,8 +44,7 @@ class TrelkbankTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("trelkbank_" + std::to_string(getpid()) + "_" + info->name());
+    root_ = fs::temp_directory_path() / ("trelkbank_" + std::to_string(getpid()) + "_" + info->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "in");
   }
@@ -69,7 +68,8 @@ class TrelkbankTest : public ::testing::Test {
   // program's members it lacks make check end with 1 all the same.
   void ExpectSound(const std::string& bank, std::size_t members, const std::string& piped = "") {
     EXPECT_EQ(Tool("check " + bank, piped), 1);
-    EXPECT_NE(stdout_.find(bank + ": " + std::to_string(members) + " members, all sound\n"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find(bank + ": " + std::to_string(members) + " members, all sound\n"), std::string::npos)
+        << stdout_;
     EXPECT_EQ(stderr_, "");
   }
 
@@ -114,9 +114,9 @@ TEST_F(TrelkbankTest, CreateRefusesNamesThatAreNotDosNames) {
     std::string complaint;
   };
   const Row rows[] = {
-      {"in/longername.txt", "longer than 12"}, {"in/longname9.txt", "longer than 12"},
-      {"in/name.text", "not a DOS 8.3 name"},  {"in/'a b.txt'", "not a DOS 8.3 name"},
-      {"in/two.dot.s", "not a DOS 8.3 name"},  {"in/plus+.txt", "not a DOS 8.3 name"},
+      {"in/longername.txt", "longer than 12"},  {"in/longname9.txt", "longer than 12"},
+      {"in/name.text", "not a DOS 8.3 name"},   {"in/'a b.txt'", "not a DOS 8.3 name"},
+      {"in/two.dot.s", "not a DOS 8.3 name"},   {"in/plus+.txt", "not a DOS 8.3 name"},
       {"in/a.txt in/sub/A.TXT", "given twice"},
   };
   fs::create_directories(root_ / "in" / "sub");
@@ -353,7 +353,8 @@ TEST_F(TrelkbankTest, CreateTriesTheTextCodeOnlyWhereNineBytesInTenAreText) {
 // A member of a scanned bank: its entry's name, its packed data.
 std::vector<std::pair<std::string, Bytes>> MembersOf(const Bytes& bank) {
   std::vector<std::pair<std::string, Bytes>> members;
-  for (const auto& m : ScanBank(bank).members) members.emplace_back(std::string{m.entry.Name()}, Bytes(m.packed.begin(), m.packed.end()));
+  for (const auto& m : ScanBank(bank).members)
+    members.emplace_back(std::string{m.entry.Name()}, Bytes(m.packed.begin(), m.packed.end()));
   return members;
 }
 
@@ -394,7 +395,8 @@ TEST_F(TrelkbankTest, AddReplaceRemoveAndRenameChangeOneMember) {
   EXPECT_EQ(ReadBytes(root_ / "out" / "STATIC.BIN"), ReadBytes(root_ / "in" / "noise.bin"));
   EXPECT_EQ(ReadBytes(root_ / "out" / "NEW.TXT"), ReadBytes(root_ / "in" / "other.txt"));
   EXPECT_FALSE(fs::exists(root_ / "out" / "GOVER.PCX"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator{}), 5) << "nothing left beside the bank";
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator{}), 5)
+      << "nothing left beside the bank";
 }
 
 TEST_F(TrelkbankTest, AddAndReplaceTakeThePackingOptionsOfCreate) {
@@ -487,8 +489,10 @@ TEST_F(TrelkbankTest, EditsThatCannotBeMadeLeaveTheBank) {
 std::vector<Bytes> RecordsOf(const Bytes& file) {
   std::vector<Bytes> records;
   for (std::size_t at = 0; at + 4 <= file.size();) {
-    const std::size_t size = 4 + std::size_t(file[at] | file[at + 1] << 8) * std::size_t(file[at + 2] | file[at + 3] << 8);
-    records.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size));
+    const std::size_t size =
+        4 + std::size_t(file[at] | file[at + 1] << 8) * std::size_t(file[at + 2] | file[at + 3] << 8);
+    records.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
+                         file.begin() + static_cast<std::ptrdiff_t>(at + size));
     at += size;
   }
   return records;
@@ -562,13 +566,15 @@ TEST_F(TrelkbankTest, CheckSaysWhatTheProgramShowsOfEachMemberAndNamesEachFault)
        [&] { WriteBytes(root_ / "in" / "HISCORE.4MD", modfile::Serialize(long_song, modfile::Form::kPacked)); }, 0,
        "HISCORE.4MD: warning: it stores 70 patterns, and the player holds 63: patterns 63 to 69 are not played as "
        "written\n"},
-      {"a picture for music", [&] { fs::copy_file(art / "GOVER.PCX", root_ / "in" / "HISCORE.4MD", fs::copy_options::overwrite_existing); }, 1,
+      {"a picture for music",
+       [&] { fs::copy_file(art / "GOVER.PCX", root_ / "in" / "HISCORE.4MD", fs::copy_options::overwrite_existing); }, 1,
        "HISCORE.4MD: error: not a module: no signature at byte 1080"},
   };
   ASSERT_EQ(Tool("check demo/trelk.-0"), 0) << stdout_;
   for (const std::string shows :
-       {"demo/trelk.-0: 6 members, all sound\n", "GOVER.PCX: a picture of 320x200 in ", "STARS.PCX: a picture of 320x200 in ",
-        "TERMINAL.PCX: a picture of 320x200 in ", "TOP5.BBK: 39 sprites, upper zoom picture 252x25, lower zoom picture 118x42\n",
+       {"demo/trelk.-0: 6 members, all sound\n", "GOVER.PCX: a picture of 320x200 in ",
+        "STARS.PCX: a picture of 320x200 in ", "TERMINAL.PCX: a picture of 320x200 in ",
+        "TOP5.BBK: 39 sprites, upper zoom picture 252x25, lower zoom picture 118x42\n",
         "TRELK1.JFT: 128 frames, the prompt \"Enter your name\" ", "HISCORE.4MD: a module of "}) {
     EXPECT_NE(stdout_.find(shows), std::string::npos) << shows << ": " << stdout_;
   }
@@ -591,9 +597,9 @@ TEST_F(TrelkbankTest, BadUsageExitsWithTwo) {
     EXPECT_EQ(Tool(args), 2) << args;
     EXPECT_TRUE(stderr_.starts_with(says)) << args << ": " << stderr_;
   }
-  for (const std::string args : {"", "frobnicate x", "create", "list", "list a b", "implode a",
-                                 "implode a b --dict 300", "create b f -C dir", "explode a b --ascii",
-                                 "extract", "check a --bogus"}) {
+  for (const std::string args :
+       {"", "frobnicate x", "create", "list", "list a b", "implode a", "implode a b --dict 300", "create b f -C dir",
+        "explode a b --ascii", "extract", "check a --bogus"}) {
     EXPECT_EQ(Tool(args), 2) << args;
     EXPECT_NE(stderr_.find("usage:"), std::string::npos) << args;
   }

@@ -41,7 +41,8 @@ TEST(PcxFile, DecodeShowsWhatTheLoaderPutsOnTheScreen) {
       {"a run across the end of a full row", 320, 3, joined({counting(300), {0xFF, 9}, counting(600)})},
       {"wider than the screen", 330, 3, pcx_code(counting(990), 330)},
       {"taller than the screen", 4, 210, pcx_code(counting(840), 4)},
-      {"zero-count runs and FFh", 70, 2, joined({{0xC0, 5, 0xC0, 6, 0xFF, 3}, counting(7), {0xC1, 0xC2}, counting(69)})},
+      {"zero-count runs and FFh", 70, 2,
+       joined({{0xC0, 5, 0xC0, 6, 0xFF, 3}, counting(7), {0xC1, 0xC2}, counting(69)})},
       // 2048 bytes, then 100 and the palette: the loader's buffer keeps the rest of its first fill.
       {"data that ends early", 320, 200, counting(2048 + 100)},
   };

@@ -40,11 +40,11 @@ TEST(RecordedStages, PictureFadeInTextsAndFadeOutEachShowWithTheirFrames) {
   std::vector<Image> glyphs(39, solid_image(6, 8, 40));
   std::vector<Image> frames(128, solid_image(5, 7, 41));
   testing::TempDir out;
-  GraphicsRig rig({.members = {{"PIC.PCX", testing::pcx_file(320, 200, testing::pcx_code(pixels, 320),
-                                                              testing::sample_palette(0))},
-                               {"TOP5.BBK", image_records(glyphs)},
-                               {"F.JFT", image_records(frames)}},
-                   .picture_mode = false});
+  GraphicsRig rig(
+      {.members = {{"PIC.PCX", testing::pcx_file(320, 200, testing::pcx_code(pixels, 320), testing::sample_palette(0))},
+                   {"TOP5.BBK", image_records(glyphs)},
+                   {"F.JFT", image_records(frames)}},
+       .picture_mode = false});
   HeadlessHost headless;
   Recorder recorder(headless, out / "rec");
   Machine& machine = rig.machine;

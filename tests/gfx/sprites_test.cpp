@@ -48,8 +48,8 @@ struct Drawn {
         want = pixel(sprite, drawn->sprite_x + x - drawn->screen_x, drawn->sprite_y + y - drawn->screen_y);
       }
       if (rig.screen(x, y) != want) {
-        return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << int(rig.screen(x, y))
-                                             << " instead of " << int(want);
+        return ::testing::AssertionFailure()
+               << "at " << x << "," << y << ": " << int(rig.screen(x, y)) << " instead of " << int(want);
       }
     }
   }
@@ -120,14 +120,18 @@ struct Canvas {
   static constexpr std::uint16_t kGuard = 64;
   static constexpr std::uint8_t kGuardByte = 0xAB;
   Canvas(GraphicsRig& rig, std::uint16_t width, std::uint16_t height)
-      : rig(rig), width(width), height(height),
+      : rig(rig),
+        width(width),
+        height(height),
         block(rig.machine.run_time().get_mem(std::uint32_t{width} * height + 2 * kGuard)) {
     for (std::uint32_t i = 0; i < std::uint32_t{width} * height + 2 * kGuard; ++i) {
       rig.machine.memory().write8(Advance(block, i), kGuardByte);
     }
   }
   FarPtr area() const { return Advance(block, kGuard); }
-  std::uint8_t at(int x, int y) const { return rig.machine.memory().read8(Advance(area(), std::uint32_t(y) * width + x)); }
+  std::uint8_t at(int x, int y) const {
+    return rig.machine.memory().read8(Advance(area(), std::uint32_t(y) * width + x));
+  }
   bool guards_intact() const {
     for (std::uint32_t i = 0; i < kGuard; ++i) {
       if (rig.machine.memory().read8(Advance(block, i)) != kGuardByte) return false;
@@ -285,17 +289,20 @@ TEST(CopyBlock, CopiesAcrossTheEdgeOfTheVideoWindow) {
 
 TEST(ScreenRect, GetThenPutRestoresTheScreenAndTheBufferHoldsPackedRows) {
   GraphicsRig rig;
-  for (std::uint32_t i = 0; i < 64000; ++i) rig.machine.memory().write8(Advance(testing::kWindow, i), std::uint8_t(i % 251));
+  for (std::uint32_t i = 0; i < 64000; ++i)
+    rig.machine.memory().write8(Advance(testing::kWindow, i), std::uint8_t(i % 251));
   const FarPtr buffer = rig.machine.run_time().get_mem(4 * 6);
   rig.sprites.GetScreenRect(buffer, 10, 20, 13, 25);
   for (int row = 0; row < 6; ++row) {
     for (int column = 0; column < 4; ++column) {
-      EXPECT_EQ(rig.machine.memory().read8(Advance(buffer, std::uint32_t(row * 4 + column))), rig.screen(10 + column, 20 + row));
+      EXPECT_EQ(rig.machine.memory().read8(Advance(buffer, std::uint32_t(row * 4 + column))),
+                rig.screen(10 + column, 20 + row));
     }
   }
   const std::uint8_t before = rig.screen(14, 20);
   for (int y = 20; y <= 25; ++y) {
-    for (int x = 10; x <= 13; ++x) rig.machine.memory().write8(Advance(testing::kWindow, std::uint32_t(y * 320 + x)), 0);
+    for (int x = 10; x <= 13; ++x)
+      rig.machine.memory().write8(Advance(testing::kWindow, std::uint32_t(y * 320 + x)), 0);
   }
   rig.sprites.PutScreenRect(buffer, 10, 20, 13, 25);
   for (std::uint32_t i = 0; i < 64000; ++i) ASSERT_EQ(rig.vram(0, i), i % 251) << i;

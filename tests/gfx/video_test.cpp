@@ -160,7 +160,7 @@ TEST(Video, GreyDisplayTurnsAllButTheLastRegisterGreyAndKeepsWhatTheDacHolds) {
     GraphicsRig rig({.settings = settings});
     Palette colours{};
     for (int i = 0; i < 256; ++i) {
-      colours[i * 3] = 63;       // red
+      colours[i * 3] = 63;  // red
       colours[i * 3 + 1] = 0;
       colours[i * 3 + 2] = static_cast<std::uint8_t>(i % 2 == 0 ? 0 : 63);
     }
@@ -215,7 +215,7 @@ TEST(Video, FadeInReachesTheTargetAndRaisesTheVolumeTo255) {
   const Case cases[] = {
       {23, 1, 5, 245},  // 24 steps: 5 + 24 x 10
       {24, 1, 5, 255},  // the 25th step goes from 245 straight to 255
-      {63, 1, 5, 255},  {63, 0, 5, 5}, {0, 1, 250, 255},
+      {63, 1, 5, 255}, {63, 0, 5, 5}, {0, 1, 250, 255},
   };
   for (const Case& c : cases) {
     GraphicsRig rig;

@@ -12,7 +12,8 @@ using Nanos = RealtimePacer::Nanos;
 TEST(HeadlessHost, RealTimeIsPacedAtEveryFrameNotOnlyWhenTheClockJumps) {
   std::vector<Nanos> sleeps;
   Nanos wall{0};
-  HeadlessHost host(RealtimePacer({[&] { return wall; }, [&](Nanos t) {
+  HeadlessHost host(RealtimePacer({[&] { return wall; },
+                                   [&](Nanos t) {
                                      sleeps.push_back(t);
                                      wall = t;
                                    }}));

@@ -8,7 +8,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(HostOptions, KeysAndRealtimeAmongProgramArguments) {
-  const ParsedOptions parsed = parse_host_options({"--headless", "CHEAT", "--keys", "k.txt", "900", "--realtime", "-RUN"});
+  const ParsedOptions parsed =
+      parse_host_options({"--headless", "CHEAT", "--keys", "k.txt", "900", "--realtime", "-RUN"});
   ASSERT_FALSE(parsed.error) << *parsed.error;
   EXPECT_EQ(parsed.options.keys_file, "k.txt");
   EXPECT_TRUE(parsed.options.realtime);
@@ -102,7 +103,8 @@ TEST(HostOptions, AFlagTakesOnOrOff) {
   EXPECT_FALSE(off.options.headless);
   EXPECT_TRUE(off.options.machine.sound_card);
   EXPECT_TRUE(off.options.machine.mouse);
-  EXPECT_EQ(*parse_host_options({"--headless=yes"}).error, "--headless takes on or off (--headless=off), or nothing, not yes");
+  EXPECT_EQ(*parse_host_options({"--headless=yes"}).error,
+            "--headless takes on or off (--headless=off), or nothing, not yes");
 }
 
 TEST(HostOptions, HelpAndVersion) {

@@ -46,8 +46,8 @@ TEST(KeyScript, ParsesEventsIntoKeysAtTheirTimes) {
       {"", {}},
       // Ticks after the millisecond, and what is counted from the time in ms stays as it was.
       {"100+7 down A", {{ticks_from_ms(100) + 7, KeyChange{kA, true}}}},
-      {"100+14318 tap A", {{ticks_from_ms(100) + 14318, KeyChange{kA, true}},
-                           {ticks_from_ms(140) + 14318, KeyChange{kA, false}}}},
+      {"100+14318 tap A",
+       {{ticks_from_ms(100) + 14318, KeyChange{kA, true}}, {ticks_from_ms(140) + 14318, KeyChange{kA, false}}}},
       {"101 down B\n100+14317 down A", {{ticks_from_ms(100) + 14317, KeyChange{kA, true}}, down(101, kB)}},
       {"0+0 down ScanE05B", {{0, KeyChange{Key{0x5B, true, false}, true}}}},
   };
@@ -59,13 +59,14 @@ TEST(KeyScript, ParsesEventsIntoKeysAtTheirTimes) {
 }
 
 TEST(KeyScript, EveryKeyNameIsKnown) {
-  const char* names[] = {"A", "z", "0", "9", "Esc", "Enter", "Space", "Backspace", "Tab", "LeftShift",
-                         "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt", "Up", "Down", "Left",
-                         "Right", "Insert", "Delete", "Home", "End", "PageUp", "PageDown", "F1", "F9", "F10",
-                         "F11", "F12", "Pause", "Minus", "Equals", "LeftBracket", "RightBracket", "Semicolon",
-                         "Quote", "Backquote", "Backslash", "Comma", "Period", "Slash", "CapsLock",
-                         "NumLock", "ScrollLock", "Kp0", "Kp5", "Kp9", "KpPeriod", "KpPlus", "KpMinus",
-                         "KpStar", "KpSlash", "KpEnter"};
+  const char* names[] = {"A",         "z",       "0",          "9",          "Esc",      "Enter",       "Space",
+                         "Backspace", "Tab",     "LeftShift",  "RightShift", "LeftCtrl", "RightCtrl",   "LeftAlt",
+                         "RightAlt",  "Up",      "Down",       "Left",       "Right",    "Insert",      "Delete",
+                         "Home",      "End",     "PageUp",     "PageDown",   "F1",       "F9",          "F10",
+                         "F11",       "F12",     "Pause",      "Minus",      "Equals",   "LeftBracket", "RightBracket",
+                         "Semicolon", "Quote",   "Backquote",  "Backslash",  "Comma",    "Period",      "Slash",
+                         "CapsLock",  "NumLock", "ScrollLock", "Kp0",        "Kp5",      "Kp9",         "KpPeriod",
+                         "KpPlus",    "KpMinus", "KpStar",     "KpSlash",    "KpEnter"};
   for (const char* name : names) EXPECT_TRUE(key_from_name(name)) << name;
 }
 

@@ -27,8 +27,8 @@ TEST(MachineOptions, DefaultsAreATsengCardASoundCardAtTwoTwentySevenAndAMouse) {
 }
 
 TEST(MachineOptions, EachOptionSetsItsPart) {
-  const ParsedOptions parsed = parse_host_options({"--svga=trident", "--sb=240h,5", "--joystick", "--no-mouse",
-                                                   "CHEAT", "--memory=300", "--speed=250", "--record", "out", "-RUN"});
+  const ParsedOptions parsed = parse_host_options({"--svga=trident", "--sb=240h,5", "--joystick", "--no-mouse", "CHEAT",
+                                                   "--memory=300", "--speed=250", "--record", "out", "-RUN"});
   ASSERT_FALSE(parsed.error) << *parsed.error;
   const MachineConfig& m = parsed.options.machine;
   EXPECT_EQ(m.svga, SvgaCard::kTrident);
@@ -54,10 +54,10 @@ TEST(MachineOptions, EachOptionSetsItsPart) {
 }
 
 TEST(MachineOptions, ValuesOutOfRangeAreErrors) {
-  const Args bad[] = {{"--svga=vesa"}, {"--sb=220"},      {"--sb=225,7"},     {"--sb=300,7"},
-                      {"--sb=220,1"},  {"--sb=220,8"},    {"--sb=22x,7"},     {"--memory=0"},
-                      {"--memory=513"}, {"--memory=lots"}, {"--speed=0"},      {"--speed=10001"},
-                      {"--record"},    {"--record="},     {"--sb"},           {"--joysticks"}};
+  const Args bad[] = {{"--svga=vesa"},  {"--sb=220"},      {"--sb=225,7"}, {"--sb=300,7"},
+                      {"--sb=220,1"},   {"--sb=220,8"},    {"--sb=22x,7"}, {"--memory=0"},
+                      {"--memory=513"}, {"--memory=lots"}, {"--speed=0"},  {"--speed=10001"},
+                      {"--record"},     {"--record="},     {"--sb"},       {"--joysticks"}};
   for (const Args& args : bad) {
     EXPECT_TRUE(parse_host_options(args).error) << args[0];
   }

@@ -154,8 +154,8 @@ TEST(Recorder, TextScreenIsKeptAsEightyByTwentyFive) {
 TEST(Recorder, AnOlderRecordingsOwnFilesGoAndNothingElse) {
   TempDir dir;
   const std::vector<std::uint8_t> old{9};
-  for (const char* name : {"frames.tsv", "audio.wav", "dsp.u8", "frame000001.txt", "frame000777.png",
-                           "frame000778.txt", "notes.txt", "frame1.png", "frame000001.png.bak", "Frame000002.png"}) {
+  for (const char* name : {"frames.tsv", "audio.wav", "dsp.u8", "frame000001.txt", "frame000777.png", "frame000778.txt",
+                           "notes.txt", "frame1.png", "frame000001.png.bak", "Frame000002.png"}) {
     dir.write(name, old);
   }
   dir.write("outside", old);

@@ -27,7 +27,7 @@ TEST(ScreenImage, TextCellsShowTheirGlyphsAndNothingElse) {
   Frame frame;
   frame.kind = Frame::Kind::kText;
   frame.bytes.assign(std::size_t{Frame::kTextColumns} * Frame::kTextRows, 0);
-  frame.bytes[2 * 80 + 3] = 'E';   // column 3, row 2
+  frame.bytes[2 * 80 + 3] = 'E';    // column 3, row 2
   frame.bytes[24 * 80 + 79] = 'j';  // the last cell
   ScreenImage image;
   image.draw(frame);

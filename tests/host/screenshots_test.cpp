@@ -108,8 +108,8 @@ TEST(Screenshots, NeverWritesThroughALinkAndSaysWhyItFails) {
     nowhere.take(striped_picture());
     ADD_FAILURE() << "a missing folder must fail";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), (dir / "missing" / "trelk0000.png").string() +
-                                         ": cannot create: No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              (dir / "missing" / "trelk0000.png").string() + ": cannot create: No such file or directory");
   }
 }
 

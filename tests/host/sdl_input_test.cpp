@@ -121,8 +121,10 @@ TEST(SdlInput, ASecondControllerHoldsStickBsButtons) {
     std::uint8_t held_bits;  // of port 201h, 0 while held
   };
   const Case cases[] = {
-      {sdl.joystick(), SDL_CONTROLLER_BUTTON_A, 0x10}, {sdl.joystick(), SDL_CONTROLLER_BUTTON_B, 0x20},
-      {second, SDL_CONTROLLER_BUTTON_A, 0x40},         {second, SDL_CONTROLLER_BUTTON_B, 0x80},
+      {sdl.joystick(), SDL_CONTROLLER_BUTTON_A, 0x10},
+      {sdl.joystick(), SDL_CONTROLLER_BUTTON_B, 0x20},
+      {second, SDL_CONTROLLER_BUTTON_A, 0x40},
+      {second, SDL_CONTROLLER_BUTTON_B, 0x80},
   };
   for (const Case& c : cases) {
     SDL_JoystickSetVirtualButton(c.controller, c.button, 1);
@@ -199,20 +201,27 @@ TEST(SdlInput, AltEnterNeverReachesTheMachineAndAltAloneDoesSoon) {
     bool fullscreen;
   };
   const Case cases[] = {
-      {"Alt+Enter", {{0, kAlt}, {10, kEnter, true, KMOD_LALT}, {100, kEnter, false, KMOD_LALT}, {150, kAlt, false}},
-       {}, true},
+      {"Alt+Enter",
+       {{0, kAlt}, {10, kEnter, true, KMOD_LALT}, {100, kEnter, false, KMOD_LALT}, {150, kAlt, false}},
+       {},
+       true},
       {"right Alt and the keypad's Enter",
-       {{0, SDL_SCANCODE_RALT}, {5, SDL_SCANCODE_KP_ENTER, true, KMOD_RALT},
-        {50, SDL_SCANCODE_KP_ENTER, false, KMOD_RALT}, {60, SDL_SCANCODE_RALT, false}},
-       {}, true},
+       {{0, SDL_SCANCODE_RALT},
+        {5, SDL_SCANCODE_KP_ENTER, true, KMOD_RALT},
+        {50, SDL_SCANCODE_KP_ENTER, false, KMOD_RALT},
+        {60, SDL_SCANCODE_RALT, false}},
+       {},
+       true},
       {"Alt held alone", {{0, kAlt}, {300, kAlt, false}}, {0x38, 0xB8}, false},
       {"Alt tapped", {{0, kAlt}, {5, kAlt, false}}, {0x38, 0xB8}, false},
-      {"Alt+Q, Alt first", {{0, kAlt}, {5, SDL_SCANCODE_Q, true, KMOD_LALT}, {50, SDL_SCANCODE_Q, false, KMOD_LALT},
-                            {100, kAlt, false}},
-       {0x38, 0x10, 0x90, 0xB8}, false},
+      {"Alt+Q, Alt first",
+       {{0, kAlt}, {5, SDL_SCANCODE_Q, true, KMOD_LALT}, {50, SDL_SCANCODE_Q, false, KMOD_LALT}, {100, kAlt, false}},
+       {0x38, 0x10, 0x90, 0xB8},
+       false},
       {"Enter long after Alt: Alt was Alt alone, Enter is still the host's",
        {{0, kAlt}, {200, kEnter, true, KMOD_LALT}, {250, kEnter, false, KMOD_LALT}, {300, kAlt, false}},
-       {0x38, 0xB8}, true},
+       {0x38, 0xB8},
+       true},
       {"Alt, then the focus goes (Alt+Tab)", {{0, kAlt}, {5, SDL_SCANCODE_UNKNOWN}, {100, kAlt, false}}, {}, false},
   };
   for (const Case& c : cases) {

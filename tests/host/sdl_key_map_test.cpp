@@ -103,7 +103,8 @@ TEST(SdlKeyMap, TheHostKeepsAltEnterAndF12) {
       {SDL_SCANCODE_Q, KMOD_LALT, std::nullopt},
   };
   for (const HostCase& c : cases) {
-    EXPECT_EQ(host_key_for(c.scancode, c.modifiers), c.expected) << SDL_GetScancodeName(c.scancode) << " " << c.modifiers;
+    EXPECT_EQ(host_key_for(c.scancode, c.modifiers), c.expected)
+        << SDL_GetScancodeName(c.scancode) << " " << c.modifiers;
   }
 }
 

@@ -18,7 +18,9 @@ using testing::drain_bios_keys;
 using testing::feed_script;
 
 struct KeyboardRig {
-  KeyboardRig() { machine.run_time().set_exit_step([this] { ++exit_steps; }); }
+  KeyboardRig() {
+    machine.run_time().set_exit_step([this] { ++exit_steps; });
+  }
   // Feeds the bytes one after the other and lets the handler take them all.
   void send(const std::vector<std::uint8_t>& bytes) {
     for (const std::uint8_t b : bytes) machine.keyboard().feed(machine.now(), b);

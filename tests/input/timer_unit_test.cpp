@@ -124,8 +124,7 @@ TEST(TimerUnit, DetectionTakesAJoystickWhenBothCountsAreAtMost2500) {
     std::uint8_t present;
   };
   const Case cases[] = {
-      {false, 0, 0, 0},         {true, 2500, 2500, 1}, {true, 2501, 100, 0},
-      {true, 100, 2501, 0},     {true, 0, 0, 1},
+      {false, 0, 0, 0}, {true, 2500, 2500, 1}, {true, 2501, 100, 0}, {true, 100, 2501, 0}, {true, 0, 0, 1},
   };
   for (const Case& c : cases) {
     TimerRig rig(c.port);
@@ -164,8 +163,8 @@ TEST(TimerUnit, FoundJoystickIsCalibratedAfter100MsOfTicks) {
   const std::vector<Ticks>& writes = rig.port->writes;
   ASSERT_GE(writes.size(), 7u);
   // Detection, five ticks' polls in the 100 ms, then the calibration's reading.
-  const Ticks calibration = *std::find_if(writes.begin() + 1, writes.end(),
-                                          [&](Ticks t) { return t - writes[0] >= ticks_from_ms(100); });
+  const Ticks calibration =
+      *std::find_if(writes.begin() + 1, writes.end(), [&](Ticks t) { return t - writes[0] >= ticks_from_ms(100); });
   EXPECT_LT(calibration - writes[0], ticks_from_ms(101));
   EXPECT_EQ(rig.joystick.CentreX, 100);
   EXPECT_EQ(rig.joystick.LowX, 50);

@@ -68,25 +68,25 @@ TEST(BiosKeyboard, FlagByteFollowsShiftCtrlAltAndCapsLock) {
   Machine machine{MachineConfig{}};
   const auto flags = [&] { return int16(machine, 0x02).al(); };
   KeyboardController& keyboard = machine.keyboard();
-  keyboard.feed(ticks_from_ms(10), 0x2A);        // left Shift down
-  keyboard.feed(ticks_from_ms(20), 0xE0);        // right Ctrl down
+  keyboard.feed(ticks_from_ms(10), 0x2A);  // left Shift down
+  keyboard.feed(ticks_from_ms(20), 0xE0);  // right Ctrl down
   keyboard.feed(ticks_from_ms(20), 0x1D);
-  keyboard.feed(ticks_from_ms(30), 0x38);        // left Alt down
-  keyboard.feed(ticks_from_ms(40), 0x1D);        // left Ctrl down too
+  keyboard.feed(ticks_from_ms(30), 0x38);  // left Alt down
+  keyboard.feed(ticks_from_ms(40), 0x1D);  // left Ctrl down too
   machine.idle_until(ticks_from_ms(100));
   EXPECT_EQ(flags(), key_flag::kLeftShift | key_flag::kCtrl | key_flag::kAlt);
-  keyboard.feed(ticks_from_ms(110), 0xE0);       // right Ctrl up: left still holds Ctrl
+  keyboard.feed(ticks_from_ms(110), 0xE0);  // right Ctrl up: left still holds Ctrl
   keyboard.feed(ticks_from_ms(110), 0x9D);
-  keyboard.feed(ticks_from_ms(120), 0xAA);       // Shift up
-  keyboard.feed(ticks_from_ms(120), 0xB8);       // Alt up
+  keyboard.feed(ticks_from_ms(120), 0xAA);  // Shift up
+  keyboard.feed(ticks_from_ms(120), 0xB8);  // Alt up
   machine.idle_until(ticks_from_ms(200));
   EXPECT_EQ(flags(), key_flag::kCtrl);
   keyboard.feed(ticks_from_ms(210), 0x9D);
   for (int i = 0; i < 3; ++i) keyboard.feed(ticks_from_ms(220), 0x3A);  // Caps Lock, repeating
   keyboard.feed(ticks_from_ms(230), 0xBA);
-  keyboard.feed(ticks_from_ms(240), 0x1E);       // a
+  keyboard.feed(ticks_from_ms(240), 0x1E);  // a
   keyboard.feed(ticks_from_ms(250), 0x2A);
-  keyboard.feed(ticks_from_ms(260), 0x1E);       // Shift+a
+  keyboard.feed(ticks_from_ms(260), 0x1E);  // Shift+a
   keyboard.feed(ticks_from_ms(270), 0xAA);
   machine.idle_until(ticks_from_ms(400));
   EXPECT_EQ(flags(), key_flag::kCapsLock) << "one toggle for a held Caps Lock";
@@ -156,9 +156,9 @@ TEST(BiosKeyboard, AnyKeyPressedEndsThePauseModifiersToo) {
     Words after;      // what a B at 3000 ms gives with the key up again
   };
   const Case cases[] = {
-      {"A", {0x3062}},          {"F1", {0x3062}},        {"Up", {0x3062}},         {"LeftShift", {0x3062}},
-      {"RightShift", {0x3062}}, {"LeftCtrl", {0x3062}},  {"RightCtrl", {0x3062}},  {"LeftAlt", {0x3062}},
-      {"RightAlt", {0x3062}},   {"CapsLock", {0x3042}},  {"Pause", {0x3062}},
+      {"A", {0x3062}},          {"F1", {0x3062}},       {"Up", {0x3062}},        {"LeftShift", {0x3062}},
+      {"RightShift", {0x3062}}, {"LeftCtrl", {0x3062}}, {"RightCtrl", {0x3062}}, {"LeftAlt", {0x3062}},
+      {"RightAlt", {0x3062}},   {"CapsLock", {0x3042}}, {"Pause", {0x3062}},
   };
   for (const Case& c : cases) {
     Machine machine{MachineConfig{}};

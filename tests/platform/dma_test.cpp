@@ -110,11 +110,15 @@ TEST(Dma, ReadsInPiecesAcrossTheTerminalCountAndThePageEdge) {
   constexpr std::uint8_t kOnce = 0b0100'1001;      // the same without auto-initialise
   constexpr std::uint8_t kOnceDown = 0b0110'1001;  // counting down
   const std::vector<Case> cases = {
-      {"a ring read past its end starts again", kAuto, 0x3'0004, 3, {2, 5}, {0x3'0004, 0x3'0005, 0x3'0006, 0x3'0004,
-                                                                              0x3'0005, 0x3'0006, 0x3'0004}, false},
+      {"a ring read past its end starts again",
+       kAuto,
+       0x3'0004,
+       3,
+       {2, 5},
+       {0x3'0004, 0x3'0005, 0x3'0006, 0x3'0004, 0x3'0005, 0x3'0006, 0x3'0004},
+       false},
       {"up across the page's edge", kOnce, 0x3'FFFE, 4, {1, 6}, {0x3'FFFE, 0x3'FFFF, 0x3'0000, 0x3'0001}, true},
-      {"down across the page's bottom", kOnceDown, 0x3'0001, 4, {3, 3}, {0x3'0001, 0x3'0000, 0x3'FFFF, 0x3'FFFE},
-       true},
+      {"down across the page's bottom", kOnceDown, 0x3'0001, 4, {3, 3}, {0x3'0001, 0x3'0000, 0x3'FFFF, 0x3'FFFE}, true},
       {"a page above 0Fh wraps at 1 MiB", kOnce, 0x13'0010, 2, {2}, {0x3'0010, 0x3'0011}, true},
   };
   for (const Case& c : cases) {

@@ -203,7 +203,8 @@ TEST(Dos, AllMovesOfAReplaceAreOneService) {
 // A DOS whose host fails to read the folder (an I/O error of the disk).
 class UnreadableFolderDos : public Dos {
  public:
-  UnreadableFolderDos(Machine& machine, const fs::path& dir) : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, {}) {}
+  UnreadableFolderDos(Machine& machine, const fs::path& dir)
+      : Dos(machine.cpu(), machine.text_screen(), dir, [] {}, {}) {}
 
  protected:
   std::uint16_t list_folder(const fs::path&, std::vector<std::string>&) const override { return dos_error::kReadFault; }

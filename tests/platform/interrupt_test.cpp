@@ -37,7 +37,7 @@ TEST(Interrupts, HandlerThatEnablesInterruptsIsInterruptedOnlyByHigherPriority) 
   const auto keyboard = hook_vector(machine, 0x09, [&](Registers&) {
     log.push_back("irq1 in");
     machine.sti();
-    machine.pic().raise(3);  // below IRQ 1: waits for its end of interrupt
+    machine.pic().raise(3);              // below IRQ 1: waits for its end of interrupt
     machine.idle_until(kFirstBiosTick);  // IRQ 0 comes in the middle
     log.push_back("irq1 out");
     machine.cli();

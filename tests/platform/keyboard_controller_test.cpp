@@ -124,13 +124,16 @@ TEST(KeyboardController, OnlyTheKeyPressedLastRepeats) {
   };
   const Case cases[] = {
       {"released before the delay", "0 down A\n499 up A", {0x1E, 0x9E}},
-      {"a second key takes the repeat over", "0 down A\n300 down B\n850 up B\n900 up A",
+      {"a second key takes the repeat over",
+       "0 down A\n300 down B\n850 up B\n900 up A",
        {0x1E, 0x30, 0x30, 0xB0, 0x9E}},
-      {"releasing the older key keeps the newer one repeating", "0 down A\n300 down B\n400 up A\n850 up B",
+      {"releasing the older key keeps the newer one repeating",
+       "0 down A\n300 down B\n400 up A\n850 up B",
        {0x1E, 0x30, 0x9E, 0x30, 0xB0}},
       {"an extended key repeats with its prefix", "0 down Up\n550 up Up", {0xE0, 0x48, 0xE0, 0x48, 0xE0, 0xC8}},
-      {"Pause does not repeat", "0 tap Pause\n0 down Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5,
-                                                               0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
+      {"Pause does not repeat",
+       "0 tap Pause\n0 down Pause",
+       {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
   };
   for (const Case& c : cases) EXPECT_EQ(bytes_taken(c.script, seconds(2)), c.bytes) << c.what;
 }

@@ -151,7 +151,7 @@ TEST(Pit, LatchedCountReadsLowThenHigh) {
     // The latch command's own port access completes the elapsed counts.
     machine.spend(c.counts_elapsed * kTicksPerPitCount - Machine::kPortCost);
     machine.out8(kControl, 0b01'00'0000);  // latch channel 1
-    machine.spend(seconds(1));                // a latched count does not move
+    machine.spend(seconds(1));             // a latched count does not move
     const std::uint8_t low = machine.in8(kChannel1);
     const std::uint8_t high = machine.in8(kChannel1);
     EXPECT_EQ(low | high << 8, c.expected) << "mode " << int{c.mode} << " after " << c.counts_elapsed;

@@ -107,7 +107,8 @@ TEST(SoundMixer, MixesOnlyForAHostThatTakesSound) {
   const Ticks from = machine.now();
   machine.idle_until(from + ticks_from_ms(100));
   machine.present();
-  const auto expected = (machine.now() >> SoundMixer::kSampleShift) - ((from + SoundMixer::kTicksPerSample - 1) >> SoundMixer::kSampleShift);
+  const auto expected = (machine.now() >> SoundMixer::kSampleShift) -
+                        ((from + SoundMixer::kTicksPerSample - 1) >> SoundMixer::kSampleShift);
   EXPECT_EQ(static_cast<std::int64_t>(host.samples.size()), expected) << "from where nobody listened on";
   EXPECT_EQ(*std::ranges::max_element(host.samples), SoundMixer::kSpeakerLevel) << "the tone goes on";
   EXPECT_EQ(*std::ranges::min_element(host.samples), 0);

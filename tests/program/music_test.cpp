@@ -47,8 +47,8 @@ Bytes song() {
 
 void write_folder(const TempDir& dir, std::uint8_t device, const Bytes& music, std::int32_t score = 20) {
   auto members = testing::picture_members();
-  std::ranges::replace_if(members, [](const testing::Member& m) { return m.name == "HISCORE.4MD"; },
-                          testing::Member{"HISCORE.4MD", music});
+  std::ranges::replace_if(
+      members, [](const testing::Member& m) { return m.name == "HISCORE.4MD"; }, testing::Member{"HISCORE.4MD", music});
   dir.write("trelk.-0", testing::bank_bytes(members));
   auto cfg = testing::settings_bytes(score);
   cfg[0] = device;
@@ -95,10 +95,9 @@ TEST(Music, CardPlaysTwoBlocksOfSilenceThenTheSongAtFullVolumeUntilTheFinalFade)
     const Bytes music(played.begin() + 2 * c.block, played.end());
 
     dir.write("song.4md", song());
-    const auto rendered = testing::run_binary(
-        "trelkmod", dir.path(),
-        {"render", "song.4md", "song.u8", "--rate", std::to_string(c.rate), "--blocks",
-         std::to_string(music.size() / c.block + 1)});
+    const auto rendered = testing::run_binary("trelkmod", dir.path(),
+                                              {"render", "song.4md", "song.u8", "--rate", std::to_string(c.rate),
+                                               "--blocks", std::to_string(music.size() / c.block + 1)});
     ASSERT_EQ(rendered.exit_code, 0) << rendered.standard_error;
     const Bytes expected = dir.read("song.u8");
     ASSERT_GE(expected.size(), music.size()) << c.what << ": the card is halted inside its last block";
@@ -161,7 +160,12 @@ TEST(Music, CardSitsWhereTheSettingsNameIt) {
       {"--no-sb", 0x240, 5, {"--no-sb"}, "", false, unanswered},
       {"the host settings file elsewhere", 0x240, 5, {}, "sb = 260,3\n", false, unanswered},
       {"the host settings file, overruled", 0x240, 5, {"--sb=240,5"}, "sb = 260,3\n", true, ""},
-      {"a port no card takes", 0x300, 5, {}, "", false,
+      {"a port no card takes",
+       0x300,
+       5,
+       {},
+       "",
+       false,
        "gameover: TRELK.CFG names the sound card at 300h, IRQ 5, where none can be fitted (ports 200h to 2F0h, IRQs 2 "
        "to 7): the sound card sits at 220h, IRQ 7\nNo music: no sound card answered at port 300h, the port TRELK.CFG "
        "names.\n"},
@@ -266,8 +270,8 @@ TEST(Music, NeverHoldsASampleWhilePicturesLoad) {
     const auto first_sound = std::ranges::find_if(samples, [&](std::int16_t s) { return s != samples.front(); });
     ASSERT_NE(first_sound, samples.end()) << c.what;
     const auto from = static_cast<std::size_t>(first_sound - samples.begin());
-    const auto fade = static_cast<std::size_t>(final_fade_ms(testing::recorded_frames(dir / "rec"))) *
-                      Recorder::kAudioRateHz / 1000;
+    const auto fade =
+        static_cast<std::size_t>(final_fade_ms(testing::recorded_frames(dir / "rec"))) * Recorder::kAudioRateHz / 1000;
     ASSERT_LT(from + Recorder::kAudioRateHz * 4, fade) << c.what << ": the song plays through two pictures";
     ASSERT_LE(fade, samples.size()) << c.what;
     const Hold hold = longest_hold(samples, from, fade);

@@ -67,8 +67,7 @@ std::optional<testing::ProcessResult> record_on_small_disk(const TempDir& dir, c
   testing::ChildProcess run("unshare", dir.path(),
                             {"--user", "--map-root-user", "--mount", "sh", "-c", command,
                              testing::build_binary("gameover")},
-                            {"XDG_CONFIG_HOME=" + (dir / ".config").string()},
-                            {.standard_error = output / "stderr"});
+                            {"XDG_CONFIG_HOME=" + (dir / ".config").string()}, {.standard_error = output / "stderr"});
   testing::ProcessResult result;
   result.exit_code = run.wait();
   result.standard_error = text_of(output.read("stderr"));

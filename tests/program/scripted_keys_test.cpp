@@ -77,7 +77,8 @@ TEST(ScriptedKeys, MalformedScriptStopsTheProgramBeforeItStarts) {
     std::string message_start;
   };
   const Case cases[] = {
-      {"an unknown key", "100 tap A\n\n200 tap Foo\n", "gameover: keys.txt:3: unknown key 'Foo'; the keys are A-Z, 0-9, Esc,"},
+      {"an unknown key", "100 tap A\n\n200 tap Foo\n",
+       "gameover: keys.txt:3: unknown key 'Foo'; the keys are A-Z, 0-9, Esc,"},
       {"a missing time", "tap A\n", "gameover: keys.txt:1: expected a time in milliseconds, found 'tap'\n"},
   };
   for (const Case& c : cases) {
@@ -105,8 +106,7 @@ TEST(ScriptedKeys, AScriptThatIsNoPlainFileIsRefusedWithoutWaitingOnIt) {
   ASSERT_EQ(::mkfifo((dir / "keys.fifo").c_str(), 0600), 0);
   testing::ChildProcess program(testing::build_binary("gameover"), dir.path(),
                                 {"--headless", "--keys", "keys.fifo", "-RUN"},
-                                {"XDG_CONFIG_HOME=" + (dir / ".config").string()},
-                                {.standard_error = dir / "stderr"});
+                                {"XDG_CONFIG_HOME=" + (dir / ".config").string()}, {.standard_error = dir / "stderr"});
   EXPECT_EQ(program.wait_for(std::chrono::seconds(10)), std::optional<int>(2));
   const auto said = dir.read("stderr");
   EXPECT_EQ(std::string(said.begin(), said.end()), "gameover: cannot read the key script keys.fifo\n");

@@ -98,7 +98,8 @@ TEST(SetupAgreement, TheProgramKeepsWhatTheToolSetAndTheToolReadsWhatTheProgramS
   ASSERT_EQ(result.exit_code, 0) << result.standard_error;
   const auto after = dir.read("TRELK.CFG");
   ASSERT_NE(after, before) << "the score entered the table, so the program saved";
-  for (const std::size_t at : {0, 3, 6, 7, 8, 42, 43, 44, 45, 46, 47}) EXPECT_EQ(after[at], before[at]) << "byte " << at;
+  for (const std::size_t at : {0, 3, 6, 7, 8, 42, 43, 44, 45, 46, 47})
+    EXPECT_EQ(after[at], before[at]) << "byte " << at;
 
   const auto shown = testing::run_binary("trelksetup", dir.path(), {"show"});
   EXPECT_EQ(shown.exit_code, 0) << shown.standard_error;

@@ -4,8 +4,8 @@
 // complete and nothing of its own left behind.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -42,8 +42,7 @@ TEST(SignalEnd, InterruptAndTerminateEndTheRunAsAClosedWindowDoes) {
     // The demo's score enters the table; its name entry waits for keys that never come.
     testing::ChildProcess run(testing::build_binary("gameover"), dir.path(),
                               {"--headless", "--realtime", "--record", "rec", "-RUN"},
-                              {"XDG_CONFIG_HOME=" + (dir / ".config").string()},
-                              {.standard_error = output / "stderr"});
+                              {"XDG_CONFIG_HOME=" + (dir / ".config").string()}, {.standard_error = output / "stderr"});
     ASSERT_TRUE(testing::file_appears(dir / "rec" / "frame000003.png", 60s));
     run.signal(signal);
     const auto ended = run.wait_for(60s);

@@ -78,7 +78,8 @@ TEST(SoundServer, AStalledServerNeverHoldsTheRun) {
     server->stall();
     SoundRun run(*display, *server, dir);
     // Opening a device on a stalled server takes half a minute.
-    EXPECT_TRUE(testing::file_appears(dir / "rec" / "frame000002.png", 10s)) << "the first picture waited for the server";
+    EXPECT_TRUE(testing::file_appears(dir / "rec" / "frame000002.png", 10s))
+        << "the first picture waited for the server";
     EXPECT_EQ(run.program.wait_for(60s), 0) << text_of(dir, ".stderr");
     EXPECT_NE(text_of(dir, ".stderr").find("gameover: the sound server never answered; the run was silent\n"),
               std::string::npos)

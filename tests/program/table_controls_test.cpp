@@ -61,8 +61,10 @@ TEST(TableControls, WhatEndsTheTableAndWhatDoesNot) {
       {"A held does not", "1000 down A", {}, 0},
       {"left Alt, then Q", "5000 down LeftAlt\n5100 down Q", {}, 255, kEmergency},
       {"Q, then right Alt", "5000 down Q\n5100 down RightAlt", {}, 255, kEmergency},
-      {"Alt and Q held from the game-over picture on: only Q repeats, Alt reads up", "1000 down LeftAlt\n1100 down Q",
-       {}, 0},
+      {"Alt and Q held from the game-over picture on: only Q repeats, Alt reads up",
+       "1000 down LeftAlt\n1100 down Q",
+       {},
+       0},
       {"Alt+Q tapped on the game-over picture", "1000 down LeftAlt\n1100 tap Q\n1200 up LeftAlt", {}, 0},
       {"joystick A's button 1", "5000 button 1 down\n5100 button 1 up", port, 10},
       {"joystick A's button 2", "5000 button 2 down\n5100 button 2 up", port, 10},
@@ -100,7 +102,8 @@ TEST(TableControls, ALineForADeviceTheMachineLacksIsAScriptError) {
   };
   const Case cases[] = {
       {"100 tap A\n200 button 1 down\n", {}, "gameover: keys.txt:2: no game port for a button, stick or axis line"},
-      {"300 stick 0 0\n100 button 2 up\n", {"--joystick", "--no-joystick"},
+      {"300 stick 0 0\n100 button 2 up\n",
+       {"--joystick", "--no-joystick"},
        "gameover: keys.txt:1: no game port for a button, stick or axis line"},
       {"# moves\n\n100 mouse 1 1\n", {"--no-mouse"}, "gameover: keys.txt:3: no mouse for a mouse line (--no-mouse)\n"},
   };

@@ -30,7 +30,7 @@ struct Folder {
   std::optional<Bytes> top = testing::table_bytes(testing::sample_rows());
   bool with_cfg = true;
   bool with_bank = true;
-  std::string missing_member = {};  // a member left out of the bank
+  std::string missing_member = {};             // a member left out of the bank
   std::vector<testing::Member> replaced = {};  // members put in place of those of the same name
 };
 
@@ -77,8 +77,8 @@ void prepare(const TempDir& dir, const Case& c) {
     auto members = testing::picture_members();
     std::erase_if(members, [&](const testing::Member& m) { return m.name == c.folder.missing_member; });
     for (const testing::Member& replacement : c.folder.replaced) {
-      std::ranges::replace_if(members, [&](const testing::Member& m) { return m.name == replacement.name; },
-                              replacement);
+      std::ranges::replace_if(
+          members, [&](const testing::Member& m) { return m.name == replacement.name; }, replacement);
     }
     dir.write("trelk.-0", testing::bank_bytes(members));
   }
@@ -109,30 +109,62 @@ void run_cases(const std::vector<Case>& cases) {
 
 TEST(WholeProgram, PathsThroughTheTable) {
   run_cases({
-      {"not qualifying", {.cfg = testing::settings_bytes(20, 2, 3)}, kTypeAnn, {}, 0,
+      {"not qualifying",
+       {.cfg = testing::settings_bytes(20, 2, 3)},
+       kTypeAnn,
+       {},
+       0,
        {{"TRELK.CFG", testing::settings_bytes(20, 2, 3)}, {"TRELK.TOP", kTop}}},
-      {"equal to the fifth row", {.cfg = testing::settings_bytes(500, 2, 3)}, kTypeAnn, {}, 0,
+      {"equal to the fifth row",
+       {.cfg = testing::settings_bytes(500, 2, 3)},
+       kTypeAnn,
+       {},
+       0,
        {{"TRELK.CFG", testing::settings_bytes(500, 2, 3)}, {"TRELK.TOP", kTop}}},
       {"qualifying with a typed name", {}, kTypeAnn, {}, 0, saved("ann")},
       {"the time-out with nothing typed", {}, "", {}, 0, saved("trelk")},
       {"the time-out after two letters", {}, "8000 type jo", {}, 0, saved("jo")},
-      {"keys during the picture and the zoom are dropped", {}, "500 type xyz\n2500 type q\n8000 type ann\n"
-                                                            "9000 tap Enter", {}, 0, saved("ann")},
+      {"keys during the picture and the zoom are dropped",
+       {},
+       "500 type xyz\n2500 type q\n8000 type ann\n"
+       "9000 tap Enter",
+       {},
+       0,
+       saved("ann")},
       {"seven letters keep six", {}, "8000 type abcdefg\n10000 tap Enter", {}, 0, saved("abcdef")},
       {"digits refused, _ and * taken", {}, "8000 type a1_2*\n10000 tap Enter", {}, 0, saved("a_*")},
-      {"Enter and Backspace on an empty name only redraw", {},
-       "7000 tap Enter\n7500 tap Backspace\n" + std::string(kTypeAnn), {}, 0, saved("ann")},
-      {"arrow and function keys change nothing", {}, "8000 type a\n8300 tap Left\n8400 tap F1\n8500 tap Up\n"
-                                                     "8600 type n\n9000 tap Enter", {}, 0, saved("an")},
+      {"Enter and Backspace on an empty name only redraw",
+       {},
+       "7000 tap Enter\n7500 tap Backspace\n" + std::string(kTypeAnn),
+       {},
+       0,
+       saved("ann")},
+      {"arrow and function keys change nothing",
+       {},
+       "8000 type a\n8300 tap Left\n8400 tap F1\n8500 tap Up\n"
+       "8600 type n\n9000 tap Enter",
+       {},
+       0,
+       saved("an")},
       {"a key at 44 s is still taken", {}, "8000 type a\n52000 type b", {}, 0, saved("ab")},
-      {"both files missing", {.top = std::nullopt, .with_cfg = false}, kTypeAnn, {}, 0,
+      {"both files missing",
+       {.top = std::nullopt, .with_cfg = false},
+       kTypeAnn,
+       {},
+       0,
        {{"TRELK.CFG", std::nullopt}, {"TRELK.TOP", std::nullopt}}},
-      {"only the table missing", {.top = std::nullopt}, kTypeAnn, {}, 0,
-       {{"TRELK.CFG", kCfg}, {"TRELK.TOP", [] {
-          Bytes top = testing::table_bytes({{"ann", 950, 0x23}});
-          top.resize(100, 0);
-          return top;
-        }()}}},
+      {"only the table missing",
+       {.top = std::nullopt},
+       kTypeAnn,
+       {},
+       0,
+       {{"TRELK.CFG", kCfg},
+        {"TRELK.TOP",
+         [] {
+           Bytes top = testing::table_bytes({{"ann", 950, 0x23}});
+           top.resize(100, 0);
+           return top;
+         }()}}},
   });
 }
 
@@ -142,7 +174,7 @@ TEST(WholeProgram, KeysThatEndTheRun) {
   const Bytes low = with_byte(with_byte(testing::settings_bytes(20, 2, 3), 46, 0x1D), 47, 0x0F);
   const std::map<std::string, std::optional<Bytes>> low_unchanged = {{"TRELK.CFG", low}, {"TRELK.TOP", kTop}};
   const std::map<std::string, std::optional<Bytes>> saved_ann = {{"TRELK.CFG", cfg},
-                                                                  {"TRELK.TOP", table_with({"ann", 950, 0x23})}};
+                                                                 {"TRELK.TOP", table_with({"ann", 950, 0x23})}};
   // Not qualifying, the handler is back from about 2.3 s and the table's wait
   // runs from about 4 s to 9 s.
   run_cases({
@@ -151,24 +183,51 @@ TEST(WholeProgram, KeysThatEndTheRun) {
       {"the key with scan code 27 ends it early", {.cfg = low}, "5000 tap RightBracket", {}, 10, low_unchanged},
       {"fire 1 ends it early", {.cfg = low}, "5000 tap LeftCtrl", {}, 10, low_unchanged},
       {"fire 2 ends it early", {.cfg = low}, "5000 tap Tab", {}, 10, low_unchanged},
-      {"another key does not", {.cfg = low}, "5000 tap A\n5100 tap Enter\n5200 tap LeftBracket", {}, 0,
-       low_unchanged},
-      {"Alt+Q during the table", {.cfg = low}, "4000 down LeftAlt\n4050 tap Q\n4200 up LeftAlt", {}, 255,
-       low_unchanged, "Emergency exit by users request."},
-      {"Alt+Q on the game-over picture is a key for the BIOS", {.cfg = cfg},
-       "1000 down LeftAlt\n1050 tap Q\n1200 up LeftAlt\n" + std::string(kTypeAnn), {}, 0, saved_ann},
-      {"Alt+Q during the zoom is a key for the BIOS", {.cfg = cfg},
-       "2600 down RightAlt\n2650 tap Q\n2800 up RightAlt\n" + std::string(kTypeAnn), {}, 0, saved_ann},
-      {"Alt+Q during the entry is a key for the BIOS", {.cfg = cfg},
-       "8000 type an\n8500 down LeftAlt\n8550 tap Q\n8700 up LeftAlt\n8800 type n\n9000 tap Enter", {}, 0,
+      {"another key does not", {.cfg = low}, "5000 tap A\n5100 tap Enter\n5200 tap LeftBracket", {}, 0, low_unchanged},
+      {"Alt+Q during the table",
+       {.cfg = low},
+       "4000 down LeftAlt\n4050 tap Q\n4200 up LeftAlt",
+       {},
+       255,
+       low_unchanged,
+       "Emergency exit by users request."},
+      {"Alt+Q on the game-over picture is a key for the BIOS",
+       {.cfg = cfg},
+       "1000 down LeftAlt\n1050 tap Q\n1200 up LeftAlt\n" + std::string(kTypeAnn),
+       {},
+       0,
+       saved_ann},
+      {"Alt+Q during the zoom is a key for the BIOS",
+       {.cfg = cfg},
+       "2600 down RightAlt\n2650 tap Q\n2800 up RightAlt\n" + std::string(kTypeAnn),
+       {},
+       0,
+       saved_ann},
+      {"Alt+Q during the entry is a key for the BIOS",
+       {.cfg = cfg},
+       "8000 type an\n8500 down LeftAlt\n8550 tap Q\n8700 up LeftAlt\n8800 type n\n9000 tap Enter",
+       {},
+       0,
        saved_ann},
       // The fade after Enter takes 64 frames, about 0.9 s; the handler comes back after it and the save.
-      {"Alt+Q in the fade after the name is a key for the BIOS", {.cfg = cfg},
-       std::string(kTypeAnn) + "9100 down LeftAlt\n9150 tap Q\n9300 up LeftAlt", {}, 0, saved_ann},
-      {"Ctrl-Break during the entry", {.cfg = cfg}, "8000 type an\n8500 down LeftCtrl\n8550 tap Pause\n"
-                                                    "8700 up LeftCtrl\n9000 tap Enter", {}, 255,
+      {"Alt+Q in the fade after the name is a key for the BIOS",
+       {.cfg = cfg},
+       std::string(kTypeAnn) + "9100 down LeftAlt\n9150 tap Q\n9300 up LeftAlt",
+       {},
+       0,
+       saved_ann},
+      {"Ctrl-Break during the entry",
+       {.cfg = cfg},
+       "8000 type an\n8500 down LeftCtrl\n8550 tap Pause\n"
+       "8700 up LeftCtrl\n9000 tap Enter",
+       {},
+       255,
        {{"TRELK.CFG", cfg}, {"TRELK.TOP", kTop}}},
-      {"the table after a name ends early too", {.cfg = cfg}, std::string(kTypeAnn) + "13000 tap Esc", {}, 10,
+      {"the table after a name ends early too",
+       {.cfg = cfg},
+       std::string(kTypeAnn) + "13000 tap Esc",
+       {},
+       10,
        saved_ann},
   });
 }
@@ -181,10 +240,20 @@ testing::Member big(const char* name, std::size_t count) {
 TEST(WholeProgram, BankAndMemoryFailuresSaveNothing) {
   std::vector<Case> cases = {
       {"no bank", {.with_bank = false}, kTypeAnn, {}, 255, kUnchanged, "Aborted: ("},
-      {"too little memory for the sprites", {.replaced = {big("TOP5.BBK", 39)}}, kTypeAnn, {"--memory=64", "-RUN"},
-       255, kUnchanged, "error allocating memory:"},
-      {"too little memory for the frames", {.replaced = {big("TRELK1.JFT", 128)}}, kTypeAnn,
-       {"--memory=64", "-RUN"}, 255, kUnchanged, "error allocating memory for frames"},
+      {"too little memory for the sprites",
+       {.replaced = {big("TOP5.BBK", 39)}},
+       kTypeAnn,
+       {"--memory=64", "-RUN"},
+       255,
+       kUnchanged,
+       "error allocating memory:"},
+      {"too little memory for the frames",
+       {.replaced = {big("TRELK1.JFT", 128)}},
+       kTypeAnn,
+       {"--memory=64", "-RUN"},
+       255,
+       kUnchanged,
+       "error allocating memory for frames"},
       {"no room for the zoom's buffers", {}, kTypeAnn, {"--memory=64", "-RUN"}, 203, kUnchanged},
       {"the launch argument missing", {}, kTypeAnn, {"RUN"}, 255, kUnchanged},
   };
@@ -192,12 +261,26 @@ TEST(WholeProgram, BankAndMemoryFailuresSaveNothing) {
     cases.push_back({member, {.missing_member = member}, kTypeAnn, {}, 255, kUnchanged, "Aborted: ("});
   }
   const Bytes with_card = with_byte(kCfg, 0, 2);
-  cases.push_back({"HISCORE.4MD with the card", {.cfg = with_card, .missing_member = "HISCORE.4MD"}, kTypeAnn, {},
-                   255, {{"TRELK.CFG", with_card}, {"TRELK.TOP", kTop}}, "Aborted: ("});
-  cases.push_back({"HISCORE.4MD without music, which never reads it", {.missing_member = "HISCORE.4MD"}, kTypeAnn,
-                   {}, 0, saved("ann")});
-  cases.push_back({"TERMINAL.PCX, read after the save", {.missing_member = "TERMINAL.PCX"}, kTypeAnn, {}, 255,
-                   saved("ann"), "Aborted: ("});
+  cases.push_back({"HISCORE.4MD with the card",
+                   {.cfg = with_card, .missing_member = "HISCORE.4MD"},
+                   kTypeAnn,
+                   {},
+                   255,
+                   {{"TRELK.CFG", with_card}, {"TRELK.TOP", kTop}},
+                   "Aborted: ("});
+  cases.push_back({"HISCORE.4MD without music, which never reads it",
+                   {.missing_member = "HISCORE.4MD"},
+                   kTypeAnn,
+                   {},
+                   0,
+                   saved("ann")});
+  cases.push_back({"TERMINAL.PCX, read after the save",
+                   {.missing_member = "TERMINAL.PCX"},
+                   kTypeAnn,
+                   {},
+                   255,
+                   saved("ann"),
+                   "Aborted: ("});
   run_cases(cases);
 }
 
@@ -209,25 +292,38 @@ TEST(WholeProgram, TheEntryPathGivesItsMemoryBackBeforeTheTable) {
   const Bytes with_card = with_byte(kCfg, 0, 2);
   run_cases({
       {"without music", {}, kTypeAnn, {"--memory=88", "-RUN"}, 0, saved("ann")},
-      {"with the music", {.cfg = with_card}, kTypeAnn, {"--memory=88", "-RUN"}, 0,
+      {"with the music",
+       {.cfg = with_card},
+       kTypeAnn,
+       {"--memory=88", "-RUN"},
+       0,
        {{"TRELK.CFG", with_card}, {"TRELK.TOP", table_with({"ann", 950, 0x23})}}},
   });
 }
 
 TEST(WholeProgram, EveryCardAndSoundSettingTakesTheEntryPath) {
   std::vector<Case> cases;
-  const std::pair<std::uint8_t, const char*> pagings[] = {{0, "--svga=tseng"}, {1, "--svga=trident"},
+  const std::pair<std::uint8_t, const char*> pagings[] = {{0, "--svga=tseng"},
+                                                          {1, "--svga=trident"},
                                                           {2, "--svga=none"}};
   for (const auto& [paging, card] : pagings) {
     for (const std::uint8_t grey : {0, 1}) {
       const Bytes cfg = with_byte(with_byte(kCfg, 9, paging), 2, grey);
-      cases.push_back({card, {.cfg = cfg}, kTypeAnn, {card, "-RUN"}, 0,
+      cases.push_back({card,
+                       {.cfg = cfg},
+                       kTypeAnn,
+                       {card, "-RUN"},
+                       0,
                        {{"TRELK.CFG", cfg}, {"TRELK.TOP", table_with({"ann", 950, 0x23})}}});
     }
   }
   for (const std::uint8_t sound : {0, 1, 2, 3, 4, 5, 255}) {
     const Bytes cfg = with_byte(kCfg, 0, sound);
-    cases.push_back({"a sound device", {.cfg = cfg}, kTypeAnn, {}, 0,
+    cases.push_back({"a sound device",
+                     {.cfg = cfg},
+                     kTypeAnn,
+                     {},
+                     0,
                      {{"TRELK.CFG", cfg}, {"TRELK.TOP", table_with({"ann", 950, 0x23})}}});
   }
   run_cases(cases);

@@ -36,8 +36,8 @@ std::string text_of(const TempDir& dir, const std::string& name) {
 struct WindowRun {
   WindowRun(VirtualDisplay& display, const TempDir& dir, const std::vector<std::string>& args)
       : program(testing::build_binary("gameover"), dir.path(), args,
-                {"XDG_CONFIG_HOME=" + (dir / ".config").string(), "DISPLAY=" + display.name(),
-                 "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                {"XDG_CONFIG_HOME=" + (dir / ".config").string(), "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
                 {.standard_error = dir / ".stderr"}),
         window(display.find_window("TRELK", 60s)) {}
   testing::ChildProcess program;

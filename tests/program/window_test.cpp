@@ -84,9 +84,7 @@ std::string errors(const TempDir& dir) {
   return {bytes.begin(), bytes.end()};
 }
 
-void make_demo(const TempDir& dir) {
-  ASSERT_EQ(testing::run_binary("trelkdemo", dir.path(), {"."}).exit_code, 0);
-}
+void make_demo(const TempDir& dir) { ASSERT_EQ(testing::run_binary("trelkdemo", dir.path(), {"."}).exit_code, 0); }
 
 void write_script(const TempDir& dir, const std::string& script) {
   dir.write("keys.txt", std::vector<std::uint8_t>(script.begin(), script.end()));
@@ -108,8 +106,8 @@ struct WindowRun {
       : program(testing::build_binary("gameover"), dir.path(), with_launch(std::move(args)),
                 // The display's client libraries keep a few blocks to the end,
                 // which the leak checker would count against the program.
-                {"XDG_CONFIG_HOME=" + (dir / ".config").string(), "DISPLAY=" + display.name(),
-                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                {"XDG_CONFIG_HOME=" + (dir / ".config").string(), "DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                 "ASAN_OPTIONS=detect_leaks=0"},
                 {.standard_error = dir / ".stderr"}),
         window(display.find_window("TRELK", 60s)) {}
   static std::vector<std::string> with_launch(std::vector<std::string> args) {

@@ -45,7 +45,8 @@ TEST(DemoMusic, OnePassIsOverThirtySecondsOfSoundWithoutClipping) {
   }
   EXPECT_GT(std::sqrt(sum / song.size()), 8.0) << "RMS around 0x80";
   EXPECT_LT(longest_silence, kRate / 2) << "no gap of half a second";
-  EXPECT_EQ(std::ranges::count_if(song, [](std::uint8_t b) { return b == 0 || b == 0xFF; }), 0) << "nothing at the rails";
+  EXPECT_EQ(std::ranges::count_if(song, [](std::uint8_t b) { return b == 0 || b == 0xFF; }), 0)
+      << "nothing at the rails";
 }
 
 }  // namespace

@@ -16,8 +16,12 @@ using testing::SoundRig;
 struct Read {
   Memory& memory;
   FarPtr header;
-  std::uint16_t word(std::uint16_t field, int i) { return memory.read16(header.plus(ModuleHeader::word_field(field, i))); }
-  std::uint8_t volume(int i) { return memory.read8(header.plus(static_cast<std::uint16_t>(ModuleHeader::kVolume + i))); }
+  std::uint16_t word(std::uint16_t field, int i) {
+    return memory.read16(header.plus(ModuleHeader::word_field(field, i)));
+  }
+  std::uint8_t volume(int i) {
+    return memory.read8(header.plus(static_cast<std::uint16_t>(ModuleHeader::kVolume + i)));
+  }
   std::uint8_t song_length() { return memory.read8(header.plus(ModuleHeader::kSongLength)); }
   FarPtr patterns() { return {memory.read16(header.plus(ModuleHeader::kPatternBlock)), 0}; }
   FarPtr sample(int i) { return {word(ModuleHeader::kSampleData, i), 0}; }
@@ -45,14 +49,16 @@ TEST(LoadModule, OpensTheMemberWithThePackedExtension) {
   EXPECT_NE(rig.header, 0);
 
   SoundRig wrong_name(std::vector<std::uint8_t>{});
-  wrong_name.dir.write("trelk.-0", testing::bank_bytes({{"HISCORE.MOD", modfile::Serialize(module_of({}), modfile::Form::kPacked)}}));
+  wrong_name.dir.write("trelk.-0", testing::bank_bytes(
+                                       {{"HISCORE.MOD", modfile::Serialize(module_of({}), modfile::Form::kPacked)}}));
   EXPECT_THROW(wrong_name.load(), ProgramExit);
   EXPECT_EQ(wrong_name.loader.ModuleLoaded, 0);
 }
 
 TEST(LoadModule, DoesNothingWithoutTheSoundCard) {
   for (const std::uint8_t device : {0, 1, 4}) {
-    SoundRig rig(std::vector<std::uint8_t>{}, testing::card_settings(device));  // no bank: opening it would end the program
+    SoundRig rig(std::vector<std::uint8_t>{},
+                 testing::card_settings(device));  // no bank: opening it would end the program
     const FarPtr mark = rig.machine.run_time().mark();
     rig.header = 0x1234;
     rig.load();
@@ -101,8 +107,8 @@ TEST(ReadModule, SampleFieldsInBytesWithShortLoopsDroppedAndLoopsCutAtTheEnd) {
       {"volume above 64", 40, 0, 10, 200, 0, 20, 64},
   };
   for (const Case& c : cases) {
-    modfile::Sample s = sample_of(std::vector<std::int8_t>(c.length_words * 2u), c.loop_start_words,
-                                  c.loop_length_words, c.volume);
+    modfile::Sample s =
+        sample_of(std::vector<std::int8_t>(c.length_words * 2u), c.loop_start_words, c.loop_length_words, c.volume);
     SoundRig rig(module_of({s}));
     rig.load();
     Read r = read(rig);
@@ -129,7 +135,8 @@ TEST(ReadModule, CellsBecomeNotesByTheirExactPeriod) {
   };
   modfile::Module module = module_of({});
   for (std::size_t k = 0; k < std::size(cases); ++k) {
-    std::copy(cases[k].file.begin(), cases[k].file.end(), module.patterns[0].begin() + static_cast<std::ptrdiff_t>(k * 4));
+    std::copy(cases[k].file.begin(), cases[k].file.end(),
+              module.patterns[0].begin() + static_cast<std::ptrdiff_t>(k * 4));
   }
   SoundRig rig(module);
   rig.load();
@@ -197,8 +204,8 @@ TEST(ReadModule, PackedByteGivesTwoSamplesHalvedOnRequest) {
     Read r = read(rig);
     std::array<std::uint8_t, 4> data{};
     r.memory.copy_out(r.sample(0), data);
-    const std::array<std::uint8_t, 4> expected =
-        halve ? std::array<std::uint8_t, 4>{0x38, 0xF8, 0xC0, 0x08} : std::array<std::uint8_t, 4>{0x70, 0xF0, 0x80, 0x10};
+    const std::array<std::uint8_t, 4> expected = halve ? std::array<std::uint8_t, 4>{0x38, 0xF8, 0xC0, 0x08}
+                                                       : std::array<std::uint8_t, 4>{0x70, 0xF0, 0x80, 0x10};
     EXPECT_EQ(data, expected) << halve;
   }
 }

@@ -51,9 +51,9 @@ TEST(BuildStepTable, StepsAndPeriodConstantForBothRates) {
 }
 
 // The periods of notes -12 to 23, as a tracker's three octaves have them.
-constexpr std::array<std::uint16_t, 36> kNotePeriods = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
-    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+constexpr std::array<std::uint16_t, 36> kNotePeriods = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                                        428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                                        214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
 
 // The step of a note, worked out from its rule: the note's frequency against
 // note 0 is 2^(n/12) to three decimals within notes 0 to 11, halved below and
@@ -97,12 +97,15 @@ TEST(MixPass, BlocksOfAOneShotAtTwoPitchesAndTwoVolumes) {
   };
   const Case cases[] = {
       {"note 12", {cell(1, 214)}, 255, joined(joined(kTuneAtFullVolume, silence(8)), silence(16))},
-      {"note 0", {cell(1, 428)}, 255,
+      {"note 0",
+       {cell(1, 428)},
+       255,
        joined({0x9B, 0x9B, 0x83, 0x83, 0x7C, 0x7C, 0x60, 0x60, 0x80, 0x80, 0x9B, 0x9B, 0x83, 0x83, 0x7C, 0x7C},
               silence(16))},
-      {"master volume 128", {cell(1, 214)}, 128,
-       joined({0x8E, 0x82, 0x7E, 0x70, 0x80, 0x8E, 0x82, 0x7E}, silence(24))},
-      {"two channels", {cell(1, 214), cell(1, 214)}, 255,
+      {"master volume 128", {cell(1, 214)}, 128, joined({0x8E, 0x82, 0x7E, 0x70, 0x80, 0x8E, 0x82, 0x7E}, silence(24))},
+      {"two channels",
+       {cell(1, 214), cell(1, 214)},
+       255,
        joined({0xB6, 0x86, 0x78, 0x40, 0x80, 0xB6, 0x86, 0x78}, silence(24))},
   };
   for (const Case& c : cases) {
@@ -196,7 +199,8 @@ TEST(RowStep, JumpsAndBreaksGoToRowZeroOfTheirPosition) {
     module.patterns.resize(5);
     module.patterns[4][0] = 0;
     for (std::size_t ch = 0; ch < c.row.size(); ++ch) {
-      std::copy(c.row[ch].begin(), c.row[ch].end(), module.patterns[0].begin() + static_cast<std::ptrdiff_t>(10 * 16 + ch * 4));
+      std::copy(c.row[ch].begin(), c.row[ch].end(),
+                module.patterns[0].begin() + static_cast<std::ptrdiff_t>(10 * 16 + ch * 4));
     }
     SoundRig rig(module);
     rig.play(16393, 1);
@@ -255,7 +259,8 @@ TEST(TickStep, SlidesMoveThePeriodAndTheStepFollows) {
       periods.push_back(rig.player.Channels[0].Period);
     }
     EXPECT_EQ(periods, c.periods) << c.what;
-    EXPECT_EQ(rig.player.Channels[0].Step, c.periods == std::vector<std::uint16_t>(6, 404) ? 135 : 54754 / periods.back())
+    EXPECT_EQ(rig.player.Channels[0].Step,
+              c.periods == std::vector<std::uint16_t>(6, 404) ? 135 : 54754 / periods.back())
         << c.what;
   }
 }
@@ -280,8 +285,8 @@ TEST(TickStep, TonePortamentoGoesOnWithTheLastSpeed) {
 // signed, in whichever direction it moved last.
 TEST(TickStep, TonePortamentoComparesUnsignedThenSigned) {
   struct Case {
-    std::uint8_t down;                      // effect 1's parameter on row 1
-    std::vector<std::uint16_t> periods;     // rows 1 and 2, after the row and each tick
+    std::uint8_t down;                   // effect 1's parameter on row 1
+    std::vector<std::uint16_t> periods;  // rows 1 and 2, after the row and each tick
   };
   const Case cases[] = {
       {0x70, {113, 1, 65425, 65313, 65201, 65089, 65089, 428, 540, 652, 764, 876}},
@@ -309,10 +314,8 @@ TEST(TickStep, VolumeSlidesStopAtZeroAndSixtyFour) {
     std::uint8_t after_one_tick;
   };
   const Case cases[] = {
-      {"A0F from 10", 10, cell(1, 0, 0xA, 0x0F), 0},
-      {"AF0 from 60", 60, cell(1, 0, 0xA, 0xF0), 64},
-      {"A03 from 10", 10, cell(1, 0, 0xA, 0x03), 7},
-      {"A12 goes up", 10, cell(1, 0, 0xA, 0x12), 11},
+      {"A0F from 10", 10, cell(1, 0, 0xA, 0x0F), 0},  {"AF0 from 60", 60, cell(1, 0, 0xA, 0xF0), 64},
+      {"A03 from 10", 10, cell(1, 0, 0xA, 0x03), 7},  {"A12 goes up", 10, cell(1, 0, 0xA, 0x12), 11},
       {"C7F sets 64", 10, cell(1, 0, 0xC, 0x7F), 64},
   };
   for (const Case& c : cases) {
@@ -353,8 +356,8 @@ TEST(PlaySample, TheWholeBlockOnceAtTheNoteAndVolume) {
   rig.start(16393, 8);
   rig.player.ResumePlayer();
   const std::uint16_t block = rig.paragraphs.AllocParagraphs(1);
-  rig.machine.memory().copy_in({block, 0}, Bytes{0x70, 0x10, 0xF0, 0x80, 0x00, 0x70, 0x10, 0xF0,
-                                                0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x70});
+  rig.machine.memory().copy_in({block, 0}, Bytes{0x70, 0x10, 0xF0, 0x80, 0x00, 0x70, 0x10, 0xF0, 0x70, 0x70, 0x70, 0x70,
+                                                 0x70, 0x70, 0x70, 0x70});
   rig.player.PlaySample(3, 64, 12, block);
   rig.player.PlaySample(2, 64, 24, block);  // not a note
   rig.player.PlaySample(4, 64, 12, block);  // not a channel

@@ -67,8 +67,7 @@ TEST(SbDsp, ResetGivesTheAttemptsLeftWhenTheAnswerCame) {
     int answer_after;  // 0: never
     std::uint16_t left;
   };
-  const Case cases[] = {
-      {"first read", 1, 500}, {"third read", 3, 498}, {"last read", 500, 1}, {"never", 0, 0}};
+  const Case cases[] = {{"first read", 1, 500}, {"third read", 3, 498}, {"last read", 500, 1}, {"never", 0, 0}};
   for (const Case& c : cases) {
     Machine machine(without_card());
     FakeDsp dsp(machine, c.answer_after, 0);
@@ -199,9 +198,10 @@ TEST(SbDsp, StartDmaProgramsTheControllerInItsOrder) {
     });
     unit.SbStartDma(page, 0xFC10, 984, 328);
     constexpr std::uint16_t kDsp = kBase + SoundCard::kWriteOffset;
-    const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {
-        {0x0A, 0x05}, {0x0C, 0},    {0x0B, 0x59}, {0x02, 0x10}, {0x02, 0xFC}, {0x83, page},
-        {0x03, 0xD7}, {0x03, 0x03}, {0x0A, 0x01}, {kDsp, 0x14}, {kDsp, 0x47}, {kDsp, 0x01}};
+    const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {{0x0A, 0x05}, {0x0C, 0},    {0x0B, 0x59},
+                                                                          {0x02, 0x10}, {0x02, 0xFC}, {0x83, page},
+                                                                          {0x03, 0xD7}, {0x03, 0x03}, {0x0A, 0x01},
+                                                                          {kDsp, 0x14}, {kDsp, 0x47}, {kDsp, 0x01}};
     EXPECT_EQ(writes, expected) << int(page);
     EXPECT_EQ(machine.dma().linear_address(), std::uint32_t{page} << 16 | 0xFC10) << int(page);
   }

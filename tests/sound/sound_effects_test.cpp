@@ -148,7 +148,7 @@ TEST(SoundEffects, CardPlaysTheEffectsSampleOrNothingWithoutOne) {
     Rig rig(device);
     rig.effects.EffectSampleTable[5] = 0x3000;
     rig.effects.StartEffect(1, 40, -3, 5);
-    rig.effects.StartEffect(1, 40, -3, 6);   // no sample
+    rig.effects.StartEffect(1, 40, -3, 6);    // no sample
     rig.effects.StartEffect(1, 40, -3, 200);  // beyond the table
     EXPECT_EQ(rig.played, (std::vector<PlayedSample>{{0, 1, 40, -3, 0x3000}})) << int{device};
     rig.machine.out8(SystemControlPort::kPort, 0);
@@ -166,8 +166,8 @@ TEST(SoundEffects, SequenceStartsEachStepAfterTheDelayOfTheOneBefore) {
   const EffectStep steps[] = {{64, 1, 0, 2}, {32, 2, 5, 0}, {16, 3, -12, 1}};
   ASSERT_TRUE(rig.effects.SetEffectSequence(steps));
   for (int i = 0; i < 6; ++i) rig.tick();
-  EXPECT_EQ(rig.played, (std::vector<PlayedSample>{
-                            {1, 3, 64, 0, 0x1111}, {4, 3, 32, 5, 0x2222}, {5, 3, 16, -12, 0x3333}}));
+  EXPECT_EQ(rig.played,
+            (std::vector<PlayedSample>{{1, 3, 64, 0, 0x1111}, {4, 3, 32, 5, 0x2222}, {5, 3, 16, -12, 0x3333}}));
   EXPECT_FALSE(rig.effects.sequence_finished()) << "the last step's delay still runs";
   rig.tick();
   EXPECT_TRUE(rig.effects.sequence_finished());

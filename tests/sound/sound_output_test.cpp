@@ -121,7 +121,7 @@ TEST(SoundOutput, RingGoesBehindAProbeTooCloseToA64KiBBoundary) {
   struct Case {
     const char* what;
     std::uint32_t before_boundary;  // where the probe begins
-    bool in_probes_place;  // otherwise behind the probe, in the next page
+    bool in_probes_place;           // otherwise behind the probe, in the next page
   };
   const Case cases[] = {
       {"896 bytes before", 896, false},
@@ -212,11 +212,12 @@ TEST(SoundOutput, NoCardAnsweringStartsNothingAndSaysSo) {
     std::string message;
   };
   const Case cases[] = {
-      {"no card", {.card = std::nullopt},
-       "No music: no sound card answered at port 220h, the port TRELK.CFG names.\n"},
-      {"card at another port", {.settings_port = 0x240},
+      {"no card", {.card = std::nullopt}, "No music: no sound card answered at port 220h, the port TRELK.CFG names.\n"},
+      {"card at another port",
+       {.settings_port = 0x240},
        "No music: no sound card answered at port 240h, the port TRELK.CFG names.\n"},
-      {"IRQ beyond the first controller", {.settings_irq = 10},
+      {"IRQ beyond the first controller",
+       {.settings_irq = 10},
        "No music: the sound card's IRQ 10 in TRELK.CFG is not one of 0 to 7.\n"},
   };
   for (const Case& c : cases) {

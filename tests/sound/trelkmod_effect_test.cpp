@@ -86,7 +86,8 @@ TEST(TrelkmodEffect, CardPlaysTheModulesSampleForItsLengthAtTheNote) {
   for (int i = 0; i < 4096; ++i) square.data.push_back(static_cast<std::int8_t>(i % 16 < 8 ? 112 : -112));
   dir.write("fx.4md", modfile::Serialize(testing::module_of({square}), modfile::Form::kPacked));
   for (const auto& [note, seconds] : {std::pair{"0", 0.5}, {"12", 0.25}}) {
-    const auto result = run_binary("trelkmod", dir.path(), {"effect", "7", "fx.wav", "--note", note, "--card", "fx.4md", "1"});
+    const auto result =
+        run_binary("trelkmod", dir.path(), {"effect", "7", "fx.wav", "--note", note, "--card", "fx.4md", "1"});
     ASSERT_EQ(result.exit_code, 0) << result.standard_error;
     const auto samples = wav_samples(dir.read("fx.wav"));
     const auto loud = [](std::int16_t s) { return s > 1000 || s < -1000; };

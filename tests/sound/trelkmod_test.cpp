@@ -57,10 +57,11 @@ TEST(TrelkmodPack, RoundsSamplesToFourBitsAndUnpacksToATrackerModule) {
 
 TEST(TrelkmodPack, WarnsWithACountOfEachAndStrictMakesThemAnError) {
   TempDir dir;
-  modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(64))},
-                                     {{cell(1, 430), cell(1, 428, 0x4, 0x11), cell(1, 428, 0x4, 0x22), cell(0, 0, 0xE, 1)},
-                                      {cell(0, 0, 0xD, 0x10), cell(0, 0, 0xF, 0x7D)},
-                                      {cell(1, 3420)}});
+  modfile::Module module =
+      module_of({sample_of(std::vector<std::int8_t>(64))},
+                {{cell(1, 430), cell(1, 428, 0x4, 0x11), cell(1, 428, 0x4, 0x22), cell(0, 0, 0xE, 1)},
+                 {cell(0, 0, 0xD, 0x10), cell(0, 0, 0xF, 0x7D)},
+                 {cell(1, 3420)}});
   module.song_length = 0;
   module.order[0] = 0;
   module.order[5] = 70;  // not played: cleared when packed
@@ -71,7 +72,9 @@ TEST(TrelkmodPack, WarnsWithACountOfEachAndStrictMakesThemAnError) {
   EXPECT_EQ(count_of(err, "warning: "), 5u) << err;
   EXPECT_EQ(count_of(err, "warning: 2 notes off the three-octave table"), 1u) << err;
   EXPECT_EQ(count_of(err, "warning: 3 effects the player ignores (4: 2, E: 1)"), 1u) << err;
-  EXPECT_EQ(count_of(err, "warning: 1 pattern break to a row other than 0, played to row 0: pattern 0 row 1 channel 1\n"), 1u)
+  EXPECT_EQ(count_of(err,
+                     "warning: 1 pattern break to a row other than 0, played to row 0: pattern 0 row 1 channel 1\n"),
+            1u)
       << err;
   EXPECT_EQ(count_of(err, "warning: 1 speed effect of F00 or F20 and above"), 1u) << err;
   EXPECT_EQ(count_of(err, "warning: 1 song length of 0, played as 1"), 1u) << err;
@@ -89,7 +92,7 @@ TEST(TrelkmodPack, WarnsWithACountOfEachAndStrictMakesThemAnError) {
 TEST(TrelkmodPack, NamesWhereTheCellsThePlayerPlaysOtherwiseAre) {
   TempDir dir;
   std::vector<testing::Row> rows(7, testing::Row{cell(1, 428), cell(1, 428), cell(1, 428, 0xE, 0x01), cell(1, 428)});
-  rows[0][0] = cell(0, 428);            // a note the player does not restart
+  rows[0][0] = cell(0, 428);             // a note the player does not restart
   rows[0][1] = cell(0, 404, 0x3, 0x04);  // the target of a tone portamento: not restarted anywhere
   rows[1][1] = cell(0, 430);             // off the table, and so no note at all
   modfile::Module module = module_of({sample_of(std::vector<std::int8_t>(64))}, rows);
@@ -105,7 +108,8 @@ TEST(TrelkmodPack, NamesWhereTheCellsThePlayerPlaysOtherwiseAre) {
             "(E01), pattern 0 row 2 channel 3 (E01), pattern 0 row 3 channel 3 (E01), pattern 0 row 4 channel 3 (E01) "
             "and 2 more\n");
   const auto info = run_binary("trelkmod", dir.path(), {"info", "in.mod"});
-  EXPECT_NE(info.standard_output.find("warning: 1 note without a sample number"), std::string::npos) << info.standard_output;
+  EXPECT_NE(info.standard_output.find("warning: 1 note without a sample number"), std::string::npos)
+      << info.standard_output;
 }
 
 // 128 entries is the longest valid song; only a longer one is played shorter.
@@ -178,8 +182,12 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       {{"render", "in.4md", "--blocks", "out.wav"}, 2, nullptr},
       {{"render", "in.4md", "out.wav", "--blocks", "3", "--seconds", "1"}, 2, nullptr},
       {{"render", "in.4md", "out.wav", "--rate", "--halve"}, 2, "trelkmod: --rate: takes 16393 or 8196, not --halve\n"},
-      {{"render", "in.4md", "out.wav", "--blocks", "180001"}, 2, "trelkmod: --blocks: takes N from 1 to 180000, not 180001\n"},
-      {{"render", "in.4md", "out.wav", "--seconds", "nan"}, 2, "trelkmod: --seconds: takes S above 0, at most 3600, not nan\n"},
+      {{"render", "in.4md", "out.wav", "--blocks", "180001"},
+       2,
+       "trelkmod: --blocks: takes N from 1 to 180000, not 180001\n"},
+      {{"render", "in.4md", "out.wav", "--seconds", "nan"},
+       2,
+       "trelkmod: --seconds: takes S above 0, at most 3600, not nan\n"},
       {{"info", "--strict", "x.4md"}, 2, nullptr},
       {{"effect", "16", "out.wav"}, 2, nullptr},
       {{"effect", "1", "out.wav", "--note", "24"}, 2, nullptr},
@@ -198,7 +206,8 @@ TEST(Trelkmod, BadInputIsOneLineAndExitOneUsageIsExitTwo) {
       EXPECT_NE(result.standard_error, "") << what;
     }
     if (c.exit_code == 0) {
-      EXPECT_NE(result.standard_output.find("Usage: trelkmod"), std::string::npos) << what << ": help on standard output";
+      EXPECT_NE(result.standard_output.find("Usage: trelkmod"), std::string::npos)
+          << what << ": help on standard output";
     } else {
       EXPECT_EQ(result.standard_output, "") << what;
     }
@@ -233,8 +242,9 @@ TEST(Trelkmod, RenderAndEffectTakeNothingButAPackedModule) {
       {"picture.4md", "picture.4md: not a module: no signature at byte 1080"},
   };
   for (const Case& c : cases) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"render", c.file, "out.wav"},
-                                                 std::vector<std::string>{"effect", "1", "out.wav", "--card", c.file, "1"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", c.file, "out.wav"},
+          std::vector<std::string>{"effect", "1", "out.wav", "--card", c.file, "1"}}) {
       const auto result = run_binary("trelkmod", dir.path(), args);
       EXPECT_EQ(result.exit_code, 1) << args[0] << " " << c.file;
       EXPECT_TRUE(result.standard_error.starts_with(std::string("trelkmod: ") + c.says)) << result.standard_error;
@@ -251,8 +261,8 @@ TEST(TrelkmodRender, GivesTheBlocksTheCardWouldPlay) {
   TempDir dir;
   // 112, 16, -16, -128 at note 12: 9B 83 7C 60, then silence; row 3 breaks,
   // so one pass of the song is 4 rows of 6 ticks.
-  modfile::Module module = module_of({sample_of(testing::nibbles({7, 1, -1, -8}))},
-                                     {{cell(1, 214)}, {}, {}, {cell(0, 0, 0xD, 0)}});
+  modfile::Module module =
+      module_of({sample_of(testing::nibbles({7, 1, -1, -8}))}, {{cell(1, 214)}, {}, {}, {cell(0, 0, 0xD, 0)}});
   dir.write("song.4md", modfile::Serialize(module, modfile::Form::kPacked));
   struct Case {
     std::vector<std::string> options;
@@ -272,10 +282,12 @@ TEST(TrelkmodRender, GivesTheBlocksTheCardWouldPlay) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     ASSERT_EQ(run_binary("trelkmod", dir.path(), args).exit_code, 0);
     Bytes expected(c.bytes, 0x80);
-    for (std::size_t song = 0; song < c.bytes; song += 24 * 328) std::ranges::copy(c.tune, expected.begin() + static_cast<std::ptrdiff_t>(song));
+    for (std::size_t song = 0; song < c.bytes; song += 24 * 328)
+      std::ranges::copy(c.tune, expected.begin() + static_cast<std::ptrdiff_t>(song));
     const Bytes raw = dir.read("out.u8");
     ASSERT_EQ(raw.size(), c.bytes) << args.size();
-    EXPECT_EQ(std::ranges::mismatch(raw, expected).in1 - raw.begin(), static_cast<std::ptrdiff_t>(c.bytes)) << args.size();
+    EXPECT_EQ(std::ranges::mismatch(raw, expected).in1 - raw.begin(), static_cast<std::ptrdiff_t>(c.bytes))
+        << args.size();
 
     args[2] = "out.wav";
     ASSERT_EQ(run_binary("trelkmod", dir.path(), args).exit_code, 0);
@@ -321,16 +333,20 @@ TEST(TrelkmodRender, StopsWhereTheSongComesBackToARowItPlayed) {
     EXPECT_EQ(dir.read("out.u8").size(), c.passes * 328) << c.args[0] << " " << c.args.size();
   }
   const auto info = run_binary("trelkmod", dir.path(), {"info", "back.4md"});
-  EXPECT_NE(info.standard_output.find("length: 0:00.36 (18 ticks), then again from position 1 row 0\n"), std::string::npos)
+  EXPECT_NE(info.standard_output.find("length: 0:00.36 (18 ticks), then again from position 1 row 0\n"),
+            std::string::npos)
       << info.standard_output;
-  EXPECT_EQ(run_binary("trelkmod", dir.path(), {"render", "back.4md", "out.u8", "--loops", "1", "--blocks", "2"}).exit_code, 2);
+  EXPECT_EQ(
+      run_binary("trelkmod", dir.path(), {"render", "back.4md", "out.u8", "--loops", "1", "--blocks", "2"}).exit_code,
+      2);
 }
 
 TEST(TrelkmodRender, HalveHalvesWhatTheLoaderReads) {
   TempDir dir;
   dir.write("song.4md", modfile::Serialize(module_of({sample_of(testing::nibbles({7, -8}))}, {{cell(1, 214)}}),
                                            modfile::Form::kPacked));
-  ASSERT_EQ(run_binary("trelkmod", dir.path(), {"render", "song.4md", "out.u8", "--blocks", "1", "--halve"}).exit_code, 0);
+  ASSERT_EQ(run_binary("trelkmod", dir.path(), {"render", "song.4md", "out.u8", "--blocks", "1", "--halve"}).exit_code,
+            0);
   const Bytes out = dir.read("out.u8");
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 3), (Bytes{0x8D, 0x70, 0x80}));  // 56 x 63 >> 8, -64 x 63 >> 8
 }

@@ -21,7 +21,7 @@ std::vector<std::uint8_t> bank_bytes(const std::vector<Member>& members);
 
 struct BankMember {
   bank::BankEntry entry;
-  std::size_t offset = 0;               // of the entry in the bank
+  std::size_t offset = 0;                // of the entry in the bank
   std::span<const std::uint8_t> packed;  // the member's packed data, inside the bank
 };
 

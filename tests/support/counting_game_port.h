@@ -22,7 +22,7 @@ class CountingGamePort : public PortDevice {
   std::uint16_t y = 100;
   std::uint8_t buttons_held = 0;  // bit 0 A1, 1 A2, 2 B1, 3 B2
   bool buttons_in_first_read_only = false;
-  std::vector<Ticks> writes;      // when each measurement began
+  std::vector<Ticks> writes;  // when each measurement began
   int reads_with_interrupts = 0;
 
   std::uint8_t in8(std::uint16_t) override {

@@ -19,7 +19,7 @@ struct ListeningHost : HostLink {
   std::vector<std::uint8_t> card;
 };
 
-void set_video_mode(Machine& machine, std::uint8_t mode);  // INT 10h AH=00h
+void set_video_mode(Machine& machine, std::uint8_t mode);      // INT 10h AH=00h
 void tseng_write_page(Machine& machine, std::uint8_t page);    // OUT 3CDh <- page
 void trident_write_page(Machine& machine, std::uint8_t page);  // sequencer 0Eh <- page XOR 02h
 void set_display_page(Machine& machine, std::uint8_t page);    // CRTC 0Ch/0Dh <- page * 4000h
@@ -39,7 +39,7 @@ void start_block(Machine& machine, std::uint16_t length, std::uint16_t base = kC
 void unmask_irq(Machine& machine, int irq);
 
 struct GamePortReading {
-  std::uint16_t x = 0;       // passes while stick A's X one-shot was high
+  std::uint16_t x = 0;  // passes while stick A's X one-shot was high
   std::uint16_t y = 0;
   std::uint8_t buttons = 0;  // the first read, bits 4-7 (0 while held)
 };

@@ -33,7 +33,8 @@ class FifoReader {
   std::vector<std::uint8_t> take() const {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[4096];
-    for (ssize_t got; fd_ >= 0 && (got = ::read(fd_, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    for (ssize_t got; fd_ >= 0 && (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      bytes.insert(bytes.end(), buffer, buffer + got);
     return bytes;
   }
   // What the FIFO takes until `child` ends, read as it comes so that the

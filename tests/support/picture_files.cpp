@@ -102,12 +102,8 @@ std::vector<Member> picture_members() {
   std::vector<Image> frames;
   for (int k = 0; k < 128; ++k) frames.push_back(solid_image(k < 32 ? 0 : 4, k < 32 ? 0 : 6, 203));
   return {
-      {"GOVER.PCX", picture(32, 20, 1)},
-      {"STARS.PCX", picture(320, 200, 2)},
-      {"TERMINAL.PCX", picture(16, 16, 3)},
-      {"TOP5.BBK", image_records(sprites)},
-      {"TRELK1.JFT", image_records(frames)},
-      {"HISCORE.4MD", one_note_song()},
+      {"GOVER.PCX", picture(32, 20, 1)},    {"STARS.PCX", picture(320, 200, 2)},   {"TERMINAL.PCX", picture(16, 16, 3)},
+      {"TOP5.BBK", image_records(sprites)}, {"TRELK1.JFT", image_records(frames)}, {"HISCORE.4MD", one_note_song()},
   };
 }
 

@@ -1,7 +1,7 @@
 #include "support/pulse_server.h"
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <thread>
 

@@ -14,7 +14,7 @@ void put32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
 std::vector<std::uint8_t> settings_bytes(std::int32_t score, std::uint8_t level_major, std::uint8_t level_minor) {
   std::vector<std::uint8_t> b(53, 0);
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(0xA0 + i);  // reserved bytes
-  b[0] = 4;  // no sound
+  b[0] = 4;                                                                               // no sound
   b[1] = 0;
   b[2] = 0;
   b[3] = 0;

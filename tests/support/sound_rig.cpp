@@ -19,7 +19,8 @@ modfile::Module module_of(std::vector<modfile::Sample> samples, const std::vecto
   module.patterns.resize(1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      std::copy(rows[r][c].begin(), rows[r][c].end(), module.patterns[0].begin() + static_cast<std::ptrdiff_t>(r * 16 + c * 4));
+      std::copy(rows[r][c].begin(), rows[r][c].end(),
+                module.patterns[0].begin() + static_cast<std::ptrdiff_t>(r * 16 + c * 4));
     }
   }
   return module;

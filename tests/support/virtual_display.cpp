@@ -81,9 +81,9 @@ VirtualDisplay::VirtualDisplay(int test) {
   const std::string number = read_display_number(pipe_fds[0]);
   ::close(pipe_fds[0]);
   if (number.empty()) {
-    throw std::runtime_error(std::string(kServer) + " did not come up" +
-                             (display ? " on " + *display + " (is it installed, and that display free?)"
-                                      : " (is it installed?)"));
+    throw std::runtime_error(
+        std::string(kServer) + " did not come up" +
+        (display ? " on " + *display + " (is it installed, and that display free?)" : " (is it installed?)"));
   }
   name_ = ":" + number;
   x_ = XOpenDisplay(name_.c_str());

@@ -87,8 +87,9 @@ TEST(ModdingExample, ShowsThePictureDrawnAndPlaysTheMusicPacked) {
   // After two blocks of silence the card plays what the module renders to.
   constexpr std::size_t kBlock = 328;
   constexpr std::size_t kBlocks = 50;
-  const auto rendered = testing::run_binary("trelkmod", game, {"render", "art/HISCORE.4MD", "tune.u8", "--blocks",
-                                                               std::to_string(kBlocks)});
+  const auto rendered =
+      testing::run_binary("trelkmod", game,
+                          {"render", "art/HISCORE.4MD", "tune.u8", "--blocks", std::to_string(kBlocks)});
   ASSERT_EQ(rendered.exit_code, 0) << rendered.standard_error;
   const Bytes expected = dir.read("mygame/tune.u8");
   const Bytes played = dir.read("mygame/recording/dsp.u8");

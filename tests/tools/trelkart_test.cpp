@@ -47,9 +47,20 @@ std::uint8_t shown(std::uint8_t v) {
 
 // A gradient under two shapes, dithered to 100 colours: runs of every length
 // and colours off the DAC's grid.
-const std::vector<std::string> kDrawing = {
-    "-size", "320x200", "gradient:#13a7f1-#f0e021", "+antialias", "-fill", "#801041",
-    "-draw", "circle 160,100 160,40", "-fill", "#43c085", "-draw", "rectangle 10,10 60,190", "-colors", "100"};
+const std::vector<std::string> kDrawing = {"-size",
+                                           "320x200",
+                                           "gradient:#13a7f1-#f0e021",
+                                           "+antialias",
+                                           "-fill",
+                                           "#801041",
+                                           "-draw",
+                                           "circle 160,100 160,40",
+                                           "-fill",
+                                           "#43c085",
+                                           "-draw",
+                                           "rectangle 10,10 60,190",
+                                           "-colors",
+                                           "100"};
 
 TEST(Trelkart, ImageMagickPictureShowsOnTheGameOverScreenAndComesBack) {
   for (const std::string form : {"PNG8", "PNG24"}) {
@@ -62,8 +73,9 @@ TEST(Trelkart, ImageMagickPictureShowsOnTheGameOverScreenAndComesBack) {
     EXPECT_EQ(made.standard_error, "") << form;
 
     auto members = testing::picture_members();
-    std::ranges::replace_if(members, [](const testing::Member& m) { return m.name == "GOVER.PCX"; },
-                            testing::Member{"GOVER.PCX", dir.read("GOVER.PCX")});
+    std::ranges::replace_if(
+        members, [](const testing::Member& m) { return m.name == "GOVER.PCX"; },
+        testing::Member{"GOVER.PCX", dir.read("GOVER.PCX")});
     dir.write("trelk.-0", testing::bank_bytes(members));
     dir.write("TRELK.CFG", testing::settings_bytes(20));
     dir.write("TRELK.TOP", testing::table_bytes(testing::sample_rows()));
@@ -255,7 +267,8 @@ TEST(Trelkart, FoldersAndSheetsMakeTheEntriesTheyShow) {
   constexpr std::uint8_t red = 1, white = 2, black = 3;
   const auto sheet = trelkart(dir, {"jft", "sheet.png", "sheet.jft", "--cell", "3x2", "--palette", "palette.png"});
   ASSERT_EQ(sheet.exit_code, 0) << sheet.standard_error;
-  const std::vector<imagefile::Image> cells = {{3, 2, Bytes(6, white)}, {3, 2, {black, black, black, black, red, black}}};
+  const std::vector<imagefile::Image> cells = {{3, 2, Bytes(6, white)},
+                                               {3, 2, {black, black, black, black, red, black}}};
   EXPECT_EQ(dir.read("sheet.jft"), imagefile::Serialize(cells));
 
   // A folder put together by hand: an entry moved, an empty one, a comment.
@@ -278,7 +291,8 @@ TEST(Trelkart, FoldersAndSheetsMakeTheEntriesTheyShow) {
   const Case cases[] = {
       {{"bbk", "font", "x.bbk"}, 1, "font/wide.png: not an indexed PNG; give --palette FILE"},
       {{"bbk", "cut.bbk", "cut"}, 1, "cut.bbk: ends inside entry 1, at byte 8 of 13"},
-      {{"jft", "sheet.png", "x.jft", "--cell", "4x2", "--palette", "palette.png"}, 1,
+      {{"jft", "sheet.png", "x.jft", "--cell", "4x2", "--palette", "palette.png"},
+       1,
        "6x2 does not split into cells of 4x2"},
       {{"jft", "sheet.png", "x.jft", "--cell", "4"}, 2, "takes WxH"},
       {{"bbk", "empty-folder", "x.bbk"}, 1, "empty-folder/entries.txt: cannot be read"},

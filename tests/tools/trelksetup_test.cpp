@@ -56,16 +56,18 @@ TEST(Trelksetup, SetWritesEachFieldAndNoOtherByte) {
       {{"music=on"}, {{3, 0}}},
       {{"slow-palette=on"}, {{49, 1}}},
       {{"slow-palette=off"}, {{49, 0}}},
-      {{"keys=Left,Right,Up,Down,LeftCtrl,LeftAlt"}, {{42, 0x4B}, {43, 0x4D}, {44, 0x48}, {45, 0x50}, {46, 0x1D}, {47, 0x38}}},
+      {{"keys=Left,Right,Up,Down,LeftCtrl,LeftAlt"},
+       {{42, 0x4B}, {43, 0x4D}, {44, 0x48}, {45, 0x50}, {46, 0x1D}, {47, 0x38}}},
       {{"keys=a,D,w,S,Space,none"}, {{42, 0x1E}, {43, 0x20}, {44, 0x11}, {45, 0x1F}, {46, 0x39}, {47, 0xFF}}},
-      {{"keys=RightCtrl,RightAlt,F1,Esc,Enter,7"}, {{42, 0x1D}, {43, 0x38}, {44, 0x3B}, {45, 0x01}, {46, 0x1C}, {47, 0x08}}},
+      {{"keys=RightCtrl,RightAlt,F1,Esc,Enter,7"},
+       {{42, 0x1D}, {43, 0x38}, {44, 0x3B}, {45, 0x01}, {46, 0x1C}, {47, 0x08}}},
       {{"sound=blaster", "grey=on", "music=off"}, {{0, 2}, {2, 1}, {3, 1}}},
   };
   // Every named field away from its usual value too, so that one set as a side
   // effect (back to zero, say) shows.
   auto unusual = testing::settings_bytes(1234, 3, 2);
-  for (const auto& [at, value] : std::map<std::size_t, std::uint8_t>{
-           {0, 3}, {2, 1}, {3, 1}, {6, 0x30}, {7, 0x02}, {8, 3}, {9, 1}, {49, 1}}) {
+  for (const auto& [at, value] :
+       std::map<std::size_t, std::uint8_t>{{0, 3}, {2, 1}, {3, 1}, {6, 0x30}, {7, 0x02}, {8, 3}, {9, 1}, {49, 1}}) {
     unusual[at] = value;
   }
   for (const auto& base : {testing::settings_bytes(1234, 3, 2), unusual}) {
@@ -242,7 +244,8 @@ TEST(Trelksetup, ShowSaysWhatIsWrongInsteadOfShowingZeros) {
   dir.write("TRELK.CFG", testing::settings_bytes(3));
   fs::permissions(dir / "TRELK.CFG", fs::perms::owner_read);
   shown = setup(dir, {"show"});
-  EXPECT_TRUE(has(shown.standard_output, "TRELK.CFG is read-only: the program cannot open it")) << shown.standard_output;
+  EXPECT_TRUE(has(shown.standard_output, "TRELK.CFG is read-only: the program cannot open it"))
+      << shown.standard_output;
   EXPECT_TRUE(has(shown.standard_output, "sound         none")) << "what it holds is still shown";
 }
 
@@ -255,18 +258,36 @@ TEST(Trelksetup, ShowSaysWhereGameoverFitsTheCard) {
     std::string json;
   };
   const Case cases[] = {
-      {"the settings' place", {"sb=240,5"}, "", "Card in gameover: 240h, IRQ 5, where TRELK.CFG names it\n",
+      {"the settings' place",
+       {"sb=240,5"},
+       "",
+       "Card in gameover: 240h, IRQ 5, where TRELK.CFG names it\n",
        R"("sound_card": {"place": "240h, IRQ 5", "reason": "where TRELK.CFG names it"})"},
-      {"no card selected", {"sound=speaker", "sb=240,5"}, "",
-       "Card in gameover: 220h, IRQ 7, the default: TRELK.CFG selects no card\n", R"("place": "220h, IRQ 7")"},
-      {"no settings", {}, "", "Card in gameover: 220h, IRQ 7, the default: TRELK.CFG is missing or damaged\n",
+      {"no card selected",
+       {"sound=speaker", "sb=240,5"},
+       "",
+       "Card in gameover: 220h, IRQ 7, the default: TRELK.CFG selects no card\n",
+       R"("place": "220h, IRQ 7")"},
+      {"no settings",
+       {},
+       "",
+       "Card in gameover: 220h, IRQ 7, the default: TRELK.CFG is missing or damaged\n",
        R"("reason": "the default: TRELK.CFG is missing or damaged")"},
-      {"the host file's place", {"sb=240,5"}, "sb = 260,3\n",
-       "Card in gameover: 260h, IRQ 3, as gameover.conf sets it\n", R"("place": "260h, IRQ 3")"},
-      {"the host file's none", {"sb=240,5"}, "no-sb = on\n", "Card in gameover: none, as gameover.conf sets it\n",
+      {"the host file's place",
+       {"sb=240,5"},
+       "sb = 260,3\n",
+       "Card in gameover: 260h, IRQ 3, as gameover.conf sets it\n",
+       R"("place": "260h, IRQ 3")"},
+      {"the host file's none",
+       {"sb=240,5"},
+       "no-sb = on\n",
+       "Card in gameover: none, as gameover.conf sets it\n",
        R"("place": "none")"},
-      {"a host file gameover refuses", {"sb=240,5"}, "sb = 260,3\nscaling = blurry\n",
-       "Card in gameover: 240h, IRQ 5, where TRELK.CFG names it\n", R"("place": "240h, IRQ 5")"},
+      {"a host file gameover refuses",
+       {"sb=240,5"},
+       "sb = 260,3\nscaling = blurry\n",
+       "Card in gameover: 240h, IRQ 5, where TRELK.CFG names it\n",
+       R"("place": "240h, IRQ 5")"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -290,9 +311,9 @@ TEST(Trelksetup, ShowSaysWhereGameoverFitsTheCard) {
 TEST(Trelksetup, ShowGivesRowsWithTheirChecksumAndValuesTheToolCannotSet) {
   TempDir dir;
   auto cfg = testing::settings_bytes(-5, 4, 5);
-  cfg[0] = 7;   // no word for it
-  cfg[2] = 2;   // not exactly 1: colour
-  cfg[3] = 9;   // any non-zero: muted
+  cfg[0] = 7;  // no word for it
+  cfg[2] = 2;  // not exactly 1: colour
+  cfg[3] = 9;  // any non-zero: muted
   cfg[42] = 0x80;
   cfg[43] = 0x54;  // a code no key sends
   dir.write("TRELK.CFG", cfg);
@@ -306,10 +327,10 @@ TEST(Trelksetup, ShowGivesRowsWithTheirChecksumAndValuesTheToolCannotSet) {
 
   const auto shown = setup(dir, {"show"});
   EXPECT_EQ(shown.exit_code, 0) << shown.standard_error;
-  for (const char* line : {"sound         unknown (7)", "grey          off", "music         off", "keys          none,?54h,",
-                           "score         -5", "level         4.5", "1. ann                900  4.5   ok",
-                           "2. bob                800  3.2   checksum wrong", "name too long",
-                           "5. abcdefghij         500  1.1   ok"}) {
+  for (const char* line :
+       {"sound         unknown (7)", "grey          off", "music         off", "keys          none,?54h,",
+        "score         -5", "level         4.5", "1. ann                900  4.5   ok",
+        "2. bob                800  3.2   checksum wrong", "name too long", "5. abcdefghij         500  1.1   ok"}) {
     EXPECT_TRUE(has(shown.standard_output, line)) << line << "\n" << shown.standard_output;
   }
   const auto json = setup(dir, {"show", "--json"});
@@ -360,7 +381,8 @@ TEST(Trelksetup, HelpOnStandardOutputAndUsageErrorsOnStandardError) {
     EXPECT_EQ(help.standard_error, "");
   }
   for (const auto& [args, says] :
-       {std::pair{std::vector<std::string>{"table", "remove", "s4", "2"}, "trelksetup: N: takes a row from 1 to 5, not s4\n"},
+       {std::pair{std::vector<std::string>{"table", "remove", "s4", "2"},
+                  "trelksetup: N: takes a row from 1 to 5, not s4\n"},
         std::pair{std::vector<std::string>{"frob"}, "trelksetup: unknown command frob (the commands: show, set, "}}) {
     const auto result = setup(dir, args);
     EXPECT_EQ(result.exit_code, 2) << args[0];
@@ -390,8 +412,8 @@ TEST(TrelksetupHost, SetsShowsAndTakesOutSettingsOfTheHostFile) {
 
   ASSERT_EQ(setup(dir, {"host", "scaling=nearest", "fullscreen=on", "volume = 80"}).exit_code, 0);
   EXPECT_EQ(host_file(dir), "scaling = nearest\nfullscreen = on\nvolume = 80\n");
-  fs::permissions(dir / ".config/trelk/gameover.conf", fs::perms::owner_read | fs::perms::owner_write |
-                                                            fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir / ".config/trelk/gameover.conf",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   const std::string mine = "# mine\nscaling = sharp  # crisp\nvolume = 80\n";
   dir.write(".config/trelk/gameover.conf", std::vector<std::uint8_t>(mine.begin(), mine.end()));
   ASSERT_EQ(setup(dir, {"host", "scaling=integer", "volume=", "mouse=off"}).exit_code, 0);
@@ -485,8 +507,8 @@ TEST(TrelksetupMenu, LeftAndRightGoThroughTheKeysOfAKeyLine) {
   for (int i = 0; i < 11; ++i) menu.send({"Down"});
   ASSERT_TRUE(menu.wait_for(">Key: Fire 1           ?76h")) << menu.screen();
   menu.send({"Right"});
-  ASSERT_TRUE(menu.wait_for(">Key: Fire 1           A ")) << "a code no key sends starts at the first: "
-                                                            << menu.screen();
+  ASSERT_TRUE(menu.wait_for(">Key: Fire 1           A "))
+      << "a code no key sends starts at the first: " << menu.screen();
   menu.send({"Right"});
   ASSERT_TRUE(menu.wait_for(">Key: Fire 1           B ")) << menu.screen();
   menu.send({"Left", "Left"});

@@ -20,7 +20,9 @@ class ListeningHost final : public trelk::HostLink {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) trelk::HostLink* trelk_open_window_host(
-    const trelk::HostOptions&, trelk::Machine&, trelk::MachineInput&, std::ostream& notes) {
+extern "C" __attribute__((visibility("default"))) trelk::HostLink* trelk_open_window_host(const trelk::HostOptions&,
+                                                                                          trelk::Machine&,
+                                                                                          trelk::MachineInput&,
+                                                                                          std::ostream& notes) {
   return new ListeningHost(notes);
 }

@@ -85,7 +85,8 @@ Colours by_first_use(const trelk::PngPicture& png, const std::string& name) {
 
 }  // namespace
 
-Colours picture_colours(const trelk::PngPicture& png, const std::optional<FilePalette>& palette, const std::string& name) {
+Colours picture_colours(const trelk::PngPicture& png, const std::optional<FilePalette>& palette,
+                        const std::string& name) {
   if (!palette) {
     if (!png.indexed) return by_first_use(png, name);
     Colours out{png.pixels, {}};

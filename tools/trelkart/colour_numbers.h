@@ -21,7 +21,8 @@ struct Colours {
 // an indexed PNG keeps its colour numbers and its palette, and any other takes
 // its colours in the order of their first use, at most 256. With one, every
 // pixel takes the entry of its colour, from 0 on. Alpha is not looked at.
-Colours picture_colours(const trelk::PngPicture& png, const std::optional<FilePalette>& palette, const std::string& name);
+Colours picture_colours(const trelk::PngPicture& png, const std::optional<FilePalette>& palette,
+                        const std::string& name);
 
 // A sprite or a frame: an indexed PNG keeps its colour numbers. In any other
 // a pixel of alpha below 128 is 0, transparent, and every other takes the

@@ -47,9 +47,8 @@ std::string format_entries(const std::vector<Entry>& entries, const std::vector<
   std::string text(heading);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const Entry& e = entries[k];
-    std::string line = e.file.empty() ? std::string(kEmpty) + " " + std::to_string(e.width) + "x" +
-                                            std::to_string(e.height)
-                                      : e.file;
+    std::string line =
+        e.file.empty() ? std::string(kEmpty) + " " + std::to_string(e.width) + "x" + std::to_string(e.height) : e.file;
     if (k < notes.size() && !notes[k].empty()) line += "  # " + notes[k];
     text += line + '\n';
   }

@@ -74,8 +74,8 @@ void add_commands(CLI::App& app, Arguments& a) {
   png->add_option("OUT", a.out, "the PNG to write")->required();
 
   for (const auto& [name, what] : {std::pair{"bbk", "a sprite bank"}, std::pair{"jft", "a frame set"}}) {
-    CLI::App* records =
-        app.add_subcommand(name, std::string(what) + " to a folder of PNGs (IN a file), or back (IN a folder or, "
+    CLI::App* records = app.add_subcommand(name, std::string(what) +
+                                                     " to a folder of PNGs (IN a file), or back (IN a folder or, "
                                                      "with --cell, a sheet)");
     records->add_option("IN", a.in, "the file, the folder or the sheet")->required();
     records->add_option("OUT", a.out, "the folder or the file to write")->required();

@@ -139,7 +139,7 @@ void records_to_folder(const RecordKind& kind, const fs::path& in, const fs::pat
     }
     entries.push_back({numbered(k, parsed.images.size()), 0, 0});
     write_file(dir / entries.back().file, trelk::encode_indexed_png(image.width, image.height, image.pixels, palette,
-                                                                   trelk::IndexZero::kTransparent));
+                                                                    trelk::IndexZero::kTransparent));
   }
   const std::string heading = std::string("# The entries of a ") + kind.what +
                               " in order, one a line: a PNG of this folder, or \"empty WxH\" for an entry\n"
@@ -152,8 +152,8 @@ void folder_to_records(const RecordKind& kind, const fs::path& dir, const fs::pa
                        std::ostream& warnings) {
   const fs::path list_path = dir / kEntryListName;
   const Bytes list = read_file(list_path);
-  const auto entries = parse_entries(std::string_view(reinterpret_cast<const char*>(list.data()), list.size()),
-                                     list_path.string());
+  const auto entries =
+      parse_entries(std::string_view(reinterpret_cast<const char*>(list.data()), list.size()), list_path.string());
   const auto palette = palette_of(options);
   std::vector<Image> images;
   for (const Entry& entry : entries) {

@@ -14,9 +14,9 @@
 namespace trelk::art {
 
 struct RecordKind {
-  const char* what;           // "sprite bank", "frame set"
-  std::size_t loaded;         // the entries the program's table holds
-  std::size_t largest_pixels; // width x height of the largest entry it loads
+  const char* what;                        // "sprite bank", "frame set"
+  std::size_t loaded;                      // the entries the program's table holds
+  std::size_t largest_pixels;              // width x height of the largest entry it loads
   std::string (*note)(std::size_t entry);  // what the program takes the entry for, or ""
 };
 

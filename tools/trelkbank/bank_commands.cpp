@@ -114,8 +114,8 @@ Bytes pack_member(const Bytes& data, const CreateOptions& options) {
 }
 
 void append_member(OutputFile& out, const std::string& name, const Bytes& data, const Bytes& packed) {
-  const auto entry = bank::SerializeBankEntry(bank::MakeBankEntry(
-      name, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(data.size())));
+  const auto entry = bank::SerializeBankEntry(
+      bank::MakeBankEntry(name, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(data.size())));
   out.write(entry);
   out.write(packed);
 }

@@ -30,8 +30,8 @@ constexpr std::string_view kUsageText =
 
 struct Arguments {
   std::string bank;
-  std::string name;  // add, replace, remove, rename: the member
-  std::string new_name;  // rename
+  std::string name;                // add, replace, remove, rename: the member
+  std::string new_name;            // rename
   std::vector<std::string> files;  // create: the files; extract: the names
   std::string in;
   std::string out;
@@ -69,8 +69,10 @@ void add_commands(CLI::App& app, Arguments& a) {
   create->add_option("FILE", a.files, "the files to pack, each a member under its own name")->required();
   add_packing_options(*create, a);
 
-  for (const auto& [name, what] : {std::pair{"list", "lists the members of BANK"},
-                                   std::pair{"check", "unpacks every member of BANK, and says what the program will show of the members it loads"}}) {
+  for (const auto& [name, what] :
+       {std::pair{"list", "lists the members of BANK"},
+        std::pair{"check",
+                  "unpacks every member of BANK, and says what the program will show of the members it loads"}}) {
     app.add_subcommand(name, what)->add_option("BANK", a.bank, "the bank to read")->required();
   }
 
@@ -131,8 +133,7 @@ int run(const std::string& command, const Arguments& a) {
 }  // namespace trelk::bank
 
 int main(int argc, char** argv) {
-  CLI::App app{"trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.",
-               "trelkbank"};
+  CLI::App app{"trelkbank: builds, lists, unpacks and checks banks, and packs or unpacks single streams.", "trelkbank"};
   trelk::SetCommandLineStyle(app, std::string{trelk::bank::kUsageText});
   app.require_subcommand(1);
   trelk::bank::Arguments arguments;

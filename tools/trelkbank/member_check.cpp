@@ -78,8 +78,8 @@ Records ReadRecords(Data data, std::size_t capacity, const char* kind) {
   while (at < data.size() && records.taken.size() < capacity) {
     const std::size_t k = records.taken.size();
     if (data.size() - at < kRecordHeader) {
-      records.stop = Counted(data.size() - at, "byte", "bytes") + " after " + kind + " " + std::to_string(k - 1) +
-                     " are not read";
+      records.stop =
+          Counted(data.size() - at, "byte", "bytes") + " after " + kind + " " + std::to_string(k - 1) + " are not read";
       return records;
     }
     const Record r{load_u16le(data, at), load_u16le(data, at + 2)};
@@ -146,16 +146,18 @@ MemberReport CheckPicture(Data data) {
   const int height = load_u16le(data, kPcxSizeFields + 2);
   const int window_width = load_u16le(data, kPcxWindow + 4) - load_u16le(data, kPcxWindow) + 1;
   const int window_height = load_u16le(data, kPcxWindow + 6) - load_u16le(data, kPcxWindow + 2) + 1;
-  const std::string window = window_width > 0 && window_height > 0 && Size(window_width, window_height) != Size(width, height)
-                                 ? " (its window, bytes 4 to 11, says " + Size(window_width, window_height) + ")"
-                                 : "";
+  const std::string window =
+      window_width > 0 && window_height > 0 && Size(window_width, window_height) != Size(width, height)
+          ? " (its window, bytes 4 to 11, says " + Size(window_width, window_height) + ")"
+          : "";
   if (width == 0 || height == 0) {
     r.shows = "a screen of colour 0";
     r.errors.push_back("its size fields (bytes 12 to 15) say " + Size(width, height) + window +
                        ": the program shows a screen of colour 0");
     return r;
   }
-  if (data[kPcxManufacturer] != kPcxMark) r.warnings.push_back("it is no PCX file (it does not begin with 0Ah): the program decodes it all the same");
+  if (data[kPcxManufacturer] != kPcxMark)
+    r.warnings.push_back("it is no PCX file (it does not begin with 0Ah): the program decodes it all the same");
   if (data[kPcxBitsPerPixel] != 8 || data[kPcxPlanes] != 1) {
     r.warnings.push_back("its header says " + Counted(data[kPcxBitsPerPixel], "bit", "bits") + " a pixel in " +
                          Counted(data[kPcxPlanes], "plane", "planes") +
@@ -169,7 +171,8 @@ MemberReport CheckPicture(Data data) {
   const bool has_palette = data.size() >= kPcxPixels + kPaletteBytes;
   const std::size_t palette_at = has_palette ? data.size() - kPaletteBytes : data.size();
   if (!has_palette || data[palette_at - 1] != kPaletteMark) {
-    r.warnings.push_back("no 256-colour palette (0Ch and 768 bytes) at its end: the program takes its last 768 bytes as the colours");
+    r.warnings.push_back(
+        "no 256-colour palette (0Ch and 768 bytes) at its end: the program takes its last 768 bytes as the colours");
   }
   const Decoded decoded = Decode(data.subspan(kPcxPixels, palette_at - kPcxPixels), width, height);
   const int rows = std::min(height, kScreenHeight);
@@ -221,7 +224,8 @@ void CheckZoom(const std::vector<Record>& sprites, const Zoom& zoom, MemberRepor
   const Record s = sprites[zoom.entry];
   // The program takes percent x size as a signed 16-bit number.
   if (kLastPercent * s.width > 0x7FFF || kLastPercent * s.height > 0x7FFF) {
-    r.warnings.push_back(which + " is " + Size(s.width, s.height) + ", too large to scale: the zoom draws nothing at its end");
+    r.warnings.push_back(which + " is " + Size(s.width, s.height) +
+                         ", too large to scale: the zoom draws nothing at its end");
     return;
   }
   const int right = zoom.x + kLastPercent * s.width / 100;
@@ -282,7 +286,8 @@ MemberReport CheckFrames(Data data) {
     return r;
   }
   if (!missing.empty()) {
-    r.warnings.push_back("no glyph for \"" + missing + "\" (the set needs 122 frames for codes up to 'y'): the prompt leaves them out");
+    r.warnings.push_back("no glyph for \"" + missing +
+                         "\" (the set needs 122 frames for codes up to 'y'): the prompt leaves them out");
   }
   if (kPromptX + width > kScreenWidth || kPromptY + height > kScreenHeight) {
     r.warnings.push_back("the prompt runs past the screen's edge from (95, 180): it is cut at column 319 and row 199");
@@ -300,18 +305,22 @@ MemberReport CheckMusic(Data data) {
     // A file cut short still plays what it has; any other is no module.
     const bool cut = error.starts_with("the patterns end early") || error.starts_with("the data of sample");
     r.shows = cut ? "a module cut short" : "no music";
-    (cut ? r.warnings : r.errors).push_back(error + (cut ? ": the player plays silence where it ends" : ": the music plays nothing"));
+    (cut ? r.warnings : r.errors)
+        .push_back(error + (cut ? ": the player plays silence where it ends" : ": the music plays nothing"));
     return r;
   }
-  const auto with_data = std::ranges::count_if(module->samples, [](const modfile::Sample& s) { return !s.data.empty(); });
+  const auto with_data =
+      std::ranges::count_if(module->samples, [](const modfile::Sample& s) { return !s.data.empty(); });
   const std::size_t patterns = module->patterns.size();
-  r.shows = "a module of " + Counted(static_cast<std::size_t>(with_data), "sample", "samples") + " and " +
-            Counted(patterns, "pattern", "patterns") + ", a song of " +
-            Counted(std::clamp<std::size_t>(module->song_length, 1, ModuleLoader::kMaxSongLength), "position", "positions");
+  r.shows =
+      "a module of " + Counted(static_cast<std::size_t>(with_data), "sample", "samples") + " and " +
+      Counted(patterns, "pattern", "patterns") + ", a song of " +
+      Counted(std::clamp<std::size_t>(module->song_length, 1, ModuleLoader::kMaxSongLength), "position", "positions");
   if (with_data == 0) r.errors.push_back("no sample has data: the music plays nothing");
   if (patterns > ModuleLoader::kMaxPatterns) {
-    r.warnings.push_back("it stores " + std::to_string(patterns) + " patterns, and the player holds 63: patterns 63 to " +
-                         std::to_string(patterns - 1) + " are not played as written");
+    r.warnings.push_back("it stores " + std::to_string(patterns) +
+                         " patterns, and the player holds 63: patterns 63 to " + std::to_string(patterns - 1) +
+                         " are not played as written");
   }
   return r;
 }
@@ -326,7 +335,9 @@ MemberReport check_program_member(std::string_view name, std::span<const std::ui
 }
 
 MemberReport missing_member(std::string_view name) {
-  return {"not in the bank", {}, {"missing: the program ends with \"File not found in bank: " + std::string(name) + "\""}};
+  return {"not in the bank",
+          {},
+          {"missing: the program ends with \"File not found in bank: " + std::string(name) + "\""}};
 }
 
 }  // namespace trelk::bank

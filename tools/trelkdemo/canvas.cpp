@@ -18,8 +18,8 @@ void DemoPalette::set(int index, Rgb colour) {
 void DemoPalette::ramp(int first, int count, Rgb from, Rgb to) {
   for (int i = 0; i < count; ++i) {
     const int d = std::max(count - 1, 1);
-    set(first + i, {from.r + (to.r - from.r) * i / d, from.g + (to.g - from.g) * i / d,
-                    from.b + (to.b - from.b) * i / d});
+    set(first + i,
+        {from.r + (to.r - from.r) * i / d, from.g + (to.g - from.g) * i / d, from.b + (to.b - from.b) * i / d});
   }
 }
 

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> demo_settings() {
   settings.PagingHardware = 0;  // Tseng: the prompt goes to both pages
   settings.LevelMajor = 3;
   settings.LevelMinor = 2;
-  settings.Score = 45680;  // between the third and the fourth row
+  settings.Score = 45680;                                       // between the third and the fourth row
   settings.ControlKeys = {0x4B, 0x4D, 0x48, 0x50, 0x1D, 0x38};  // arrows, Ctrl, Alt
   const auto bytes = settings.encode();
   return {bytes.begin(), bytes.end()};
@@ -39,8 +39,8 @@ std::vector<std::uint8_t> demo_settings() {
 
 std::vector<std::uint8_t> demo_table() {
   trelk::ScoreTable table;
-  table.rows = {row("ada", 88000, 0x45), row("bix", 64200, 0x43), row("cleo", 50150, 0x34),
-                row("dune", 21000, 0x25), row("eryn", 9500, 0x13)};
+  table.rows = {row("ada", 88000, 0x45), row("bix", 64200, 0x43), row("cleo", 50150, 0x34), row("dune", 21000, 0x25),
+                row("eryn", 9500, 0x13)};
   const auto bytes = table.encode();
   return {bytes.begin(), bytes.end()};
 }
@@ -49,8 +49,9 @@ std::vector<std::uint8_t> demo_bank(const std::vector<DataFile>& files) {
   std::vector<std::uint8_t> bank;
   for (const DataFile& file : files) {
     const auto packed = trelk::bank::Implode(file.bytes, {});
-    const auto entry = trelk::bank::SerializeBankEntry(trelk::bank::MakeBankEntry(
-        file.name, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(file.bytes.size())));
+    const auto entry =
+        trelk::bank::SerializeBankEntry(trelk::bank::MakeBankEntry(file.name, static_cast<std::int32_t>(packed.size()),
+                                                                   static_cast<std::int32_t>(file.bytes.size())));
     bank.insert(bank.end(), entry.begin(), entry.end());
     bank.insert(bank.end(), packed.begin(), packed.end());
   }

@@ -76,8 +76,8 @@ Canvas banner() {
       const int cy = std::clamp(y, kCorner, kBannerHeight - 1 - kCorner);
       const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
       if (d2 > kCorner * kCorner) continue;
-      const bool rim = d2 > (kCorner - 1) * (kCorner - 1) || x == 0 || y == 0 || x == kBannerWidth - 1 ||
-                       y == kBannerHeight - 1;
+      const bool rim =
+          d2 > (kCorner - 1) * (kCorner - 1) || x == 0 || y == 0 || x == kBannerWidth - 1 || y == kBannerHeight - 1;
       c.set(x, y, colour(rim ? kGold + 3 : kBanner + y * (kBannerShades - 1) / (kBannerHeight - 1)));
     }
   }
@@ -99,7 +99,8 @@ Canvas trophy() {
     for (int x = 5; x <= 37; ++x) c.set(x, y, gold_by_column(x, 5, 32));
   }
   for (const int side : {4, 38}) {
-    c.disc(side, 14, 4, [&](int dx, int dy) { return dx * dx + dy * dy >= 5 ? gold_by_column(side + dx, 0, 42) : colour(0); });
+    c.disc(side, 14, 4,
+           [&](int dx, int dy) { return dx * dx + dy * dy >= 5 ? gold_by_column(side + dx, 0, 42) : colour(0); });
   }
   c.fill_rect(19, 24, 5, 8, colour(kGold + 6));
   c.fill_rect(12, 32, 19, 5, colour(kGold + 4));

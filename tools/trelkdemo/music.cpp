@@ -22,8 +22,8 @@ enum Instrument : std::uint8_t { kKick = 1, kSnare, kHat, kBass, kLead, kChord }
 enum Channel : std::size_t { kDrums = 0, kBassLine = 1, kMelody = 2, kChords = 3 };
 
 // Effects as the player knows them.
-constexpr std::uint8_t kSlideUp = 0x1, kSlideDown = 0x2, kGlide = 0x3, kGlideFade = 0x5, kFade = 0xA,
-                       kJump = 0xB, kVolume = 0xC, kSpeed = 0xF;
+constexpr std::uint8_t kSlideUp = 0x1, kSlideDown = 0x2, kGlide = 0x3, kGlideFade = 0x5, kFade = 0xA, kJump = 0xB,
+                       kVolume = 0xC, kSpeed = 0xF;
 
 // Notes: 0 is C, 12 the C above; the table reaches from -12 to 23.
 enum Note : int { C = 0, D = 2, E = 4, F = 5, G = 7, Gs = 8, A = 9, B = 11 };
@@ -104,7 +104,8 @@ std::vector<std::int8_t> cycle(int samples, const std::vector<double>& harmonics
   std::vector<double> wave;
   for (int i = 0; i < samples; ++i) {
     double v = 0;
-    for (std::size_t h = 0; h < harmonics.size(); ++h) v += harmonics[h] * std::sin(2 * std::numbers::pi * double(h + 1) * i / samples);
+    for (std::size_t h = 0; h < harmonics.size(); ++h)
+      v += harmonics[h] * std::sin(2 * std::numbers::pi * double(h + 1) * i / samples);
     wave.push_back(v);
     peak = std::max(peak, std::abs(v));
   }
@@ -125,7 +126,8 @@ class PatternWriter {
  public:
   explicit PatternWriter(std::array<std::uint8_t, 1024>& pattern) : pattern_(pattern) {}
 
-  void put(int row, Channel channel, std::uint8_t sample, int note, std::uint8_t effect = 0, std::uint8_t parameter = 0) {
+  void put(int row, Channel channel, std::uint8_t sample, int note, std::uint8_t effect = 0,
+           std::uint8_t parameter = 0) {
     const std::uint16_t period = note == kRest ? 0 : trelk::NotePeriod(note);
     const auto cell = trelk::modfile::EncodeCell(sample, period, effect, parameter);
     std::copy(cell.begin(), cell.end(), at(row, channel));
@@ -153,7 +155,7 @@ class PatternWriter {
 };
 
 struct Chord {
-  int bass;                 // -12..0
+  int bass;                  // -12..0
   std::array<int, 3> tones;  // 0..23
 };
 
@@ -186,7 +188,9 @@ void bass(PatternWriter& p, int bar, const Chord& chord, bool busy) {
 
 void arpeggio(PatternWriter& p, int bar, const Chord& chord) {
   constexpr std::array<int, 8> kOrder = {0, 1, 2, 1, 0, 2, 1, 2};
-  for (int k = 0; k < 8; ++k) p.put(bar * kRowsPerBar + 2 * k, kChords, kChord, chord.tones[static_cast<std::size_t>(kOrder[static_cast<std::size_t>(k)])]);
+  for (int k = 0; k < 8; ++k)
+    p.put(bar * kRowsPerBar + 2 * k, kChords, kChord,
+          chord.tones[static_cast<std::size_t>(kOrder[static_cast<std::size_t>(k)])]);
 }
 
 struct MelodyNote {
@@ -197,7 +201,8 @@ struct MelodyNote {
 };
 
 void melody(PatternWriter& p, const std::vector<MelodyNote>& notes) {
-  for (const MelodyNote& n : notes) p.put(n.row, kMelody, n.effect == kGlide || n.effect == kGlideFade ? 0 : kLead, n.note, n.effect, n.parameter);
+  for (const MelodyNote& n : notes)
+    p.put(n.row, kMelody, n.effect == kGlide || n.effect == kGlideFade ? 0 : kLead, n.note, n.effect, n.parameter);
 }
 
 void backing(PatternWriter& p, const std::array<Chord, 4>& chords, bool full) {
@@ -228,19 +233,46 @@ void intro(PatternWriter& p) {
 
 void verse_a(PatternWriter& p) {
   backing(p, {kAm, kF, kC, kG}, true);
-  melody(p, {{0, E + 12}, {4, A + 12}, {8, G + 12}, {10, E + 12}, {12, D + 12},
-             {16, C + 12}, {20, D + 12}, {22, E + 12}, {24, F + 12}, {28, E + 12},
-             {32, E + 12}, {36, G + 12}, {40, A + 12}, {42, G + 12}, {44, E + 12},
-             {48, D + 12}, {52, B}, {56, D + 12}, {60, E + 12, kGlide, 0x0C}});
+  melody(p, {{0, E + 12},
+             {4, A + 12},
+             {8, G + 12},
+             {10, E + 12},
+             {12, D + 12},
+             {16, C + 12},
+             {20, D + 12},
+             {22, E + 12},
+             {24, F + 12},
+             {28, E + 12},
+             {32, E + 12},
+             {36, G + 12},
+             {40, A + 12},
+             {42, G + 12},
+             {44, E + 12},
+             {48, D + 12},
+             {52, B},
+             {56, D + 12},
+             {60, E + 12, kGlide, 0x0C}});
   fades(p, 63);
 }
 
 void verse_b(PatternWriter& p) {
   backing(p, {kAm, kF, kC, kG}, true);
-  melody(p, {{0, A + 12}, {6, G + 12, kGlide, 0x08}, {8, E + 12}, {12, C + 12},
-             {16, A}, {18, C + 12, kGlide, 0x10}, {24, F + 12}, {28, A + 12},
-             {32, G + 12}, {36, E + 12}, {40, G + 12}, {44, A + 12, kSlideUp, 0x01},
-             {48, B + 12}, {52, A + 12}, {56, G + 12}, {60, G + 12, kSlideDown, 0x03}});
+  melody(p, {{0, A + 12},
+             {6, G + 12, kGlide, 0x08},
+             {8, E + 12},
+             {12, C + 12},
+             {16, A},
+             {18, C + 12, kGlide, 0x10},
+             {24, F + 12},
+             {28, A + 12},
+             {32, G + 12},
+             {36, E + 12},
+             {40, G + 12},
+             {44, A + 12, kSlideUp, 0x01},
+             {48, B + 12},
+             {52, A + 12},
+             {56, G + 12},
+             {60, G + 12, kSlideDown, 0x03}});
   fades(p, 63);
 }
 
@@ -248,11 +280,26 @@ void verse_b(PatternWriter& p) {
 void bridge(PatternWriter& p) {
   backing(p, {kDm, kAm, kE, kE}, true);
   constexpr int kRest = PatternWriter::kRest;
-  melody(p, {{0, F + 12}, {4, A + 12, kGlide, 0x10}, {8, D + 12}, {12, F + 12, kGlide, 0x0C},
-             {14, kRest, kGlideFade, 0x02}, {16, E + 12}, {20, C + 12}, {24, A}, {28, C + 12, kGlide, 0x20},
-             {30, kRest, kGlideFade, 0x02}, {32, B}, {36, Gs + 12, kGlide, 0x06}, {38, kRest, kGlideFade, 0x01},
-             {40, E + 12}, {44, B + 12}, {48, Gs + 12}, {52, B + 12, kGlide, 0x08}, {54, kRest, kGlideFade, 0x02},
-             {56, E + 12, kVolume, 0x30}, {60, Gs + 12}});
+  melody(p, {{0, F + 12},
+             {4, A + 12, kGlide, 0x10},
+             {8, D + 12},
+             {12, F + 12, kGlide, 0x0C},
+             {14, kRest, kGlideFade, 0x02},
+             {16, E + 12},
+             {20, C + 12},
+             {24, A},
+             {28, C + 12, kGlide, 0x20},
+             {30, kRest, kGlideFade, 0x02},
+             {32, B},
+             {36, Gs + 12, kGlide, 0x06},
+             {38, kRest, kGlideFade, 0x01},
+             {40, E + 12},
+             {44, B + 12},
+             {48, Gs + 12},
+             {52, B + 12, kGlide, 0x08},
+             {54, kRest, kGlideFade, 0x02},
+             {56, E + 12, kVolume, 0x30},
+             {60, Gs + 12}});
   fades(p, 63);
 }
 
@@ -264,8 +311,18 @@ void outro(PatternWriter& p) {
     bass(p, bar, chord, bar < 2);
     arpeggio(p, bar, chord);
   }
-  melody(p, {{0, A + 12}, {4, G + 12}, {8, E + 12}, {12, D + 12}, {16, C + 12}, {20, B}, {24, A}, {28, C + 12},
-             {32, B}, {36, Gs}, {40, B}, {44, A, kFade, 0x01}});
+  melody(p, {{0, A + 12},
+             {4, G + 12},
+             {8, E + 12},
+             {12, D + 12},
+             {16, C + 12},
+             {20, B},
+             {24, A},
+             {28, C + 12},
+             {32, B},
+             {36, Gs},
+             {40, B},
+             {44, A, kFade, 0x01}});
   fades(p, 46);
   p.effect(47, kDrums, kJump, 0);
 }

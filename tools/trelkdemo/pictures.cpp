@@ -127,8 +127,9 @@ void sky(Canvas& c) {
       const double reach = 1.0 - std::hypot(x - 70.0, y - 150.0) / 150.0;
       const double glow = (wave + 1.2) / 3.8 * reach;
       const int base = y * 40 / (kHeight - 1);
-      c.set(x, y, glow > 0.18 ? colour(kNebula + std::min(kNebulaShades - 1, static_cast<int>((glow - 0.18) * 150)))
-                              : colour(kSpace + base));
+      c.set(x, y,
+            glow > 0.18 ? colour(kNebula + std::min(kNebulaShades - 1, static_cast<int>((glow - 0.18) * 150)))
+                        : colour(kSpace + base));
     }
   }
   Dice dice(20240607);

@@ -127,9 +127,7 @@ GlyphBits glyph_bits(char c) {
   return bits;
 }
 
-bool glyph_pixel(const GlyphBits& glyph, int x, int y) {
-  return (glyph.rows[y] >> (kCellWidth - 1 - x) & 1) != 0;
-}
+bool glyph_pixel(const GlyphBits& glyph, int x, int y) { return (glyph.rows[y] >> (kCellWidth - 1 - x) & 1) != 0; }
 
 int glyph_columns(const GlyphBits& glyph, int& first) {
   int last = -1;

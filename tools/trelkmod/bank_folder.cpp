@@ -17,8 +17,9 @@ BankFolder::BankFolder(std::string_view member_name, std::span<const std::uint8_
   if (::mkdtemp(pattern.data()) == nullptr) return;
   path_ = pattern;
   const auto packed = trelk::bank::Implode(member, {});
-  const auto entry = trelk::bank::SerializeBankEntry(trelk::bank::MakeBankEntry(
-      member_name, static_cast<std::int32_t>(packed.size()), static_cast<std::int32_t>(member.size())));
+  const auto entry =
+      trelk::bank::SerializeBankEntry(trelk::bank::MakeBankEntry(member_name, static_cast<std::int32_t>(packed.size()),
+                                                                 static_cast<std::int32_t>(member.size())));
   std::ofstream out(path_ / trelk::BankReader::kBankName, std::ios::binary);
   out.write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
   out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));

@@ -155,25 +155,26 @@ Command add_render(CLI::App& app) {
         const std::string ext = lower_extension(path);
         return ext == ".wav" || ext == ".u8";
       }));
-  sub->add_option("--rate", request->rate_hz, "output rate in Hz")->check(Takes("16393 or 8196", [](const std::string& v) {
-    return v == "16393" || v == "8196";
-  }));
+  sub->add_option("--rate", request->rate_hz, "output rate in Hz")
+      ->check(Takes("16393 or 8196", [](const std::string& v) { return v == "16393" || v == "8196"; }));
   auto* blocks = sub->add_option("--blocks", request->blocks, "this many mixing passes")
                      ->check(Takes("N from 1 to " + std::to_string(kMostBlocks), [](const std::string& v) {
                        const auto n = number_of<std::uint32_t>(v);
                        return n && *n >= 1 && *n <= kMostBlocks;
                      }));
   auto* seconds = sub->add_option("--seconds", request->seconds, "this many seconds")
-      ->check(Takes("S above 0, at most " + std::to_string(static_cast<int>(kMostSeconds)), [](const std::string& v) {
-        const auto s = number_of<double>(v);
-        return s && *s > 0 && *s <= kMostSeconds;
-      }))
-      ->excludes(blocks);
+                      ->check(Takes("S above 0, at most " + std::to_string(static_cast<int>(kMostSeconds)),
+                                    [](const std::string& v) {
+                                      const auto s = number_of<double>(v);
+                                      return s && *s > 0 && *s <= kMostSeconds;
+                                    }))
+                      ->excludes(blocks);
   sub->add_option("--loops", request->loops, "then the song's loop this many times more")
-      ->check(Takes("N from 0 to " + std::to_string(kMostLoops), [](const std::string& v) {
-        const auto n = number_of<std::uint32_t>(v);
-        return n && *n <= kMostLoops;
-      }))
+      ->check(Takes("N from 0 to " + std::to_string(kMostLoops),
+                    [](const std::string& v) {
+                      const auto n = number_of<std::uint32_t>(v);
+                      return n && *n <= kMostLoops;
+                    }))
       ->excludes(blocks)
       ->excludes(seconds);
   sub->add_flag("--halve", request->halve, "halve every sample as the loader can");
@@ -193,10 +194,12 @@ Command add_effect(CLI::App& app) {
   auto request = std::make_shared<EffectRequest>();
   auto out = std::make_shared<std::string>();
   auto card = std::make_shared<std::pair<std::string, std::string>>();
-  sub->add_option("N", request->effect, "the effect, 1 to 15")->required()->check(Takes("1 to 15", [](const std::string& v) {
-    const auto n = number_of<int>(v);
-    return n && *n >= 1 && *n <= 15;
-  }));
+  sub->add_option("N", request->effect, "the effect, 1 to 15")
+      ->required()
+      ->check(Takes("1 to 15", [](const std::string& v) {
+        const auto n = number_of<int>(v);
+        return n && *n >= 1 && *n <= 15;
+      }));
   sub->add_option("OUT", *out, "OUT.wav, 16-bit mono at 44,100 Hz")->required();
   sub->add_option("--note", request->note, "the note, -12 to 23 (on the speaker the pitch of effects 3 and 9)")
       ->check(Takes("-12 to 23", [](const std::string& v) {
@@ -205,17 +208,17 @@ Command add_effect(CLI::App& app) {
       }));
   auto* card_option = sub->add_option("--card", *card, "the card plays sample SAMPLE (1 to 31) of MODULE.4md");
   return {sub, [request, out, card, card_option] {
-    if (*card_option) {
-      const auto sample = number_of<int>(card->second);
-      if (!sample || *sample < 1 || *sample > 31) throw Failure(kExitUsage, "--card SAMPLE must be 1 to 31");
-      request->module = read_packed(card->first);
-      request->sample = static_cast<std::uint8_t>(*sample);
-    }
-    const EffectSound sound =
-        request->module ? of_file(card->first, [&] { return render_effect(*request); }) : render_effect(*request);
-    write_wav(*out, sound);
-    return kExitDone;
-  }};
+            if (*card_option) {
+              const auto sample = number_of<int>(card->second);
+              if (!sample || *sample < 1 || *sample > 31) throw Failure(kExitUsage, "--card SAMPLE must be 1 to 31");
+              request->module = read_packed(card->first);
+              request->sample = static_cast<std::uint8_t>(*sample);
+            }
+            const EffectSound sound = request->module ? of_file(card->first, [&] { return render_effect(*request); })
+                                                      : render_effect(*request);
+            write_wav(*out, sound);
+            return kExitDone;
+          }};
 }
 
 std::vector<Command> add_commands(CLI::App& app) {

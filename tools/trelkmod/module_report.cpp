@@ -22,8 +22,8 @@ constexpr std::uint8_t kPatternBreak = 0xD;
 constexpr std::uint8_t kSetSpeed = 0xF;
 constexpr std::uint8_t kSetVolume = 0xC;
 constexpr std::uint8_t kFirstTempo = 0x20;  // trackers take F20 and above as a tempo
-constexpr std::array<bool, 16> kIgnored = {true, false, false, false, true, false, true, true,
-                                           true, true, false, false, false, false, true, false};
+constexpr std::array<bool, 16> kIgnored = {true, false, false, false, true,  false, true, true,
+                                           true, true,  false, false, false, false, true, false};
 
 char effect_digit(std::size_t effect) { return "0123456789ABCDEF"[effect]; }
 
@@ -45,7 +45,8 @@ void for_played_cells(const Module& module, F f) {
   for (const std::uint8_t p : played_patterns(module)) {
     if (p >= module.patterns.size()) continue;
     for (std::size_t at = 0; at < module.patterns[p].size(); at += trelk::modfile::kCellBytes) {
-      f(trelk::modfile::DecodeCell(std::span<const std::uint8_t>(module.patterns[p]).subspan(at, trelk::modfile::kCellBytes)),
+      f(trelk::modfile::DecodeCell(
+            std::span<const std::uint8_t>(module.patterns[p]).subspan(at, trelk::modfile::kCellBytes)),
         [p, at] { return place_of(p, at); });
     }
   }
@@ -90,7 +91,8 @@ CellFaults cell_faults(const Module& module) {
   for_played_cells(module, [&](const Cell& c, auto place) {
     if (c.period != 0 && trelk::NoteOfPeriod(c.period) == trelk::PatternCell::kNoNote) faults.off_table.add(place());
     if (note_not_restarted(c)) faults.not_restarted.add(place());
-    if (kIgnored[c.effect] && (c.effect != 0 || c.parameter != 0)) faults.ignored.add(place() + " (" + effect_code(c) + ")");
+    if (kIgnored[c.effect] && (c.effect != 0 || c.parameter != 0))
+      faults.ignored.add(place() + " (" + effect_code(c) + ")");
     if (c.sample > trelk::ModuleHeader::kSamples) faults.high_samples.add(place());
     if (c.effect == kPatternBreak && c.parameter != 0) faults.breaks.add(place());
     if (c.effect == kSetSpeed && (c.parameter == 0 || c.parameter >= kFirstTempo)) faults.speeds.add(place());
@@ -116,7 +118,8 @@ SampleCounts sample_counts(const Module& module) {
     if (s.volume > ModuleLoader::kMaxVolume) ++counts.loud;
     if (length > ModuleLoader::kMaxSampleBytes) ++counts.long_samples;
     const std::size_t loop_length = std::size_t{s.loop_length} * 2;
-    if (loop_length >= ModuleLoader::kMinLoopBytes && std::size_t{s.loop_start} * 2 + loop_length > length) ++counts.loops_cut;
+    if (loop_length >= ModuleLoader::kMinLoopBytes && std::size_t{s.loop_start} * 2 + loop_length > length)
+      ++counts.loops_cut;
   }
   return counts;
 }
@@ -142,7 +145,8 @@ std::vector<Warning> check_module(const Module& module) {
   const std::vector<Warning> all = {
       at(cells.off_table, "note off the three-octave table (finetuned or out of range), played as no note",
          "notes off the three-octave table (finetuned or out of range), played as no note"),
-      at(cells.not_restarted, "note without a sample number, which the player does not restart (it changes the pitch only)",
+      at(cells.not_restarted,
+         "note without a sample number, which the player does not restart (it changes the pitch only)",
          "notes without a sample number, which the player does not restart (they change the pitch only)"),
       {samples.finetuned, "sample with a finetune, played without it", "samples with a finetune, played without it"},
       at(cells.ignored, "effect" + ignored, "effects" + ignored),

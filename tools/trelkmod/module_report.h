@@ -22,8 +22,8 @@ struct Places {
 
 struct Warning {
   std::size_t count;
-  std::string one;   // follows a count of 1: "note off the three-octave table ..."
-  std::string many;  // follows any other count: "notes off the three-octave table ..."
+  std::string one;                       // follows a count of 1: "note off the three-octave table ..."
+  std::string many;                      // follows any other count: "notes off the three-octave table ..."
   std::vector<std::string> places = {};  // the first few, for a warning about cells
 };
 

@@ -48,9 +48,12 @@ class LoopWatch {
   // speed, and no more loops are asked for.
   bool ends_before(const ModulePlayer& player, std::uint32_t passes, std::optional<SongLoop>& loop) {
     if (player.TickCountdown != 1) return false;
-    const std::uint32_t row = (std::uint32_t{player.OrderPosition} << 24) | (std::uint32_t{player.RowOffset} << 8) | player.SongSpeed;
+    const std::uint32_t row =
+        (std::uint32_t{player.OrderPosition} << 24) | (std::uint32_t{player.RowOffset} << 8) | player.SongSpeed;
     if (played_.insert(row).second) return false;
-    if (!loop) loop = SongLoop{passes, player.OrderPosition, static_cast<std::uint8_t>(player.RowOffset % kPatternBytes / kRowBytes)};
+    if (!loop)
+      loop = SongLoop{passes, player.OrderPosition,
+                      static_cast<std::uint8_t>(player.RowOffset % kPatternBytes / kRowBytes)};
     if (loops_left_ == 0) return true;
     --loops_left_;
     played_ = {row};
@@ -124,9 +127,9 @@ std::vector<std::uint8_t> wav_header(std::uint32_t data_bytes, std::uint32_t rat
   std::copy_n("RIFF", 4, wav.begin());
   store_u32le(wav, 4, data_bytes + kHeader - 8);
   std::copy_n("WAVEfmt ", 8, wav.begin() + 8);
-  store_u32le(wav, 16, 16);       // format chunk size
-  store_u16le(wav, 20, 1);        // PCM
-  store_u16le(wav, 22, 1);        // mono
+  store_u32le(wav, 16, 16);  // format chunk size
+  store_u16le(wav, 20, 1);   // PCM
+  store_u16le(wav, 22, 1);   // mono
   store_u32le(wav, 24, rate_hz);
   store_u32le(wav, 28, rate_hz);  // bytes per second
   store_u16le(wav, 32, 1);        // bytes per frame

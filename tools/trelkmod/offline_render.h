@@ -19,11 +19,11 @@ inline constexpr std::uint32_t kMostBlocks = 180'000;
 inline constexpr std::uint32_t kMostLoops = 1000;
 
 struct RenderRequest {
-  std::uint16_t rate_hz = 16393;          // 16393 or 8196
-  std::optional<std::uint32_t> blocks;    // exactly this many passes
-  std::optional<double> seconds;          // the fewest passes that last this long
-  std::uint32_t loops = 0;                // without a count: the song's loop this many times more
-  bool halve = false;                     // the loader halves every sample
+  std::uint16_t rate_hz = 16393;        // 16393 or 8196
+  std::optional<std::uint32_t> blocks;  // exactly this many passes
+  std::optional<double> seconds;        // the fewest passes that last this long
+  std::uint32_t loops = 0;              // without a count: the song's loop this many times more
+  bool halve = false;                   // the loader halves every sample
 };
 
 // Where the song comes back to a row it has played, at the same speed: from

@@ -51,7 +51,8 @@ std::string row_name(const ScoreEntry& row) {
 
 std::string settings_text(const GameFolder& folder) {
   std::string out = std::string(ConfigUnit::kSettingsFile) + "\n";
-  if (const auto trouble = GameFolder::trouble(ConfigUnit::kSettingsFile, folder.settings_check, SettingsRecord::kSize)) {
+  if (const auto trouble =
+          GameFolder::trouble(ConfigUnit::kSettingsFile, folder.settings_check, SettingsRecord::kSize)) {
     out += "  " + *trouble + "\n";
   }
   if (!folder.settings_check.good()) return out;
@@ -86,13 +87,14 @@ std::string file_json(const char* file, const FileCheck& check, std::size_t full
 }
 
 std::string settings_json(const GameFolder& folder) {
-  std::string out = "  \"settings\": {" + file_json(ConfigUnit::kSettingsFile, folder.settings_check, SettingsRecord::kSize);
+  std::string out =
+      "  \"settings\": {" + file_json(ConfigUnit::kSettingsFile, folder.settings_check, SettingsRecord::kSize);
   if (folder.settings_check.good()) {
     out += ", \"fields\": {";
     bool first = true;
     for (const Field& field : describe(folder.settings)) {
-      out += std::string(first ? "" : ",") + "\n    " + json_string(field.name) + ": {\"value\": " +
-             json_string(field.value) + ", \"meaning\": " + json_string(field.meaning) + "}";
+      out += std::string(first ? "" : ",") + "\n    " + json_string(field.name) +
+             ": {\"value\": " + json_string(field.value) + ", \"meaning\": " + json_string(field.meaning) + "}";
       first = false;
     }
     out += "}";

@@ -40,7 +40,7 @@ FileCheck GameFolder::read_whole(const char* name, std::array<std::uint8_t, N>& 
   dos.close(static_cast<std::uint16_t>(file.value));
   check.size = got.value;
   check.dos_error = got.error;
-  check.state = !got.ok() ? FileCheck::State::kUnreadable
+  check.state = !got.ok()       ? FileCheck::State::kUnreadable
                 : got.value < N ? FileCheck::State::kShort
                                 : FileCheck::State::kGood;
   check.read_only = ReplaceError(dos, name) != dos_error::kNone;

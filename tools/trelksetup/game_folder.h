@@ -20,9 +20,9 @@ namespace trelk::setup {
 struct FileCheck {
   enum class State { kGood, kMissing, kShort, kUnreadable };
   State state = State::kMissing;
-  std::size_t size = 0;           // the bytes read, at most the record's or the table's size
-  bool read_only = false;         // the program cannot open it for reading and writing
-  std::uint16_t dos_error = 0;    // why it could not be read
+  std::size_t size = 0;         // the bytes read, at most the record's or the table's size
+  bool read_only = false;       // the program cannot open it for reading and writing
+  std::uint16_t dos_error = 0;  // why it could not be read
   bool good() const { return state == State::kGood; }
 };
 
@@ -47,7 +47,7 @@ class GameFolder {
   FileCheck settings_check;
   SettingsRecord settings;  // zero unless the file gave all its bytes
   FileCheck table_check;
-  ScoreTable table;         // zero unless the file gave all its bytes
+  ScoreTable table;  // zero unless the file gave all its bytes
 
  private:
   template <std::size_t N>

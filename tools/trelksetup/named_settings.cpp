@@ -96,7 +96,8 @@ std::optional<int> number(std::string_view text, int base) {
 }
 
 std::optional<std::string> apply_sound_card(SettingsRecord& record, std::string_view value) {
-  const std::string allowed = "sb takes PORT,IRQ: a hex port 200 to 2F0 in steps of 10 and an IRQ 2 to 7, as in sb=220,7";
+  const std::string allowed =
+      "sb takes PORT,IRQ: a hex port 200 to 2F0 in steps of 10 and an IRQ 2 to 7, as in sb=220,7";
   const auto comma = value.find(',');
   if (comma == std::string_view::npos) return allowed;
   std::string_view port_text = value.substr(0, comma);
@@ -226,8 +227,8 @@ std::vector<Field> describe(const SettingsRecord& record) {
   std::vector<Field> fields;
   const auto& choices = choice_fields();
   fields.push_back(describe_choice(choices[0], record));
-  fields.push_back({"sb", hex_digits(record.SbPort) + "," + std::to_string(record.SbIrq),
-                    "the Sound Blaster's port (hex) and IRQ"});
+  fields.push_back(
+      {"sb", hex_digits(record.SbPort) + "," + std::to_string(record.SbIrq), "the Sound Blaster's port (hex) and IRQ"});
   for (std::size_t i = 1; i < choices.size(); ++i) fields.push_back(describe_choice(choices[i], record));
   std::string keys;
   for (const std::uint8_t scan : record.ControlKeys) {

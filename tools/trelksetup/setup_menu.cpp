@@ -46,9 +46,12 @@ class Screen {
 }  // namespace
 
 SetupMenu::SetupMenu(GameFolder& folder) : folder_(folder), record_(folder.settings) {
-  items_ = {{Kind::kChoice, "Sound device", "sound"},       {Kind::kPort, "Sound Blaster port", ""},
-            {Kind::kIrq, "Sound Blaster IRQ", ""},         {Kind::kChoice, "Paging hardware", "paging"},
-            {Kind::kChoice, "Grey display", "grey"},       {Kind::kChoice, "Music", "music"},
+  items_ = {{Kind::kChoice, "Sound device", "sound"},
+            {Kind::kPort, "Sound Blaster port", ""},
+            {Kind::kIrq, "Sound Blaster IRQ", ""},
+            {Kind::kChoice, "Paging hardware", "paging"},
+            {Kind::kChoice, "Grey display", "grey"},
+            {Kind::kChoice, "Music", "music"},
             {Kind::kChoice, "Slow palette writes", "slow-palette"}};
   for (std::size_t k = 0; k < std::size(kKeyLabels); ++k) {
     items_.push_back({Kind::kKey, std::string("Key: ") + kKeyLabels[k], "", k});
@@ -59,22 +62,31 @@ SetupMenu::SetupMenu(GameFolder& folder) : folder_(folder), record_(folder.setti
 
 std::string SetupMenu::value_of(const Item& item) const {
   switch (item.kind) {
-    case Kind::kChoice: return field_named(describe(record_), item.setting).value;
-    case Kind::kPort: return hex_digits(record_.SbPort) + "h";
-    case Kind::kIrq: return std::to_string(record_.SbIrq);
-    case Kind::kKey: return control_key_name(record_.ControlKeys[item.key]);
+    case Kind::kChoice:
+      return field_named(describe(record_), item.setting).value;
+    case Kind::kPort:
+      return hex_digits(record_.SbPort) + "h";
+    case Kind::kIrq:
+      return std::to_string(record_.SbIrq);
+    case Kind::kKey:
+      return control_key_name(record_.ControlKeys[item.key]);
     case Kind::kSave:
-    case Kind::kLeave: return "";
+    case Kind::kLeave:
+      return "";
   }
   return "";
 }
 
 std::string SetupMenu::meaning_of(const Item& item) const {
   switch (item.kind) {
-    case Kind::kChoice: return field_named(describe(record_), item.setting).meaning;
-    case Kind::kKey: return "Enter: a key by name; Left/Right: next";
-    case Kind::kSave: return "write " + std::string(ConfigUnit::kSettingsFile) + " and leave";
-    default: return "";
+    case Kind::kChoice:
+      return field_named(describe(record_), item.setting).meaning;
+    case Kind::kKey:
+      return "Enter: a key by name; Left/Right: next";
+    case Kind::kSave:
+      return "write " + std::string(ConfigUnit::kSettingsFile) + " and leave";
+    default:
+      return "";
   }
 }
 
@@ -111,8 +123,9 @@ void SetupMenu::step(const Item& item, int direction) {
       const std::string now = value_of(item);
       const auto at = std::find(words.begin(), words.end(), now);
       // A value no word names starts the round at the first word.
-      const int next = at == words.end() ? 0 : wrap(static_cast<int>(at - words.begin()) + direction,
-                                                   static_cast<int>(words.size()));
+      const int next = at == words.end()
+                           ? 0
+                           : wrap(static_cast<int>(at - words.begin()) + direction, static_cast<int>(words.size()));
       apply_setting(record_, item.setting + "=" + std::string(words[static_cast<std::size_t>(next)]));
       break;
     }
@@ -125,14 +138,16 @@ void SetupMenu::step(const Item& item, int direction) {
       break;
     }
     case Kind::kIrq:
-      record_.SbIrq = static_cast<std::uint8_t>(kLowestCardIrq + wrap(record_.SbIrq - kLowestCardIrq + direction, kIrqCount));
+      record_.SbIrq =
+          static_cast<std::uint8_t>(kLowestCardIrq + wrap(record_.SbIrq - kLowestCardIrq + direction, kIrqCount));
       break;
     case Kind::kKey: {
       const std::vector<std::uint8_t> round = control_key_round();
       const auto at = std::find(round.begin(), round.end(), record_.ControlKeys[item.key]);
       // A code no key sends starts the round at the first key.
-      const int next = at == round.end() ? 0 : wrap(static_cast<int>(at - round.begin()) + direction,
-                                                   static_cast<int>(round.size()));
+      const int next = at == round.end()
+                           ? 0
+                           : wrap(static_cast<int>(at - round.begin()) + direction, static_cast<int>(round.size()));
       record_.ControlKeys[item.key] = round[static_cast<std::size_t>(next)];
       break;
     }
@@ -164,7 +179,8 @@ std::optional<std::string> SetupMenu::read_name(const std::string& prompt) const
 }
 
 void SetupMenu::ask_key(const Item& item) {
-  const auto name = read_name(std::string("Key for ") + kKeyLabels[item.key] + " (a name such as LeftCtrl, Space, A): ");
+  const auto name =
+      read_name(std::string("Key for ") + kKeyLabels[item.key] + " (a name such as LeftCtrl, Space, A): ");
   if (!name) {
     status_.clear();
     return;
@@ -202,7 +218,8 @@ std::string SetupMenu::run() {
     draw();
     const int c = getch();
     if (c == kEscape) return "Nothing saved.";
-    if (c == KEY_UP) current_ = static_cast<std::size_t>(wrap(static_cast<int>(current_) - 1, static_cast<int>(items_.size())));
+    if (c == KEY_UP)
+      current_ = static_cast<std::size_t>(wrap(static_cast<int>(current_) - 1, static_cast<int>(items_.size())));
     if (c == KEY_DOWN) current_ = (current_ + 1) % items_.size();
     if (c == KEY_LEFT || c == KEY_RIGHT) step(items_[current_], c == KEY_LEFT ? -1 : 1);
     if (c == '\n' || c == '\r' || c == KEY_ENTER) {
