@@ -1,5 +1,7 @@
 // The game-over program in a web page: the page (page/trelk-page.js) calls
-// trelk_run for each run and shows how it ended.
+// trelk_run for each run and shows how it ended. Every run's input reaches the
+// page as a key script, line by line, so that it can be downloaded and played
+// again by `gameover --keys`.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
@@ -10,9 +12,12 @@
 
 #include "app/program.h"
 #include "host/headless_host.h"
+#include "host/key_script.h"
 #include "host/machine_input.h"
+#include "host/machine_options.h"
 #include "host/message_hold.h"
 #include "host/picture_layout.h"
+#include "host/recording_header.h"
 #include "host/sound_card_place.h"
 #include "web/web_host.h"
 
@@ -27,12 +32,16 @@ constexpr const char* kGameFolder = "/game";
 // clang-format off
 EM_JS(void, page_ended, (int code, const char* words, bool message),
       { Module.trelkPage.ended(code, UTF8ToString(words), message); });
+// A run's key script: its first line, then one line per input event.
+EM_JS(void, page_keys_started, (const char* header), { Module.trelkPage.keysStarted(UTF8ToString(header)); });
+EM_JS(void, page_key_line, (const char* line), { Module.trelkPage.keyLine(UTF8ToString(line)); });
 // clang-format on
 
 int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
   trelk::MachineConfig config;
   config.directory = kGameFolder;
   trelk::place_card_by_settings(config, words);
+  trelk::MachineConfig hardware = config;
   config.args = {kProgramPath, "-RUN"};
   bool program_wrote_errors = false;
   config.standard_error = [&](std::string_view text) {
@@ -42,6 +51,10 @@ int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
   trelk::Machine machine(std::move(config));
   trelk::MachineInput input(machine);
   trelk::WebHost host(machine, input, hold_at);
+  // Known only now: the host may have fitted a game port.
+  hardware.joystick = machine.game_port() != nullptr;
+  page_keys_started(trelk::recording_header(trelk::machine_options_text(hardware)).c_str());
+  input.set_listener([](const trelk::TimedInput& event) { page_key_line(trelk::script_line(event).c_str()); });
   machine.set_host(&host);
   trelk::Program program(machine);
   const int code = program.run();

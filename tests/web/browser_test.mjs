@@ -3,9 +3,10 @@
 // PAGE_DIR is build/web, with the demo folder GAME_DIR packed in; BIN_DIR holds
 // the native gameover and trelksetup, which make the frames and read the table
 // the page must agree with. --picture writes a screenshot of the page while the
-// name is typed (the README's). Skipped, with the reason, when Chromium cannot
+// name is typed (the README's). The run in which a name is typed is played
+// again from the page's key script by the native gameover. Skipped, with the reason, when Chromium cannot
 // start.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, cpSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -19,6 +20,7 @@ const chromium = '/usr/bin/chromium';
 const kHoldMs = 3000;     // the game-over picture, shown and still
 const kPromptMs = 6000;   // "Enter your name" is there
 const kTypedName = 'WEB';
+const kPastRepeatDelayMs = 800;
 const kWaitMs = 90_000;   // for a loaded machine; the program's own run is about 15 s
 
 const work = mkdtempSync(join(tmpdir(), 'trelk-web-test-'));
@@ -61,6 +63,25 @@ function headlessPicture(gameDir, atMs) {
   const shown = lines.map(line => line.split('\t')).filter(([ms]) => Number(ms) < atMs).pop();
   const rgb = execFileSync('convert', [join(folder, 'recording', shown[2]), '-depth', '8', 'rgb:-']);
   return { file: shown[2], rgb };
+}
+
+// The page's key script played by the native gameover in a fresh copy of the
+// game folder: its exit code, standard error and the table it saved.
+function replay(keys) {
+  const folder = join(work, 'replay');
+  cpSync(gameDir, folder, { recursive: true });
+  writeFileSync(join(folder, 'keys.txt'), keys);
+  const run = spawnSync(join(binDir, 'gameover'), ['--headless', '--no-config', '--keys', 'keys.txt', '-RUN'],
+                        { cwd: folder, encoding: 'utf8', timeout: kWaitMs });
+  if (run.error) throw run.error;
+  return { code: run.status, stderr: run.stderr, top: readFileSync(join(folder, 'TRELK.TOP')) };
+}
+
+async function downloadedFile(downloads, name) {
+  const path = join(downloads, name);
+  const end = Date.now() + 10_000;
+  while (Date.now() < end && !existsSync(path)) await new Promise(done => setTimeout(done, 100));
+  return existsSync(path) ? readFileSync(path) : null;
 }
 
 // The saved table, as trelksetup reads it.
@@ -137,6 +158,8 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}/`;
   try {
     const page = await browser.newPage();
+    const downloads = join(work, 'downloads');
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
     // The picture at a machine time, against the headless host's.
     await open(page, `${base}?hold=${kHoldMs}`);
@@ -155,7 +178,12 @@ async function main() {
     // A name typed by key events reaches the table, and the sound plays.
     await open(page, base);
     await waitFor(page, `window.trelk.ms >= ${kPromptMs}`, 'the name prompt');
-    for (const letter of kTypedName) await press(page, `Key${letter}`, letter.toLowerCase(), letter.charCodeAt(0));
+    for (const letter of kTypedName) {
+      await press(page, `Key${letter}`, letter.toLowerCase(), letter.charCodeAt(0));
+      // Longer than the keyboard's repeat delay: a key-up missing from the run's key script would
+      // repeat the letter in its replay.
+      await new Promise(done => setTimeout(done, kPastRepeatDelayMs));
+    }
     if (pictureAt) {
       await new Promise(done => setTimeout(done, 300));
       const shot = await page.send('Page.captureScreenshot', {
@@ -175,6 +203,18 @@ async function main() {
           'the end shows its code and what it means, with a button to run again');
     check(stored !== null && new RegExp(`^ *[1-5]\\. ${kTypedName.toLowerCase()} `, 'm').test(tableText(Buffer.from(stored))),
           `the typed name ${kTypedName} is in the table kept in IndexedDB`);
+
+    // That run's keys, downloaded and played by the native program, make the same table and end.
+    await evaluate(page, "document.getElementById('download-keys').click()");
+    const keys = await downloadedFile(downloads, 'keys.txt');
+    if (check(keys !== null && /^# gameover .*, machine: /.test(keys.toString()),
+              'the keys button downloads keys.txt, a recording of the run')) {
+      const again = replay(keys);
+      check(again.code === await evaluate(page, 'window.trelk.code') && stored !== null &&
+            again.top.equals(Buffer.from(stored)) && !/recorded on|may differ/.test(again.stderr),
+            `gameover --headless --keys keys.txt ends as the page's run did (${again.code}) and saves the ` +
+            `same TRELK.TOP, with no warning${again.stderr ? ` (its standard error: ${again.stderr.trim()})` : ''}`);
+    }
 
     // Run again, and end it with the emergency exit while the table shows: its message stays.
     await evaluate(page, "document.getElementById('again').click()");
@@ -211,8 +251,6 @@ async function main() {
           'Space is the machine\'s, F11 and a volume key stay the browser\'s');
     // The download button hands over both files as they are; the clear button forgets them and
     // puts back the table the page brought.
-    const downloads = join(work, 'downloads');
-    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await evaluate(page, "document.getElementById('download').click()");
     const downloaded = name => existsSync(join(downloads, name)) && readFileSync(join(downloads, name));
     const end = Date.now() + 10_000;

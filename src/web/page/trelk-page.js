@@ -1,6 +1,7 @@
 // The page around the game-over program: the picture on the canvas, the sound
 // through Web Audio, TRELK.CFG and TRELK.TOP kept in IndexedDB, and the end of
-// each run. window.trelk tells a test (or a curious player) how the run goes.
+// each run, and each run's input as a key script to download. window.trelk
+// tells a test (or a curious player) how the run goes.
 (() => {
 'use strict';
 
@@ -17,7 +18,7 @@ const kEndTexts = {
 };
 
 const trelk = {
-  state: 'loading', ms: 0, code: null, words: '', firstFrameMs: null, runs: 0,
+  state: 'loading', ms: 0, code: null, words: '', firstFrameMs: null, runs: 0, keys: '',
   sound: { taken: 0, scheduled: 0, peak: 0, underruns: 0, dropped: 0 },
 };
 window.trelk = trelk;
@@ -190,16 +191,24 @@ async function keepFiles() {
   }
 }
 
+function download(name, contents) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([contents], { type: 'application/octet-stream' }));
+  link.download = name;
+  link.click();
+  URL.revokeObjectURL(link.href);
+}
+
 $('download').addEventListener('click', () => {
   for (const name of kKeptFiles) {
     const bytes = readGameFile(name);
-    if (!bytes) continue;
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    link.download = name;
-    link.click();
-    URL.revokeObjectURL(link.href);
+    if (bytes) download(name, bytes);
   }
+});
+
+// The last run's input, or the running one's so far, as the module wrote it.
+$('download-keys').addEventListener('click', () => {
+  if (trelk.keys) download('keys.txt', trelk.keys);
 });
 
 $('clear').addEventListener('click', async () => {
@@ -257,6 +266,8 @@ window.Module = {
     soundRate(hz) { sound.rate = hz; },
     held() { trelk.state = 'held'; setStatus('Held'); },
     ended(code, words) { trelk.words = words; },
+    keysStarted(header) { trelk.keys = `${header}\n`; },
+    keyLine(line) { trelk.keys += `${line}\n`; },
   },
   print: text => console.log(text),
   printErr: text => console.warn(text),
