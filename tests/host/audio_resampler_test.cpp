@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "platform/sound_mixer.h"
+#include "support/sine_tone.h"
 
 namespace trelk {
 namespace {
-
-std::vector<std::int16_t> sine(double hz, double rate_hz, std::size_t n, double amplitude) {
-  std::vector<std::int16_t> s(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    s[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / rate_hz)));
-  }
-  return s;
-}
 
 int rising_crossings(const std::vector<std::int16_t>& s) {
   int n = 0;
@@ -28,7 +21,8 @@ int rising_crossings(const std::vector<std::int16_t>& s) {
 
 // Converts a second of a tone in batches of a frame's worth, as the machine hands them over.
 std::vector<std::int16_t> convert_second(double tone_hz, double to_hz, double speed = 1) {
-  const auto in = sine(tone_hz, SoundMixer::kRateHz, static_cast<std::size_t>(SoundMixer::kRateHz), 10'000);
+  const auto in =
+      testing::SineTone(tone_hz, SoundMixer::kRateHz, static_cast<std::size_t>(SoundMixer::kRateHz), 10'000);
   AudioResampler resampler(SoundMixer::kRateHz, to_hz);
   resampler.set_speed(speed);
   std::vector<std::int16_t> out;

@@ -7,20 +7,14 @@
 #include <numbers>
 #include <vector>
 
+#include "support/sine_tone.h"
+
 namespace trelk {
 namespace {
 
-std::vector<std::int16_t> tone(double hz, double rate_hz, std::size_t n, double amplitude) {
-  std::vector<std::int16_t> s(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    s[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / rate_hz)));
-  }
-  return s;
-}
-
 // Two seconds of a tone converted in batches of a frame's worth, as the machine hands them over.
 std::vector<std::int16_t> convert(double tone_hz, double from_hz, double to_hz, double speed = 1) {
-  const auto in = tone(tone_hz, from_hz, static_cast<std::size_t>(2 * from_hz), 10'000);
+  const auto in = testing::SineTone(tone_hz, from_hz, static_cast<std::size_t>(2 * from_hz), 10'000);
   PolyphaseResampler resampler(from_hz, to_hz);
   resampler.set_speed(speed);
   std::vector<std::int16_t> out;
