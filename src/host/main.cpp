@@ -55,9 +55,10 @@ LoadedScript load_key_script(const std::string& path) {
   std::ostringstream text;
   if (in.is_open()) text << in.rdbuf();
   if (!in.is_open() || !in) throw Failure(kExitUsage, "cannot read the key script " + path);
-  trelk::KeyScript script = trelk::parse_key_script(text.str());
+  const std::string contents = text.str();
+  trelk::KeyScript script = trelk::parse_key_script(contents);
   if (script.error) throw script_failure(path, *script.error);
-  return {std::move(script), trelk::recorded_run(text.str())};
+  return {std::move(script), trelk::recorded_run(contents)};
 }
 
 // A replay on another machine, or of another version, may go another way.

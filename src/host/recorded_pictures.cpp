@@ -83,7 +83,7 @@ void RecordedPictures::write(const Job& job, int file) {
     } else {
       write_new_file(job.path, *job.bytes);
     }
-  } catch (const std::runtime_error&) {
+  } catch (...) {  // on its own thread: whatever it was is said by the recorder
     const std::lock_guard lock(mutex_);
     failure_ = Failure{file, std::current_exception()};
   }

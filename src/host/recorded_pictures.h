@@ -25,8 +25,8 @@ class RecordedPictures {
 
   struct Failure {
     int file = 0;              // counted from 0, in the order added
-    std::exception_ptr error;  // std::runtime_error, OutputFileError for a file
-                               // that could not be written
+    std::exception_ptr error;  // OutputFileError for a file that could not be written,
+                               // or whatever else the thread met
   };
 
   RecordedPictures();

@@ -67,7 +67,7 @@ void RecordedSound::convert(const std::function<void()>& step) {
     converted_.clear();
     step();
     wav_.append(converted_);
-  } catch (const std::runtime_error&) {
+  } catch (...) {  // on its own thread: the recording says the sound is not whole
     converted_all_ = false;
   }
 }

@@ -5,6 +5,12 @@
 #include <cstdio>
 
 namespace trelk {
+namespace {
+
+// The disk in memory is this large: a write past it is cut short, as on a full disk.
+constexpr std::size_t kDiskBytes = std::size_t{64} << 20;
+
+}  // namespace
 
 MemoryDos::MemoryDos(Cpu& cpu, TextScreen& screen, std::function<void()> safe_point, TextSink standard_error)
     : Dos(cpu, screen, {}, std::move(safe_point), std::move(standard_error)) {}
@@ -126,6 +132,8 @@ DosResult MemoryDos::write(std::uint16_t handle, std::span<const std::uint8_t> b
   // Nothing written changes nothing, as on the host; past the end the gap
   // reads as zeros, as a host file's hole does.
   if (bytes.empty()) return {0};
+  if (h->position >= kDiskBytes) return {0};
+  bytes = bytes.first(std::min(bytes.size(), kDiskBytes - h->position));
   std::vector<std::uint8_t>& file = *h->bytes;
   if (file.size() < h->position + bytes.size()) file.resize(h->position + bytes.size());
   std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(h->position));
@@ -141,7 +149,7 @@ DosResult MemoryDos::seek(std::uint16_t handle, std::int32_t offset, SeekOrigin 
                             : origin == SeekOrigin::kCurrent ? static_cast<std::int64_t>(h->position)
                                                              : static_cast<std::int64_t>(h->bytes->size());
   const std::int64_t at = from + offset;
-  if (at < 0) return {0, dos_error::kAccessDenied};
+  if (at < 0 || at > 0xFFFFFFFF) return {0, dos_error::kAccessDenied};
   h->position = static_cast<std::size_t>(at);
   return {static_cast<std::uint32_t>(at)};
 }

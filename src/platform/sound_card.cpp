@@ -10,7 +10,7 @@ constexpr std::uint16_t kPortCount = SoundCard::kReadStatusOffset - SoundCard::k
 constexpr std::uint8_t kUndrivenBits = 0b0111'1111;  // status bits the DSP leaves floating high
 constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr std::uint32_t kTimeConstantBase = 256;
-constexpr std::size_t kSamplesAtOnce = 256;  // a retrace's worth at the highest rates
+constexpr std::size_t kSamplesAtOnce = 256;  // samples handed to the DMA channel and the mixer in one batch
 }  // namespace
 
 SoundCard::SoundCard(PortBus& bus, Clock& clock, Scheduler& scheduler, std::uint16_t base, Wiring wiring)

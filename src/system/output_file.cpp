@@ -115,6 +115,8 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 void OutputFile::close_whole() {
+  // A file discarded or closed before has no descriptor of its own any more.
+  if (done_) fail("already closed", EBADF);
   // Moved over an old file, the new one must be on the disk first: else a
   // crash could leave neither.
   const bool written = stream_.good() && buffer_->drain() && (!replaces_ || ::fsync(fd_) == 0);

@@ -76,6 +76,21 @@ TEST_F(MemoryDosFixture, FilesPutInReadBackByAnySpellingAndWhatIsWrittenIsKept) 
   EXPECT_TRUE(dos.close(again).ok());
 }
 
+// A program that seeks far cannot make the machine hold gigabytes: the disk in memory is
+// 64 MiB, and a write past it is cut short as on a full disk.
+TEST_F(MemoryDosFixture, AFarSeekIsRefusedOrEndsInAShortWrite) {
+  constexpr std::int32_t kDisk = 64 << 20;
+  const auto file = handle(dos.create("FAR.DAT"));
+  const std::array<std::uint8_t, 4> four{1, 2, 3, 4};
+  EXPECT_EQ(dos.seek(file, kDisk - 2, SeekOrigin::kStart).value, static_cast<std::uint32_t>(kDisk - 2));
+  EXPECT_EQ(dos.write(file, four).value, 2u);
+  EXPECT_EQ(dos.write(file, four).value, 0u);
+  EXPECT_EQ(dos.file_bytes("FAR.DAT")->size(), static_cast<std::size_t>(kDisk));
+  for (int step = 0; step < 64; ++step) dos.seek(file, 0x7FFFFFFF, SeekOrigin::kCurrent);
+  EXPECT_EQ(dos.seek(file, 0x7FFFFFFF, SeekOrigin::kCurrent).error, dos_error::kAccessDenied);
+  EXPECT_TRUE(dos.close(file).ok());
+}
+
 TEST_F(MemoryDosFixture, ErrorCodesAreTheHostFoldersOnes) {
   EXPECT_EQ(dos.open("ABSENT.TXT", OpenMode::kRead).error, dos_error::kFileNotFound);
   EXPECT_EQ(dos.erase("ABSENT.TXT").error, dos_error::kFileNotFound);

@@ -49,8 +49,6 @@ bool whole(const std::string& v, std::int64_t least, std::int64_t most) {
   return error == std::errc{} && end == v.data() + v.size() && n >= least && n <= most;
 }
 
-constexpr std::int64_t kLongestMs = std::int64_t{1} << 40;
-
 void add_commands(CLI::App& app, Arguments& a) {
   app.add_option("REC", a.recording, "the folder of the recording")->required();
   app.add_option("OUT", a.out, "the video file to write: OUT.mp4, OUT.webm or OUT.gif")

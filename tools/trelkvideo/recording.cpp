@@ -45,7 +45,7 @@ RecordedPicture parse_line(const fs::path& list, int number, const std::string& 
   if (tab == std::string::npos || last_tab == tab) throw failed(where + "not \"ms<TAB>crc32<TAB>file\"");
   RecordedPicture picture;
   const auto [end, error] = std::from_chars(line.data(), line.data() + tab, picture.ms);
-  if (error != std::errc{} || end != line.data() + tab || picture.ms < 0) {
+  if (error != std::errc{} || end != line.data() + tab || picture.ms < 0 || picture.ms > kLongestMs) {
     throw failed(where + "the time is not a number of ms");
   }
   const std::string name = line.substr(last_tab + 1);

@@ -27,6 +27,8 @@ struct Recording {
 };
 
 inline constexpr int kMachineFramesPerSecond = 70;
+// Times beyond this (35 years) are no recording's: what they are multiplied by stays in range.
+inline constexpr std::int64_t kLongestMs = std::int64_t{1} << 40;
 
 // Throws Failure (kExitFailed), naming the file and what is wrong with it.
 Recording read_recording(const std::filesystem::path& dir);
