@@ -1,5 +1,8 @@
 #include "system/output_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -57,6 +60,22 @@ TEST(OutputFile, WithoutACommitTheOldFileStaysAndNothingIsLeftBeside) {
   }
   EXPECT_EQ(dir.read("out"), kOld);
   EXPECT_EQ(files_in(dir), 1u);
+}
+
+// A discarded file has closed its descriptor: a commit after it is an error, and writes nothing
+// to whatever file took that descriptor's number since.
+TEST(OutputFile, ACommitAfterADiscardFailsAndTouchesNoOtherFile) {
+  TempDir dir;
+  dir.write("out", kOld);
+  OutputFile out(dir / "out");
+  out.write(kNew);
+  out.discard();
+  const int other = ::open((dir / "other").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  EXPECT_THROW(out.commit(), OutputFileError);
+  EXPECT_EQ(::close(other), 0);
+  EXPECT_EQ(dir.read("out"), kOld);
+  EXPECT_TRUE(dir.read("other").empty());
 }
 
 TEST(OutputFile, RefusesALinkAtItsNameAndNeverWritesThroughOne) {
