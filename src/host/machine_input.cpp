@@ -23,8 +23,10 @@ void MachineInput::send_at(Ticks at, InputEvent event) {
   at = std::max(at, machine_.now());
   const auto later = std::upper_bound(waiting_.begin(), waiting_.end(), at,
                                       [](Ticks t, const TimedInput& waiting) { return t < waiting.at; });
+  const bool first = later == waiting_.begin();
   waiting_.insert(later, TimedInput{at, event});
-  arm();
+  // The armed event stays when it is still the first one due.
+  if (first || !event_) arm();
 }
 
 void MachineInput::send(InputEvent event) { send_at(machine_.now() + 1, event); }
