@@ -1,6 +1,8 @@
 #include "host/machine_options.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "base/text_fields.h"
@@ -33,16 +35,19 @@ std::optional<std::string> parse_sound_card(std::string_view value, HostOptions&
   return std::nullopt;
 }
 
+// The names of the cards, for reading an option and for writing it.
+struct SvgaName {
+  std::string_view name;
+  SvgaCard card;
+};
+constexpr SvgaName kSvgaNames[] = {{"tseng", SvgaCard::kTseng},
+                                   {"trident", SvgaCard::kTrident},
+                                   {"none", SvgaCard::kNone}};
+
 std::optional<std::string> parse_svga(std::string_view value, MachineConfig& config) {
-  if (value == "tseng") {
-    config.svga = SvgaCard::kTseng;
-  } else if (value == "trident") {
-    config.svga = SvgaCard::kTrident;
-  } else if (value == "none") {
-    config.svga = SvgaCard::kNone;
-  } else {
-    return "--svga must be tseng, trident or none";
-  }
+  const auto named = std::ranges::find(kSvgaNames, value, &SvgaName::name);
+  if (named == std::end(kSvgaNames)) return "--svga must be tseng, trident or none";
+  config.svga = named->card;
   return std::nullopt;
 }
 
@@ -72,15 +77,8 @@ std::optional<std::string> set_joystick(HostOptions& options, bool fitted) {
 }
 
 std::string svga_name(SvgaCard card) {
-  switch (card) {
-    case SvgaCard::kTseng:
-      return "tseng";
-    case SvgaCard::kTrident:
-      return "trident";
-    case SvgaCard::kNone:
-      return "none";
-  }
-  return "none";
+  const auto named = std::ranges::find(kSvgaNames, card, &SvgaName::card);
+  return std::string(named == std::end(kSvgaNames) ? "none" : named->name);
 }
 
 std::string sound_card_text(const std::optional<MachineConfig::SoundCardSetting>& card) {

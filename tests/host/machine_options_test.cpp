@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "host/host_options.h"
 
 namespace trelk {
@@ -90,6 +93,22 @@ TEST(MachineOptions, TheTextOfAMachineNamesTheOptionsThatMakeIt) {
     const ParsedOptions reparsed = parse_host_options(again);
     ASSERT_FALSE(reparsed.error) << *reparsed.error;
     EXPECT_EQ(machine_options_text(reparsed.options.machine), text);
+  }
+}
+
+// The help's names of the cards are the ones read and written.
+TEST(MachineOptions, EachCardTheHelpNamesIsReadAndWrittenUnderThatName) {
+  const auto table = machine_option_table();
+  const auto svga = std::ranges::find(table, std::string_view("svga"), &HostOptionEntry::name);
+  ASSERT_NE(svga, table.end());
+  const std::string names(svga->value_name);
+  for (std::size_t start = 0; start <= names.size();) {
+    const std::size_t end = std::min(names.find('|', start), names.size());
+    const std::string option = "--svga=" + names.substr(start, end - start);
+    const ParsedOptions parsed = parse_host_options({option});
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    EXPECT_TRUE(machine_options_text(parsed.options.machine).starts_with(option + ' ')) << option;
+    start = end + 1;
   }
 }
 
