@@ -1,7 +1,12 @@
 #include "formats/wav_file.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
+
+#include "base/byte_order.h"
 
 namespace trelk {
 
@@ -14,6 +19,8 @@ constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
 // The RIFF sizes are 32 bits: a longer recording stops growing there.
 // The sizes of a stream's header: not known when it goes out.
 constexpr std::uint32_t kStreamDataBytes = std::numeric_limits<std::uint32_t>::max();
+// Above any rate a sound card or a sound server plays.
+constexpr std::uint32_t kMostRateHz = 384'000;
 constexpr std::uint64_t kMaxSamples = (std::numeric_limits<std::uint32_t>::max() - kHeaderBytes) / kBytesPerSample;
 
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -81,6 +88,34 @@ bool WavFile::close() {
     written_ = false;
   }
   return written_;
+}
+
+WavSound decode_wav(std::span<const std::uint8_t> b) {
+  const auto tag_at = [&](std::size_t at, std::string_view tag) {
+    return std::equal(tag.begin(), tag.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  if (b.size() < 12 || !tag_at(0, "RIFF") || !tag_at(8, "WAVE")) throw std::runtime_error("not a WAV file");
+  WavSound sound;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::size_t size = std::min<std::size_t>(load_u32le(b, at + 4), b.size() - at - 8);
+    const std::span<const std::uint8_t> body = b.subspan(at + 8, size);
+    if (tag_at(at, "fmt ")) {
+      if (size < 16 || load_u16le(body, 0) != kPcm || load_u16le(body, 2) != kChannels ||
+          load_u16le(body, 14) != kBitsPerSample || load_u32le(body, 4) == 0 || load_u32le(body, 4) > kMostRateHz) {
+        throw std::runtime_error("not 16-bit mono PCM");
+      }
+      sound.rate_hz = load_u32le(body, 4);
+    } else if (tag_at(at, "data")) {
+      if (sound.rate_hz == 0) throw std::runtime_error("the sound comes before its format");
+      sound.samples.resize(size / kBytesPerSample);
+      for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+        sound.samples[i] = static_cast<std::int16_t>(load_u16le(body, kBytesPerSample * i));
+      }
+      return sound;
+    }
+    at += 8 + size + (size & 1);
+  }
+  throw std::runtime_error("it holds no sound");
 }
 
 }  // namespace trelk

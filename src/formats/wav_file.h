@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "system/output_file.h"
 
@@ -38,5 +39,14 @@ class WavFile {
   bool streamed_;  // the header went out first, for an output that cannot seek
   bool closed_ = false;
 };
+
+// The sound of a WAV file of 16-bit mono PCM, as WavFile writes it. A
+// stream's header (sizes FFFFFFFFh) or a data size past the end means: to
+// the end. Throws std::runtime_error saying what is wrong ("not a WAV file").
+struct WavSound {
+  std::vector<std::int16_t> samples;
+  std::uint32_t rate_hz = 0;
+};
+WavSound decode_wav(std::span<const std::uint8_t> bytes);
 
 }  // namespace trelk

@@ -155,7 +155,7 @@ TEST(Trelkart, PicturesItRefusesOrWarnsAbout) {
       {{"pcx", "big.png", "out.pcx"}, 1, "330x210 is larger than the screen's 320x200"},
       {{"pcx", "many.png", "out.pcx"}, 1, "more than 256 colours"},
       {{"pcx", "two.png", "out.pcx", "--palette", "one.png"}, 1, "the colour #FFFFFF at 5,5 is in no entry"},
-      {{"pcx", "missing.png", "out.pcx"}, 1, "missing.png: cannot be read"},
+      {{"pcx", "missing.png", "out.pcx"}, 1, "missing.png: cannot open"},
       {{"pcx", "magick.pcx", "out.pcx"}, 1, "magick.pcx: not a PNG picture"},
       {{"png", "magick.pcx", "out.png"}, 1, "its size fields (bytes 12 to 15) say 0x0"},
       {{"pcx", "big.png", "out.pcx", "--bogus"}, 2, "usage: trelkart pcx"},
@@ -295,7 +295,7 @@ TEST(Trelkart, FoldersAndSheetsMakeTheEntriesTheyShow) {
        1,
        "6x2 does not split into cells of 4x2"},
       {{"jft", "sheet.png", "x.jft", "--cell", "4"}, 2, "takes WxH"},
-      {{"bbk", "empty-folder", "x.bbk"}, 1, "empty-folder/entries.txt: cannot be read"},
+      {{"bbk", "empty-folder", "x.bbk"}, 1, "empty-folder/entries.txt: cannot open"},
   };
   fs::create_directories(dir / "empty-folder");
   for (const Case& c : cases) {

@@ -233,7 +233,7 @@ TEST(Trelkvideo, RefusesWhatIsNotARecordingAndAnOutputItCannotWrite) {
        [](const fs::path& rec) { fs::remove(rec / "frame000003.png"); },
        {"rec", "out.gif"},
        1,
-       "cannot read rec/frame000003.png"},
+       "rec/frame000003.png: cannot open"},
       {"a picture of another size",
        [](const fs::path& rec) { write_png(rec / "frame000002.png", 4, 2, std::vector<std::uint8_t>(4 * 2 * 3)); },
        {"rec", "out.gif"},

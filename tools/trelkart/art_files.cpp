@@ -1,10 +1,10 @@
 #include "art_files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 #include "formats/png_file.h"
+#include "system/input_file.h"
 #include "system/output_file.h"
 
 namespace trelk::art {
@@ -26,24 +26,7 @@ trelk::PngPicture decode_png(const std::filesystem::path& path, const Bytes& byt
 
 }  // namespace
 
-Bytes read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) throw Failure(kExitFailed, path.string() + ": cannot be read");
-  constexpr std::size_t kPiece = std::size_t{1} << 16;
-  Bytes bytes;
-  while (in && bytes.size() <= kLargestInput) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + kPiece);
-    in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(kPiece));
-    bytes.resize(at + static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) throw Failure(kExitFailed, path.string() + ": cannot be read");
-  if (bytes.size() > kLargestInput) {
-    throw Failure(kExitFailed,
-                  path.string() + ": larger than any picture (over " + std::to_string(kLargestInput >> 20) + " MiB)");
-  }
-  return bytes;
-}
+Bytes read_file(const std::filesystem::path& path) { return read_whole_file(path, kLargestInput, "any picture"); }
 
 void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   try {

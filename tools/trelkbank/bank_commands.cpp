@@ -15,9 +15,9 @@
 #include "bank/explode.h"
 #include "base/count_text.h"
 #include "formats/bank_stream.h"
-#include "input_file.h"
 #include "member_check.h"
 #include "system/failure.h"
+#include "system/input_file.h"
 #include "system/output_file.h"
 
 namespace trelk::bank {
@@ -33,7 +33,7 @@ constexpr double kTextShare = 0.9;
 
 std::string quoted(const fs::path& path) { return path.string(); }
 
-Bytes read_file(const fs::path& path) { return InputFile(path).read_all(kMaxMemberSize); }
+Bytes read_file(const fs::path& path) { return read_whole_file(path, kMaxMemberSize, "any member"); }
 
 void write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
   OutputFile out(path);
@@ -242,7 +242,7 @@ int extract_bank(const fs::path& bank_path, const std::vector<std::string>& name
   } catch (const bank::BankDefect& defect) {
     throw Failure{kExitFailed, quoted(bank_path) + ": " + defect.what()};
   }
-  input.rewind();
+  input.rewind("extract reads a bank twice");
   fs::create_directories(dir);
   bank::BankStream stream = stream_of(input);
   std::size_t index = 0;

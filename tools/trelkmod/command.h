@@ -29,7 +29,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::size_t kMostInputBytes = 1084 + 256 * std::size_t{1024} + 31 * 2 * std::size_t{65535};
 static_assert(kMostInputBytes == 4'326'398);
 
-// The whole file; Failure (kExitFailed) "PATH: cannot be read", or that it is too large.
+// The whole file; Failure (kExitFailed) saying why it cannot be read, or that it is too large.
 Bytes read_file(const std::string& path);
 // The parts one after the other; Failure (kExitFailed) saying why the file
 // could not be written. Never through a link: a link at the output's own

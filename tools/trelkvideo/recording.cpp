@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
-#include "base/byte_order.h"
 #include "formats/png_file.h"
+#include "formats/wav_file.h"
 #include "platform/vga.h"
 #include "system/failure.h"
+#include "system/input_file.h"
 
 namespace trelk::video {
 
@@ -22,15 +22,7 @@ Failure failed(const std::string& message) { return Failure(kExitFailed, message
 
 constexpr const char* kHeading = "ms\tcrc32\tfile";
 
-Bytes read_bytes(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw failed(path.string() + " is a folder, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw failed("cannot read " + path.string());
-  Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw failed("cannot read " + path.string());
-  return bytes;
-}
+Bytes read_bytes(const fs::path& path) { return read_whole_file(path); }
 
 // A picture's own name in the folder: never a path that leads out of it.
 bool picture_name(const std::string& name) {
@@ -75,44 +67,13 @@ std::vector<RecordedPicture> read_list(const fs::path& dir) {
   return pictures;
 }
 
-struct Sound {
-  std::vector<std::int16_t> samples;
-  int rate = 0;
-};
-
-// audio.wav as the recorder writes it: 16-bit PCM, mono. A stream's header
-// (sizes FFFFFFFFh) or a data size past the end means: to the end.
-Sound read_wav(const fs::path& path) {
-  const Bytes b = read_bytes(path);
-  const auto bad = [&](const std::string& what) { return failed(path.string() + ": " + what); };
-  if (b.size() < 12 || !std::equal(b.begin(), b.begin() + 4, "RIFF") ||
-      !std::equal(b.begin() + 8, b.begin() + 12, "WAVE")) {
-    throw bad("not a WAV file");
+WavSound read_wav(const fs::path& path) {
+  const Bytes bytes = read_bytes(path);
+  try {
+    return decode_wav(bytes);
+  } catch (const std::runtime_error& e) {
+    throw failed(path.string() + ": " + e.what());
   }
-  Sound sound;
-  bool format = false;
-  for (std::size_t at = 12; at + 8 <= b.size();) {
-    const std::string tag(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + 4));
-    const std::size_t size = std::min<std::size_t>(load_u32le(b, at + 4), b.size() - at - 8);
-    const std::span<const std::uint8_t> body(b.data() + at + 8, size);
-    if (tag == "fmt ") {
-      if (size < 16 || load_u16le(body, 0) != 1 || load_u16le(body, 2) != 1 || load_u16le(body, 14) != 16 ||
-          load_u32le(body, 4) == 0 || load_u32le(body, 4) > 384'000) {
-        throw bad("not 16-bit mono PCM");
-      }
-      sound.rate = static_cast<int>(load_u32le(body, 4));
-      format = true;
-    } else if (tag == "data") {
-      if (!format) throw bad("the sound comes before its format");
-      sound.samples.resize(size / 2);
-      for (std::size_t i = 0; i < sound.samples.size(); ++i) {
-        sound.samples[i] = static_cast<std::int16_t>(load_u16le(body, 2 * i));
-      }
-      return sound;
-    }
-    at += 8 + size + (size & 1);
-  }
-  throw bad("it holds no sound");
 }
 
 }  // namespace
@@ -124,9 +85,9 @@ Recording read_recording(const fs::path& dir) {
   recording.pictures = read_list(dir);
   const fs::path audio = dir / "audio.wav";
   if (fs::exists(audio, ec)) {
-    Sound sound = read_wav(audio);
+    WavSound sound = read_wav(audio);
     recording.sound = std::move(sound.samples);
-    recording.sound_rate = sound.rate;
+    recording.sound_rate = static_cast<int>(sound.rate_hz);
   }
   const std::int64_t last = recording.pictures.back().ms;
   const std::int64_t sound_ms =

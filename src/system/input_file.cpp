@@ -1,4 +1,4 @@
-#include "input_file.h"
+#include "system/input_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include "system/failure.h"
 
-namespace trelk::bank {
+namespace trelk {
 
 namespace {
 constexpr std::size_t kPiece = 1 << 16;
@@ -32,11 +32,11 @@ std::size_t InputFile::read(std::uint8_t* buffer, std::size_t capacity) {
   }
 }
 
-void InputFile::rewind() {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) fail("cannot be read a second time (a pipe?): extract reads a bank twice");
+void InputFile::rewind(std::string_view why) {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) fail("cannot be read a second time (a pipe?): " + std::string(why));
 }
 
-std::vector<std::uint8_t> InputFile::read_all(std::size_t limit) {
+std::vector<std::uint8_t> InputFile::read_all(std::size_t limit, std::string_view what) {
   std::vector<std::uint8_t> bytes;
   for (;;) {
     const std::size_t at = bytes.size();
@@ -44,8 +44,14 @@ std::vector<std::uint8_t> InputFile::read_all(std::size_t limit) {
     const std::size_t got = read(bytes.data() + at, kPiece);
     bytes.resize(at + got);
     if (got == 0) return bytes;
-    if (bytes.size() > limit) fail("larger than " + std::to_string(limit) + " bytes");
+    if (bytes.size() > limit) {
+      fail("larger than " + std::string(what) + " (over " + std::to_string(limit) + " bytes)");
+    }
   }
 }
 
-}  // namespace trelk::bank
+std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path, std::size_t limit, std::string_view what) {
+  return InputFile(path).read_all(limit, what);
+}
+
+}  // namespace trelk
