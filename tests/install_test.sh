@@ -26,6 +26,9 @@ if compgen -G "$build/lib*/trelk/trelk-window.so" >/dev/null; then
   compgen -G "$prefix/lib*/trelk/trelk-window.so" >/dev/null || fail "no window module"
 fi
 
+# Recording is a module of its own too.
+compgen -G "$prefix/lib*/trelk/trelk-record.so" >/dev/null || fail "no recording module"
+
 [ "$("$prefix/bin/gameover" --version)" = "gameover $(sed -n 's/^project(trelk VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")" ] ||
   fail "the installed gameover gives another version"
 "$prefix/bin/trelkdemo" "$prefix/demo" >/dev/null
@@ -34,3 +37,7 @@ set +e
 code=$?
 set -e
 [ "$code" -eq 0 ] || fail "the installed gameover ended with $code on the demo"
+(cd "$prefix/demo" && "$prefix/bin/gameover" --headless --record "$prefix/rec" CHEAT 0 -RUN >/dev/null 2>&1) ||
+  fail "the installed gameover cannot record the demo"
+[ -s "$prefix/rec/frames.tsv" ] || fail "the installed gameover recorded no frames.tsv"
+

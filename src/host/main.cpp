@@ -20,8 +20,8 @@
 #include "host/machine_input.h"
 #include "host/machine_options.h"
 #include "host/message_hold.h"
-#include "host/recorder.h"
-#include "host/screenshots.h"
+#include "host/recorder_module.h"
+#include "host/screenshot_folder.h"
 #include "host/sound_card_place.h"
 #include "host/stop_signals.h"
 #include "host/window_closed.h"
@@ -90,7 +90,7 @@ trelk::HostOptions config_file_options() {
 }
 
 struct Recordings {
-  std::optional<trelk::Recorder> run;
+  std::unique_ptr<trelk::RunRecording> run;
   std::optional<trelk::KeyRecorder> keys;
 };
 
@@ -120,7 +120,7 @@ int cut_short(trelk::Machine& machine, trelk::Program& program, Recordings& reco
 void start_recordings(const trelk::HostOptions& options, trelk::HostLink& host, trelk::MachineInput& input,
                       const std::string& machine_options, Recordings& recordings) {
   try {
-    if (options.record_dir) recordings.run.emplace(host, *options.record_dir);
+    if (options.record_dir) recordings.run = trelk::open_recorder(host, *options.record_dir);
     if (options.record_keys) recordings.keys.emplace(input, *options.record_keys, machine_options);
   } catch (const std::runtime_error& e) {
     throw Failure(kExitUsage, e.what());
@@ -203,7 +203,7 @@ int run(const std::vector<std::string>& args) {
     return trelk::kExitDone;
   }
   if (parsed.options.screenshots) {
-    if (const auto why = trelk::Screenshots::check_folder(*parsed.options.screenshots)) {
+    if (const auto why = trelk::check_screenshot_folder(*parsed.options.screenshots)) {
       throw Failure(kExitUsage, "--screenshots: " + *why);
     }
   }

@@ -27,14 +27,14 @@
 
 #include "host/recorded_pictures.h"
 #include "host/recorded_sound.h"
+#include "host/run_recording.h"
 #include "host/shown_frame.h"
-#include "platform/host_link.h"
 #include "platform/monitor.h"
 #include "system/output_file.h"
 
 namespace trelk {
 
-class Recorder : public HostLink {
+class Recorder : public RunRecording {
  public:
   static constexpr std::uint32_t kAudioRateHz = 44'100;
 
@@ -50,10 +50,7 @@ class Recorder : public HostLink {
   void play_samples(std::span<const std::int16_t> samples) override;
   void card_played(std::span<const std::uint8_t> bytes) override;
 
-  // Completes the files; what comes later is passed on but not recorded.
-  // Throws std::runtime_error, saying what was kept, when something could not
-  // be written.
-  void finish();
+  void finish() override;
 
  private:
   void add_line(Ticks now, std::uint32_t crc, const std::string& name);

@@ -1,7 +1,5 @@
 #include "host/screenshots.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -58,13 +56,6 @@ bool create_new(const std::filesystem::path& path, const std::vector<std::uint8_
 }
 
 }  // namespace
-
-std::optional<std::string> Screenshots::check_folder(const std::filesystem::path& dir) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return dir.string() + " is not a folder";
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) return dir.string() + " does not take new files";
-  return std::nullopt;
-}
 
 std::filesystem::path Screenshots::take(const Frame& frame) {
   image_.draw(frame);

@@ -3,9 +3,9 @@
 // a palette (a text screen in the text font, 640x200), as the next free
 // trelkNNNN.png in a folder. A file is written beside and given its name only
 // when nothing is there: never written over or through a link that is there,
-// and never seen half written.
+// and never seen half written. The folder is checked before a run
+// (host/screenshot_folder.h).
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "host/screen_image.h"
@@ -18,10 +18,6 @@ class Screenshots {
   static constexpr int kMaxNumber = 9999;
 
   explicit Screenshots(std::filesystem::path dir) : dir_(std::move(dir)) {}
-
-  // What keeps `dir` from taking screenshots, checked before a run: it must be
-  // a folder that takes new files.
-  static std::optional<std::string> check_folder(const std::filesystem::path& dir);
 
   // Writes `frame` and gives the file's path. Throws std::runtime_error, saying
   // why, when it cannot (the folder is missing or full of screenshots).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "host/screenshot_folder.h"
 #include "support/recording.h"
 #include "support/temp_dir.h"
 
@@ -70,9 +71,9 @@ TEST(Screenshots, NumbersFromNoughtToTheLastOfFourDigitsAndThenSaySo) {
 TEST(Screenshots, AFolderIsCheckedBeforeTheRun) {
   TempDir dir;
   dir.write("file", {1});
-  EXPECT_EQ(Screenshots::check_folder(dir.path()), std::nullopt);
-  EXPECT_EQ(Screenshots::check_folder(dir / "file"), (dir / "file").string() + " is not a folder");
-  EXPECT_EQ(Screenshots::check_folder(dir / "missing"), (dir / "missing").string() + " is not a folder");
+  EXPECT_EQ(check_screenshot_folder(dir.path()), std::nullopt);
+  EXPECT_EQ(check_screenshot_folder(dir / "file"), (dir / "file").string() + " is not a folder");
+  EXPECT_EQ(check_screenshot_folder(dir / "missing"), (dir / "missing").string() + " is not a folder");
 }
 
 TEST(Screenshots, ATextScreenInTheTextFont) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/child_process.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 #include "support/score_files.h"
@@ -154,15 +155,44 @@ TEST(GameOver, AnOptionNeverTakesTheLaunchArgumentAsItsValue) {
   EXPECT_FALSE(dir.exists("-RUN"));
 }
 
-TEST(GameOver, AHeadlessRunNeverLoadsTheWindowLibraries) {
+// The window's libraries come only with a window, the recording's only with a recording.
+TEST(GameOver, AHeadlessRunLoadsOnlyTheLibrariesItUses) {
   TempDir dir;
   // The dynamic loader names every library it loads on standard error.
   ::setenv("LD_DEBUG", "libs", 1);
-  const auto result = testing::run_gameover(dir.path(), {"-RUN"});
+  const auto plain = testing::run_gameover(dir.path(), {"-RUN"});
+  const auto recorded = testing::run_gameover(dir.path(), {"--record", (dir / "rec").string(), "-RUN"});
   ::unsetenv("LD_DEBUG");
-  EXPECT_NE(result.standard_error.find("libstdc++"), std::string::npos) << "the loader did not report";
-  EXPECT_EQ(result.standard_error.find("SDL"), std::string::npos);
-  EXPECT_EQ(result.standard_error.find("trelk-window"), std::string::npos);
+  EXPECT_NE(plain.standard_error.find("libstdc++"), std::string::npos) << "the loader did not report";
+  for (const char* library : {"SDL", "trelk-window", "trelk-record", "libpng", "libz", "libsamplerate"}) {
+    EXPECT_EQ(plain.standard_error.find(library), std::string::npos) << library;
+  }
+  for (const char* library : {"trelk-record", "libpng", "libsamplerate"}) {
+    EXPECT_NE(recorded.standard_error.find(library), std::string::npos) << library;
+  }
+  EXPECT_EQ(recorded.standard_error.find("SDL"), std::string::npos);
+  EXPECT_TRUE(dir.exists("rec/frames.tsv"));
+}
+
+// A program without its recording module beside it runs, but records nothing.
+TEST(GameOver, WithoutTheRecordingModuleARecordedRunIsAUsageError) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "bin");
+  std::filesystem::copy_file(testing::build_binary("gameover"), dir / "bin/gameover");
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "--headless");
+    const auto err = dir / "stderr.txt";
+    testing::ChildProcess child((dir / "bin/gameover").string(), dir.path(), args,
+                                {"XDG_CONFIG_HOME=" + (dir / ".config").string()}, {.standard_error = err});
+    const int code = child.wait();
+    const std::vector<std::uint8_t> text = dir.read("stderr.txt");
+    return std::pair{code, std::string(text.begin(), text.end())};
+  };
+  const auto [code, said] = run({"--record", "rec", "-RUN"});
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(said.find("cannot load the recorder"), std::string::npos) << said;
+  EXPECT_FALSE(dir.exists("rec"));
+  EXPECT_EQ(run({"-RUN"}).first, testing::run_gameover(dir.path(), {"-RUN"}).exit_code);
 }
 
 }  // namespace
