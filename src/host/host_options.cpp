@@ -192,6 +192,30 @@ std::optional<std::string> apply_in_order(const CLI::App& app, const std::vector
   return std::nullopt;
 }
 
+// A command line whose every option is a bare flag of `table` ("--headless"),
+// as most starts are: parsed as the parser takes it (the flags in their order,
+// every other argument the program's), without the cost of building the
+// parser. Nothing for any other command line.
+std::optional<ParsedOptions> parse_bare_flags(const std::vector<std::string>& args,
+                                              const std::vector<HostOptionEntry>& table, const HostOptions& base) {
+  ParsedOptions parsed;
+  parsed.options = base;
+  std::vector<std::string_view> flags;
+  for (const std::string& arg : args) {
+    if (!arg.starts_with("--")) {
+      parsed.options.program_args.push_back(arg);
+      continue;
+    }
+    const std::string_view name = std::string_view(arg).substr(2);
+    if (std::ranges::none_of(table, [&](const HostOptionEntry& e) { return e.name == name && e.value_name.empty(); })) {
+      return std::nullopt;
+    }
+    flags.push_back(name);
+  }
+  for (const std::string_view flag : flags) set_host_flag(parsed.options, flag, true);
+  return parsed;
+}
+
 }  // namespace
 
 std::vector<HostOptionEntry> host_option_table() {
@@ -238,6 +262,7 @@ ParsedOptions parse_host_options(const std::vector<std::string>& args, const Hos
   ParsedOptions parsed;
   parsed.options = base;
   const std::vector<HostOptionEntry> table = host_option_table();
+  if (auto bare = parse_bare_flags(args, table, base)) return std::move(*bare);
   CLI::App app;
   make_app(app);
   std::map<const CLI::Option*, std::size_t> options;

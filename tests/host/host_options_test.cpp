@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "host/machine_options.h"
+
 namespace trelk {
 namespace {
 
@@ -105,6 +109,50 @@ TEST(HostOptions, AFlagTakesOnOrOff) {
   EXPECT_TRUE(off.options.machine.mouse);
   EXPECT_EQ(*parse_host_options({"--headless=yes"}).error,
             "--headless takes on or off (--headless=off), or nothing, not yes");
+}
+
+// A command line of bare flags is parsed without building the general parser:
+// it must come out as the general parser makes it, which an option with a
+// value ("--volume=100", the default) forces.
+TEST(HostOptions, BareFlagsParseAsTheGeneralParserDoes) {
+  HostOptions from_file;
+  from_file.realtime = true;
+  from_file.machine.sound_card.reset();
+  from_file.program_args = {"FROM"};
+  const Args lines[] = {
+      {},
+      {"--headless"},
+      {"-RUN", "--headless", "CHEAT", "", "-", "-h", "--stats"},
+      {"--no-mouse", "--mouse", "--joystick", "--no-joystick", "--no-sb", "--headless", "--headless"},
+      {"--no-joystick", "--joystick", "-RUN"},
+      {"--", "--headless"},
+      {"--headless", "--HEADLESS"},
+      {"--headless", "--keys", "k.txt"},
+      {"--help", "--headless"},
+      {"--version", "--no-config", "--headless"},
+  };
+  for (const Args& line : lines) {
+    for (const HostOptions& base : {HostOptions{}, from_file}) {
+      Args general = line;
+      general.push_back("--volume=100");
+      const ParsedOptions bare = parse_host_options(line, base);
+      const ParsedOptions expected = parse_host_options(general, base);
+      const std::string said = ::testing::PrintToString(line);
+      EXPECT_EQ(bare.error, expected.error) << said;
+      EXPECT_EQ(bare.help, expected.help) << said;
+      EXPECT_EQ(bare.version, expected.version) << said;
+      EXPECT_EQ(bare.no_config, expected.no_config) << said;
+      if (bare.error || expected.error || bare.help) continue;
+      const HostOptions& a = bare.options;
+      const HostOptions& b = expected.options;
+      EXPECT_EQ(a.program_args, b.program_args) << said;
+      EXPECT_EQ(std::tie(a.headless, a.realtime, a.stats, a.no_wait, a.sound_card_chosen, a.joystick, a.fullscreen),
+                std::tie(b.headless, b.realtime, b.stats, b.no_wait, b.sound_card_chosen, b.joystick, b.fullscreen))
+          << said;
+      EXPECT_EQ(machine_options_text(a.machine), machine_options_text(b.machine)) << said;
+      EXPECT_EQ(a.keys_file, b.keys_file) << said;
+    }
+  }
 }
 
 TEST(HostOptions, HelpAndVersion) {
