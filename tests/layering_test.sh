@@ -49,7 +49,8 @@ check_file() {  # file folder
 }
 
 # The project's libraries by the folder that builds them.
-declare -A folder_of_library=([trelk_host]=host [trelk_host_core]=host [trelk_sdl]=window [trelk_window]=window)
+declare -A folder_of_library=([trelk_host]=host [trelk_host_core]=host [trelk_record]=host [trelk_sdl]=window
+                              [trelk_window]=window)
 library_folder() {  # library
   local name=${1#trelk_}
   echo "${folder_of_library[$1]:-$name}"
