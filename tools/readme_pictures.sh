@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 
 "$bin/trelkdemo" "$work/demo" >/dev/null
 printf '9000 type ADA\n9500 tap Enter\n' > "$work/keys"
-(cd "$work/demo" && "$bin/gameover" --headless --record "$work/rec" --keys "$work/keys" -RUN)
+(cd "$work/demo" && "$bin/gameover" --headless --no-config --record "$work/rec" --keys "$work/keys" -RUN)
 
 # The picture on the screen at MS: the last one that began at or before it.
 picture_at() {
