@@ -58,13 +58,13 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* host) {
   return false;
 }
 
-// The controllers connected, in the browser's order, up to one for each stick.
-// The browser lists empty slots too.
+// The controllers connected, in the browser's order. The browser lists empty
+// slots too, and keeps a controller in its slot while it is connected.
 std::vector<EmscriptenGamepadEvent> connected_gamepads() {
   std::vector<EmscriptenGamepadEvent> pads;
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return pads;
   const int slots = emscripten_get_num_gamepads();
-  for (int i = 0; i < slots && pads.size() < GamePort::kSticks; ++i) {
+  for (int i = 0; i < slots; ++i) {
     EmscriptenGamepadEvent pad{};
     if (emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected != 0) pads.push_back(pad);
   }
@@ -78,7 +78,7 @@ std::int16_t axis_position(double value) {
 }  // namespace
 
 WebHost::WebHost(Machine& machine, MachineInput& input, std::optional<Ticks> hold_at)
-    : machine_(machine), input_(input), hold_at_(hold_at), pacer_(frame_clock()) {
+    : machine_(machine), input_(input), hold_at_(hold_at), pacer_(frame_clock()), last_input_(machine.now()) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
@@ -110,10 +110,14 @@ void WebHost::release_keys() {
   held_.clear();
 }
 
-void WebHost::clock_jumped(Ticks now) { run_host(now); }
+void WebHost::clock_jumped(Ticks now) {
+  pace(now);
+  if (now - last_input_ >= kInputInterval) take_input(now);
+}
 
 void WebHost::present_frame(Ticks now, Monitor& monitor) {
-  run_host(now);
+  pace(now);
+  take_input(now);
   if (!shown_.take(monitor)) return;
   image_.draw(shown_.frame());
   page_show(image_.pixels().data(), image_.width(), image_.height());
@@ -123,9 +127,13 @@ void WebHost::play_samples(std::span<const std::int16_t> samples) {
   page_play(samples.data(), static_cast<int>(samples.size()));
 }
 
-void WebHost::run_host(Ticks now) {
+void WebHost::pace(Ticks now) {
   if (hold_at_ && now >= *hold_at_) hold_forever();
   pacer_.pace(now);
+}
+
+void WebHost::take_input(Ticks now) {
+  last_input_ = now;
   page_machine_time(static_cast<double>(now) * 1000.0 / kTicksPerSecond);
   for (const KeyChange& change : keys_) input_.send(change);
   keys_.clear();
@@ -135,9 +143,18 @@ void WebHost::run_host(Ticks now) {
 void WebHost::take_controllers() {
   if (machine_.game_port() == nullptr) return;
   const std::vector<EmscriptenGamepadEvent> pads = connected_gamepads();
+  const auto pad_at = [&](int index) { return std::ranges::find(pads, index, &EmscriptenGamepadEvent::index); };
+  for (std::optional<int>& pad : pads_) {
+    if (pad && pad_at(*pad) == pads.end()) pad.reset();
+  }
+  for (const EmscriptenGamepadEvent& pad : pads) {
+    const auto free = std::ranges::find(pads_, std::optional<int>{});
+    if (free == pads_.end()) break;
+    if (std::ranges::find(pads_, std::optional<int>{pad.index}) == pads_.end()) *free = pad.index;
+  }
   for (std::size_t stick = 0; stick < GamePort::kSticks; ++stick) {
     // A stick without its controller is centred, its buttons up.
-    const EmscriptenGamepadEvent pad = stick < pads.size() ? pads[stick] : EmscriptenGamepadEvent{};
+    const EmscriptenGamepadEvent pad = pads_[stick] ? *pad_at(*pads_[stick]) : EmscriptenGamepadEvent{};
     const int s = static_cast<int>(stick);
     for (const int axis : {kAxisX, kAxisY}) {
       const std::int16_t position = pad.numAxes > axis ? axis_position(pad.axis[axis]) : GamePort::kCentre;

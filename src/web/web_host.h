@@ -8,8 +8,12 @@
 // key events by physical place (host/pc_keys.h) and reach the machine's input
 // (host/machine_input.h) a tick after the host next runs; the keyboard makes
 // its own typematic repeats. A controller connected when the run starts fits a
-// game port: its first stick and buttons 1 and 2 drive stick A, a second
-// controller stick B; only their changes are sent.
+// game port: the first connected drives stick A with its first stick and
+// buttons 1 and 2, the second stick B, as in the window. A stick keeps its
+// controller while that stays connected; then it is centred and the next
+// controller connected takes it. Only changes are sent. The keys and the
+// controllers are taken at every frame and on clock jumps at most every
+// kInputInterval of machine time, as the window takes its events.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -28,6 +32,8 @@ namespace trelk {
 
 class WebHost : public HostLink {
  public:
+  static constexpr Ticks kInputInterval = ticks_from_ms(20);
+
   // `hold_at`: the machine stops there and the page keeps its picture (the
   // browser test compares it with a headless run's).
   WebHost(Machine& machine, MachineInput& input, std::optional<Ticks> hold_at);
@@ -47,7 +53,8 @@ class WebHost : public HostLink {
   void release_keys();
 
  private:
-  void run_host(Ticks now);
+  void pace(Ticks now);
+  void take_input(Ticks now);
   void take_controllers();
   void hold_forever();
 
@@ -62,6 +69,8 @@ class WebHost : public HostLink {
   // What the game port was last sent, so that only changes reach the machine.
   std::array<std::int16_t, GamePort::kSticks * GamePort::kAxes> axes_{};
   std::array<bool, GamePort::kSticks * GamePort::kButtons> buttons_{};
+  std::array<std::optional<int>, GamePort::kSticks> pads_{};  // the browser's index of each stick's controller
+  Ticks last_input_ = 0;
 };
 
 }  // namespace trelk

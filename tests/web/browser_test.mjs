@@ -282,6 +282,28 @@ async function main() {
     check(await evaluate(bare, 'window.trelk.code') === 0 && await endShows(bare, /^Exit code 0:/) &&
           /did not keep TRELK.CFG and TRELK.TOP/.test(status),
           `without storage the run ends as always and the page says the files were not kept ("${status}")`);
+
+    // Controllers, as the browser lists them: each keeps its stick while it stays connected, a stick
+    // whose controller goes is centred, and the next controller takes it, as in the window.
+    const pads = await browser.newPage();
+    await pads.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: `window.testPad = (index, x, y) => ({
+                 index, id: 'pad ' + index, connected: true, mapping: 'standard', timestamp: 0, axes: [x, y],
+                 buttons: [{ pressed: false, value: 0 }, { pressed: false, value: 0 }] });
+               window.testPads = [testPad(0, 0, 1), testPad(1, 1, 0)];
+               Object.defineProperty(navigator, 'getGamepads', { value: () => window.testPads });`,
+    });
+    await open(pads, base);
+    await waitFor(pads, 'window.trelk.ms >= 1000', 'the run with two controllers');
+    await evaluate(pads, 'window.testPads = [null, window.testPads[1]]');
+    await waitFor(pads, 'window.trelk.ms >= 2000', 'the run after the first controller went');
+    await evaluate(pads, 'window.testPads = [testPad(0, -1, 0), window.testPads[1]]');
+    await waitFor(pads, 'window.trelk.ms >= 3000', 'the run after another controller came');
+    const axes = (await evaluate(pads, 'window.trelk.keys')).split('\n').filter(line => / axis /.test(line))
+                     .map(line => line.replace(/^\S+ /, ''));
+    check(JSON.stringify(axes) === JSON.stringify(['axis 2 32767', 'axis 3 32767', 'axis 2 0', 'axis 1 -32767']),
+          `the first controller drives stick A and the second stick B, which it keeps when the first goes ` +
+          `(the run's axis lines: ${axes.join(', ')})`);
   } finally {
     server.close();
     await browser.close();
