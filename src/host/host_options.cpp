@@ -7,6 +7,8 @@
 
 #include "base/text_fields.h"
 #include "host/machine_options.h"
+#include "host/program_exits.h"
+#include "host/window_closed.h"
 #include "system/command_line.h"
 
 namespace trelk {
@@ -129,14 +131,22 @@ constexpr std::string_view kProgramArguments =
     "  -RUN             must be there, in any letter case; without it the program ends at once (255)\n"
     "  CHEAT SCORE      as the first two: SCORE replaces the score (decimal, or $ and hex digits)\n"
     "\n"
-    "Exit codes:\n"
-    "  0    the table was shown for its full time\n"
-    "  10   a key or fire button ended the table display early\n"
-    "  203  the heap ran out\n"
-    "  255  -RUN missing, a fatal error, the emergency exit (Alt+Q), Ctrl-Break, the window closed or its display lost\n"
+    "Exit codes:\n";
+constexpr std::string_view kHostExitCodes =
     "  130, 143  SIGINT (Ctrl+C), SIGTERM: the run ended as a closed window ends it\n"
     "  2    a usage error of the host (an unknown or bad option, a bad key script, a record folder that cannot be "
     "written)\n";
+
+std::string help_footer() {
+  std::string text(kProgramArguments);
+  for (const ProgramExit& exit : kProgramExits) {
+    const std::string code = std::to_string(exit.code);
+    text += "  " + code + std::string(5 - code.size(), ' ') + std::string(exit.meaning);
+    if (exit.code == WindowClosed::kExitCode) text += ", the window closed or its display lost";
+    text += '\n';
+  }
+  return text + std::string(kHostExitCodes);
+}
 
 // The parser of the options in `table`; `options` maps each of its options to its entry.
 void add_table(CLI::App& app, const std::vector<HostOptionEntry>& table,
@@ -161,7 +171,7 @@ void make_app(CLI::App& app) {
   app.name("gameover");
   app.set_help_flag("--help", "prints this help and ends");
   app.allow_extras();
-  app.footer(std::string(kProgramArguments));
+  app.footer(help_footer());
 }
 
 CLI::Option* add_no_config(CLI::App& app) {

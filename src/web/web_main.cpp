@@ -15,8 +15,8 @@
 #include "host/key_script.h"
 #include "host/machine_input.h"
 #include "host/machine_options.h"
-#include "host/message_hold.h"
 #include "host/picture_layout.h"
+#include "host/program_exits.h"
 #include "host/recording_header.h"
 #include "host/sound_card_place.h"
 #include "web/web_host.h"
@@ -27,11 +27,13 @@ constexpr int kInternalError = 255;
 constexpr const char* kProgramPath = "C:\\GAMEOVER.EXE";
 constexpr const char* kGameFolder = "/game";
 
-// What the run said: the program's standard error, the host's notes, and the
-// text screen it ended on; whether it left a message to read.
+// How the run ended: its exit code and what that means (empty for a code not
+// the program's own), and what it said: the program's standard error, the
+// host's notes and the text screen it ended on. The page keeps the last
+// screen and shows the words at every end, so there is no message to hold.
 // clang-format off
-EM_JS(void, page_ended, (int code, const char* words, bool message),
-      { Module.trelkPage.ended(code, UTF8ToString(words), message); });
+EM_JS(void, page_ended, (int code, const char* meaning, const char* words),
+      { Module.trelkPage.ended(code, UTF8ToString(meaning), UTF8ToString(words)); });
 // A run's key script: its first line, then one line per input event.
 EM_JS(void, page_keys_started, (const char* header), { Module.trelkPage.keysStarted(UTF8ToString(header)); });
 EM_JS(void, page_key_line, (const char* line), { Module.trelkPage.keyLine(UTF8ToString(line)); });
@@ -43,11 +45,7 @@ int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
   trelk::place_card_by_settings(config, words);
   trelk::MachineConfig hardware = config;
   config.args = {kProgramPath, "-RUN"};
-  bool program_wrote_errors = false;
-  config.standard_error = [&](std::string_view text) {
-    program_wrote_errors = true;
-    words << text;
-  };
+  config.standard_error = [&](std::string_view text) { words << text; };
   trelk::Machine machine(std::move(config));
   trelk::MachineInput input(machine);
   trelk::WebHost host(machine, input, hold_at);
@@ -60,9 +58,11 @@ int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
   const int code = program.run();
   machine.present();
   trelk::HeadlessHost::report_text_screen(machine, words);
-  const bool message = trelk::ended_with_message(machine, code, program_wrote_errors);
-  page_ended(code, words.str().c_str(), message);
   return code;
+}
+
+void say_end(int code, const std::ostringstream& words) {
+  page_ended(code, std::string(trelk::program_exit_meaning(code).value_or("")).c_str(), words.str().c_str());
 }
 
 }  // namespace
@@ -76,10 +76,12 @@ EMSCRIPTEN_KEEPALIVE int trelk_run(double hold_at_ms) {
   try {
     std::optional<trelk::Ticks> hold_at;
     if (hold_at_ms >= 0) hold_at = static_cast<trelk::Ticks>(hold_at_ms * trelk::kTicksPerSecond / 1000.0);
-    return run(hold_at, words);
+    const int code = run(hold_at, words);
+    say_end(code, words);
+    return code;
   } catch (const std::exception& e) {
     words << "gameover: internal error: " << e.what() << '\n';
-    page_ended(kInternalError, words.str().c_str(), true);
+    say_end(kInternalError, words);
     return kInternalError;
   }
 }

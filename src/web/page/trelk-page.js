@@ -10,15 +10,9 @@ const kKeptFiles = ['TRELK.CFG', 'TRELK.TOP'];
 const kSoundChunk = 1024;           // samples per scheduled buffer, about 18 ms
 const kSoundLead = 0.06;            // seconds queued ahead after a gap
 const kSoundMaxLead = 0.25;         // more queued than this is dropped
-const kEndTexts = {
-  0: 'The table was shown for its full time.',
-  10: 'A key or fire button ended the table display early.',
-  203: 'The heap ran out.',
-  255: 'The program ended on its own: a fatal error, the emergency exit (Alt+Q), Ctrl+Break, or -RUN missing.',
-};
 
 const trelk = {
-  state: 'loading', ms: 0, code: null, words: '', firstFrameMs: null, runs: 0, keys: '',
+  state: 'loading', ms: 0, code: null, meaning: '', words: '', firstFrameMs: null, runs: 0, keys: '',
   sound: { taken: 0, scheduled: 0, peak: 0, underruns: 0, dropped: 0 },
 };
 window.trelk = trelk;
@@ -241,7 +235,8 @@ async function run() {
   } catch (error) {
     kept = `Ended; the browser did not keep TRELK.CFG and TRELK.TOP (${error}): download them to keep them`;
   }
-  $('end-text').textContent = `Exit code ${code}: ${kEndTexts[code] || 'the run ended.'}`;
+  const meaning = trelk.meaning || 'the run ended';
+  $('end-text').textContent = `Exit code ${code}: ${meaning[0].toUpperCase()}${meaning.slice(1)}.`;
   $('end-words').textContent = trelk.words;
   $('end').hidden = false;
   $('again').focus();
@@ -265,7 +260,8 @@ window.Module = {
     machineTime(ms) { trelk.ms = ms; },
     soundRate(hz) { sound.rate = hz; },
     held() { trelk.state = 'held'; setStatus('Held'); },
-    ended(code, words) { trelk.words = words; },
+    // The program's own words for its exit code, the same as gameover --help's.
+    ended(code, meaning, words) { trelk.meaning = meaning; trelk.words = words; },
     keysStarted(header) { trelk.keys = `${header}\n`; },
     keyLine(line) { trelk.keys += `${line}\n`; },
   },
