@@ -1,14 +1,16 @@
 #pragma once
 // How a batch of samples joins the queue of an audio device that plays them
-// in real time. The machine hands over a frame's worth at a time (about 630
+// in real time. The machine hands over a frame's worth at a time (about 690
 // samples at 70 Hz) and is paced to the wall clock, so the queue neither fills
 // nor drains on average; the plan keeps it from doing either for long:
 // - an empty queue (the start, or the machine fell behind) first gets a lead of
 //   silence, so that the next batches arrive before they are due;
 // - a queue at its bound drops what does not fit: the sound skips instead of
 //   lagging ever further behind the picture. A machine that ran ahead of the
-//   wall clock (a burst of work between two frames) waits before its picture
-//   is shown, and the queue plays on meanwhile: the bound grows by that wait.
+//   wall clock (a burst of work between two frames, or a wait that the host
+//   sleeps through at once) waits before its picture is shown, and the queue
+//   plays on meanwhile: the bound grows by that wait.
+// The bounds are times, in samples at the device's own rate.
 #include <cstddef>
 
 namespace trelk {
@@ -18,20 +20,30 @@ struct AudioQueuePlan {
   std::size_t keep = 0;     // how many of the batch's samples to queue, from its start
 };
 
-inline constexpr std::size_t kAudioLeadSamples = 1'200;       // 25 ms at 48,000 Hz
-inline constexpr std::size_t kAudioMaxQueuedSamples = 1'920;  // 40 ms
-
+inline constexpr double kAudioLeadMs = 25;
+inline constexpr double kAudioMaxQueuedMs = 45;
 // The machine's clock and the device's drift apart a little, and the bound
 // drops a little at every peak of the queue: the sound is converted a little
 // faster or slower (by kAudioSpeedRange at most, far below what an ear tells)
-// to bring the queue back to kAudioTargetSamples before a batch.
-inline constexpr std::size_t kAudioTargetSamples = 1'200;  // 25 ms
+// to bring what the queue holds beyond the machine's lead back to
+// kAudioTargetMs before a batch.
+inline constexpr double kAudioTargetMs = 25;
 inline constexpr double kAudioSpeedRange = 0.005;
-double audio_speed(std::size_t queued);
 
-// `queued`: samples in the device's queue now; `incoming`: the batch's size;
-// `ahead`: the samples that the device plays before the wall clock reaches
-// the machine's.
-AudioQueuePlan plan_audio_queue(std::size_t queued, std::size_t incoming, std::size_t ahead = 0);
+// The times above in samples at a device's rate.
+struct AudioQueueBounds {
+  explicit AudioQueueBounds(double rate_hz);
+  std::size_t lead;
+  std::size_t max_queued;
+  std::size_t target;
+};
+
+// `queued`: samples in the device's queue now; `ahead`: the samples that the
+// device plays before the wall clock reaches the machine's.
+double audio_speed(const AudioQueueBounds& bounds, std::size_t queued, std::size_t ahead = 0);
+
+// `incoming`: the batch's size.
+AudioQueuePlan plan_audio_queue(const AudioQueueBounds& bounds, std::size_t queued, std::size_t incoming,
+                                std::size_t ahead = 0);
 
 }  // namespace trelk

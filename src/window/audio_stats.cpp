@@ -17,9 +17,15 @@ void AudioStats::note_batch(std::size_t queued_before, std::size_t queued_after,
   largest_lag_ms_ = std::max(largest_lag_ms_, static_cast<double>(heard_in) * 1000 / rate_hz);
 }
 
+void AudioStats::note_dropped(std::size_t samples, double rate_hz) {
+  if (static_cast<double>(queued_total_) < kWarmUpMs * rate_hz / 1000) return;
+  dropped_ms_ += static_cast<double>(samples) * 1000 / rate_hz;
+}
+
 void AudioStats::report(std::ostream& out) const {
   out << "gameover: sound: " << underruns_ << " underruns after the first " << kWarmUpMs
-      << " ms, largest lag behind the picture " << std::lround(largest_lag_ms_) << " ms\n";
+      << " ms, largest lag behind the picture " << std::lround(largest_lag_ms_) << " ms, " << std::lround(dropped_ms_)
+      << " ms dropped\n";
 }
 
 }  // namespace trelk

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/sound_mixer.h"
-#include "window/audio_queue.h"
 
 namespace trelk {
 
@@ -82,7 +81,6 @@ SdlAudio::SdlAudio(std::ostream& notes, int volume_percent, bool report_stats)
       notes_(notes),
       report_stats_(report_stats),
       device_(std::make_shared<Device>()),
-      silence_(kAudioLeadSamples, 0),
       gain_(volume_percent) {
   // A server that does not answer (stopped, or gone with its socket still
   // there) can keep the opening for half a minute: the run starts without it.
@@ -116,6 +114,8 @@ bool SdlAudio::take_device() {
   device_buffer_ = device_->spec.samples;
   lock.unlock();
   resampler_.emplace(SoundMixer::kRateHz, rate_hz_);
+  bounds_.emplace(rate_hz_);
+  silence_.assign(bounds_->lead, 0);
   last_taken_ = std::chrono::steady_clock::now();
   SDL_PauseAudioDevice(id_, 0);
   return true;
@@ -143,11 +143,11 @@ void SdlAudio::play(std::span<const std::int16_t> samples, std::chrono::nanoseco
     gain_.apply(samples, scaled_);
     samples = scaled_;
   }
-  if (queued > 0) resampler_->set_speed(audio_speed(queued));
+  const auto ahead_samples = static_cast<std::size_t>(std::chrono::duration<double>(ahead).count() * rate_hz_);
+  if (queued > 0) resampler_->set_speed(audio_speed(*bounds_, queued, ahead_samples));
   converted_.clear();
   resampler_->convert(samples, converted_);
-  const auto ahead_samples = static_cast<std::size_t>(std::chrono::duration<double>(ahead).count() * rate_hz_);
-  const AudioQueuePlan plan = plan_audio_queue(queued, converted_.size(), ahead_samples);
+  const AudioQueuePlan plan = plan_audio_queue(*bounds_, queued, converted_.size(), ahead_samples);
   if (plan.silence > 0) {
     SDL_QueueAudio(id_, silence_.data(), static_cast<Uint32>(plan.silence * sizeof(std::int16_t)));
   }
@@ -156,6 +156,7 @@ void SdlAudio::play(std::span<const std::int16_t> samples, std::chrono::nanoseco
   }
   queued_after_ = queued + plan.silence + plan.keep;
   if (plan.silence + plan.keep > 0) stats_.note_batch(queued, queued_after_, device_buffer_, rate_hz_, ahead_samples);
+  if (plan.keep < converted_.size()) stats_.note_dropped(converted_.size() - plan.keep, rate_hz_);
 }
 
 bool SdlAudio::close() {

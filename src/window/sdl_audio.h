@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/polyphase_resampler.h"
+#include "window/audio_queue.h"
 #include "window/audio_stats.h"
 #include "window/sample_gain.h"
 
@@ -67,6 +68,7 @@ class SdlAudio {
   std::size_t device_buffer_ = 0;                     // samples the device holds beyond its queue
   std::size_t queued_after_ = 0;                      // what the queue held after the last batch
   std::chrono::steady_clock::time_point last_taken_;  // when the device last took sound
+  std::optional<AudioQueueBounds> bounds_;            // at the device's rate
   std::optional<PolyphaseResampler> resampler_;
   std::vector<std::int16_t> converted_;
   std::vector<std::int16_t> silence_;

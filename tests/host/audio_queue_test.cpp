@@ -5,9 +5,11 @@
 namespace trelk {
 namespace {
 
+const AudioQueueBounds k48kHz(48'000);
+
 TEST(AudioQueue, PlanForEachFillOfTheQueue) {
-  constexpr std::size_t kLead = kAudioLeadSamples;
-  constexpr std::size_t kMax = kAudioMaxQueuedSamples;
+  const std::size_t kLead = k48kHz.lead;
+  const std::size_t kMax = k48kHz.max_queued;
   struct Case {
     const char* what;
     std::size_t queued, incoming;
@@ -24,31 +26,33 @@ TEST(AudioQueue, PlanForEachFillOfTheQueue) {
       {"one sample left in the queue counts as running", 1, 630, {0, 630}},
   };
   for (const Case& c : cases) {
-    const AudioQueuePlan plan = plan_audio_queue(c.queued, c.incoming);
+    const AudioQueuePlan plan = plan_audio_queue(k48kHz, c.queued, c.incoming);
     EXPECT_EQ(plan.silence, c.plan.silence) << c.what;
     EXPECT_EQ(plan.keep, c.plan.keep) << c.what;
   }
 }
 
-// The sound never lags the picture by more than 40 ms, however long the
-// device stalls, and starts 25 ms ahead of its batches (at 48 kHz).
-TEST(AudioQueue, AStalledDeviceHoldsFortyMillisecondsAtMost) {
-  constexpr std::size_t kSamplesPerMs = 48;
-  constexpr std::size_t kBatch = 630;
-  const AudioQueuePlan first = plan_audio_queue(0, kBatch);
-  EXPECT_EQ(first.silence, 25 * kSamplesPerMs);
-  std::size_t queued = first.silence + first.keep;
-  for (int batch = 0; batch < 100; ++batch) {
-    const AudioQueuePlan plan = plan_audio_queue(queued, kBatch);
-    queued += plan.silence + plan.keep;
+// The queue never holds more than 45 ms, however long the device stalls, and
+// starts 25 ms ahead of its batches, at whatever rate the device took.
+TEST(AudioQueue, AStalledDeviceHoldsFortyFiveMillisecondsAtMostAtItsOwnRate) {
+  for (const double rate : {48'000.0, 44'100.0, 22'050.0}) {
+    const AudioQueueBounds bounds(rate);
+    const std::size_t batch = static_cast<std::size_t>(rate / 70);
+    const AudioQueuePlan first = plan_audio_queue(bounds, 0, batch);
+    EXPECT_NEAR(static_cast<double>(first.silence) * 1000 / rate, 25, 0.05) << rate;
+    std::size_t queued = first.silence + first.keep;
+    for (int b = 0; b < 100; ++b) {
+      const AudioQueuePlan plan = plan_audio_queue(bounds, queued, batch);
+      queued += plan.silence + plan.keep;
+    }
+    EXPECT_NEAR(static_cast<double>(queued) * 1000 / rate, 45, 0.05) << rate;
   }
-  EXPECT_EQ(queued, 40 * kSamplesPerMs);
 }
 
 // Before its picture is shown the machine waits for the wall clock, and the
 // device plays on: a burst of work between two frames keeps its sound.
 TEST(AudioQueue, RoomForWhatPlaysWhileTheMachineWaitsForTheWallClock) {
-  constexpr std::size_t kMax = kAudioMaxQueuedSamples;
+  const std::size_t kMax = k48kHz.max_queued;
   struct Case {
     const char* what;
     std::size_t queued, incoming, ahead;
@@ -59,18 +63,23 @@ TEST(AudioQueue, RoomForWhatPlaysWhileTheMachineWaitsForTheWallClock) {
       {"ahead, but more than the wait and the bound", kMax, 3360, 1000, {0, 1000}},
   };
   for (const Case& c : cases) {
-    const AudioQueuePlan plan = plan_audio_queue(c.queued, c.incoming, c.ahead);
+    const AudioQueuePlan plan = plan_audio_queue(k48kHz, c.queued, c.incoming, c.ahead);
     EXPECT_EQ(plan.silence, c.plan.silence) << c.what;
     EXPECT_EQ(plan.keep, c.plan.keep) << c.what;
   }
 }
 
-TEST(AudioQueue, SpeedBringsTheQueueBackToItsTargetWithinTheRange) {
-  EXPECT_DOUBLE_EQ(audio_speed(kAudioTargetSamples), 1.0);
-  EXPECT_GT(audio_speed(kAudioTargetSamples + 300), 1.0) << "too full: faster, fewer samples";
-  EXPECT_LT(audio_speed(kAudioTargetSamples - 300), 1.0) << "too empty: slower, more samples";
-  EXPECT_DOUBLE_EQ(audio_speed(0), 1.0 - kAudioSpeedRange);
-  EXPECT_DOUBLE_EQ(audio_speed(kAudioMaxQueuedSamples * 10), 1.0 + kAudioSpeedRange);
+TEST(AudioQueue, SpeedBringsWhatIsQueuedBeyondTheMachinesLeadBackToItsTarget) {
+  const std::size_t target = k48kHz.target;
+  EXPECT_DOUBLE_EQ(audio_speed(k48kHz, target), 1.0);
+  EXPECT_GT(audio_speed(k48kHz, target + 300), 1.0) << "too full: faster, fewer samples";
+  EXPECT_LT(audio_speed(k48kHz, target - 300), 1.0) << "too empty: slower, more samples";
+  EXPECT_DOUBLE_EQ(audio_speed(k48kHz, 0), 1.0 - kAudioSpeedRange);
+  EXPECT_DOUBLE_EQ(audio_speed(k48kHz, k48kHz.max_queued * 10), 1.0 + kAudioSpeedRange);
+  // The machine 20 ms ahead: what it played ahead is not due yet.
+  EXPECT_DOUBLE_EQ(audio_speed(k48kHz, target + 960, 960), 1.0);
+  EXPECT_LT(audio_speed(k48kHz, target, 960), 1.0) << "the lead is no lag: too empty";
+  EXPECT_DOUBLE_EQ(audio_speed(k48kHz, 500, 960), 1.0 - kAudioSpeedRange) << "ahead of all that is queued";
 }
 
 }  // namespace

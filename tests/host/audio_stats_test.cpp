@@ -33,9 +33,26 @@ TEST(AudioStats, CountsEmptyQueuesAndTheLargestLagAfterTheWarmUp) {
   stats.note_batch(1000, 6000, kDeviceBuffer, kRate, 2000);
   EXPECT_DOUBLE_EQ(stats.largest_lag_ms(), (4000.0 + kDeviceBuffer) * 1000 / kRate);
 
+  stats.note_dropped(480, kRate);
+  stats.note_dropped(240, kRate);
+  EXPECT_DOUBLE_EQ(stats.dropped_ms(), 15);
+
   std::ostringstream out;
   stats.report(out);
-  EXPECT_EQ(out.str(), "gameover: sound: 1 underruns after the first 100 ms, largest lag behind the picture 94 ms\n");
+  EXPECT_EQ(
+      out.str(),
+      "gameover: sound: 1 underruns after the first 100 ms, largest lag behind the picture 94 ms, 15 ms dropped\n");
+}
+
+TEST(AudioStats, SoundDroppedWhileTheQueueFillsAtTheStartDoesNotCount) {
+  AudioStats stats;
+  stats.note_dropped(480, kRate);
+  stats.note_batch(0, 2400 + kFrame, kDeviceBuffer, kRate);
+  stats.note_dropped(480, kRate);
+  EXPECT_EQ(stats.dropped_ms(), 0);
+  stats.note_batch(2400, 2400 + kFrame * 4, kDeviceBuffer, kRate);
+  stats.note_dropped(480, kRate);
+  EXPECT_DOUBLE_EQ(stats.dropped_ms(), 10);
 }
 
 }  // namespace
