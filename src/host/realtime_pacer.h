@@ -2,9 +2,11 @@
 // Paces a machine to the wall clock: whenever the machine's clock jumps ahead
 // of the wall clock, the host sleeps until the wall clock catches up, so a
 // waiting or polling program costs the host almost nothing. Sleeps shorter
-// than kMinSleep are saved up (the machine runs that much early, less than a
-// frame), so that a loop of 1 ms waits wakes the host only every 10 ms: a
-// wake-up costs more than the millisecond it paces. A machine that
+// than kMinSleep (or the host's own choice) are saved up (the machine runs
+// that much early, less than a frame), so that a loop of 1 ms waits wakes the
+// host only every 10 ms: a wake-up costs more than the millisecond it paces.
+// A sleep may end early (the host's wall clock wakes for input): the machine
+// then goes on from where it was, still ahead. A machine that
 // falls far behind (a slow host, a stopped process) is not raced forward to
 // catch up: it is let off all but kMaxLag of its lag.
 #include <chrono>
@@ -30,8 +32,9 @@ class RealtimePacer {
   // Machine time 0 is the wall time at construction.
   explicit RealtimePacer(WallClock wall = steady_clock());
 
-  // The machine's clock reads `machine_now`: wait until the wall clock does too.
-  void pace(Ticks machine_now);
+  // The machine's clock reads `machine_now`: wait until the wall clock does
+  // too, once the machine is at least `least` ahead.
+  void pace(Ticks machine_now, Nanos least = kMinSleep);
   // How long the wall clock takes to reach `machine_now`; 0 when it has.
   Nanos ahead(Ticks machine_now) const;
 

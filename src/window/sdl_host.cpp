@@ -49,6 +49,7 @@ SdlHost::SdlHost(const HostOptions& options, Machine& machine, MachineInput& inp
     : window_(options),
       audio_(notes, options.volume_percent, options.stats),
       input_(machine, input, window_, options.joystick),
+      pacer_(wall_clock()),
       screenshots_(options.screenshots.value_or(".")),
       notes_(notes),
       machine_(machine),
@@ -62,8 +63,17 @@ SdlHost::~SdlHost() {
   if (!audio_.close()) video_.abandoned = true;
 }
 
+RealtimePacer::WallClock SdlHost::wall_clock() {
+  using Steady = std::chrono::steady_clock;
+  RealtimePacer::WallClock wall = RealtimePacer::steady_clock();
+  wall.sleep_until = [this](RealtimePacer::Nanos until) {
+    woken_ = display_watch_.sleep_until(Steady::time_point(std::chrono::duration_cast<Steady::duration>(until)));
+  };
+  return wall;
+}
+
 void SdlHost::clock_jumped(Ticks now) {
-  pacer_.pace(now);
+  pace(now, kWaitLead);
   if (now - last_pump_ < kPumpInterval) return;
   last_pump_ = now;
   take_events();
@@ -71,12 +81,22 @@ void SdlHost::clock_jumped(Ticks now) {
 
 void SdlHost::present_frame(Ticks now, Monitor& monitor) {
   // A program that works without waiting is paced here, once a frame.
-  pacer_.pace(now);
+  const bool changed = shown_.take(monitor);
+  pacer_.pace(now, changed ? kFrameSlack : kWaitLead);
+  woken_ = false;
   last_pump_ = now;
   take_events();
-  if (!shown_.take(monitor)) return;
+  if (!changed) return;
   image_.draw(shown_.frame());
   window_.show(image_);
+}
+
+void SdlHost::pace(Ticks now, RealtimePacer::Nanos least) {
+  pacer_.pace(now, least);
+  if (!woken_) return;
+  woken_ = false;
+  last_pump_ = now;
+  take_events();
 }
 
 void SdlHost::play_samples(std::span<const std::int16_t> samples) {

@@ -68,6 +68,30 @@ TEST(RealtimePacer, ALoopOfOneMillisecondWaitsWakesTheHostEveryTenMilliseconds) 
   EXPECT_LT(longest, milliseconds(11)) << "no more than one wait saved past the ten";
 }
 
+// The window sleeps to show a changed picture on time, and saves sleeps up
+// longer while the picture stays.
+TEST(RealtimePacer, TheHostChoosesHowMuchItSavesUp) {
+  for (const milliseconds least : {milliseconds(1), milliseconds(30)}) {
+    FakeWall wall;
+    RealtimePacer pacer(wall.clock());
+    Nanos woke = wall.now;
+    // Waits of 0.1 ms, so that a sleep is due within 0.1 ms of the least.
+    for (int us = 100; us <= 1'000'000; us += 100) pacer.pace(ticks_from_us(us), least);
+    const auto most = static_cast<std::size_t>(1000 / least.count());
+    EXPECT_GE(wall.sleeps.size(), most * 9 / 10) << least.count();
+    EXPECT_LE(wall.sleeps.size(), most) << least.count();
+    for (const Nanos sleep : wall.sleeps) {
+      EXPECT_GE(sleep - woke, least);
+      EXPECT_LT(sleep - woke, least + std::chrono::microseconds(101)) << "saved up no longer than the host asked";
+      woke = sleep;
+    }
+  }
+  FakeWall wall;
+  RealtimePacer pacer(wall.clock());
+  pacer.pace(0, Nanos{0});
+  EXPECT_TRUE(wall.sleeps.empty()) << "no sleep at all when the machine is not ahead";
+}
+
 TEST(RealtimePacer, FarBehindIsForgivenDownToTheLimit) {
   FakeWall wall;
   RealtimePacer pacer(wall.clock());
