@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -18,6 +19,7 @@
 #include "host/polyphase_resampler.h"
 #include "host/recorder.h"
 #include "platform/machine.h"
+#include "platform/sound_mixer.h"
 
 namespace {
 
@@ -50,9 +52,9 @@ void BM_MixMachineSecond(benchmark::State& state) {
   }
 }
 
-// A machine second of a tone and a ramp, in batches of a frame's worth.
+// A machine second of the mixer's output (a ramp), at its rate.
 std::vector<std::int16_t> machine_second() {
-  std::vector<std::int16_t> in(16'393);
+  std::vector<std::int16_t> in(static_cast<std::size_t>(std::lround(trelk::SoundMixer::kRateHz)));
   for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::int16_t>((i * 263) % 20'000 - 10'000);
   return in;
 }
@@ -60,8 +62,10 @@ std::vector<std::int16_t> machine_second() {
 template <typename Converter>
 void convert_second(Converter& converter, const std::vector<std::int16_t>& in, std::vector<std::int16_t>& out) {
   out.clear();
-  for (std::size_t at = 0; at < in.size(); at += 234) {
-    converter.convert(std::span(in).subspan(at, std::min<std::size_t>(234, in.size() - at)), out);
+  // A frame's worth at a time, as the window's host gets them.
+  constexpr std::size_t kBatch = 799;
+  for (std::size_t at = 0; at < in.size(); at += kBatch) {
+    converter.convert(std::span(in).subspan(at, std::min(kBatch, in.size() - at)), out);
   }
 }
 
