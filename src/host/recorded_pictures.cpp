@@ -8,7 +8,16 @@
 
 namespace trelk {
 
-RecordedPictures::RecordedPictures() : thread_([this] { write_files(); }) {}
+RecordedPictures::RecordedPictures() {
+  try {
+    for (std::size_t i = 0; i < encoders_.size(); ++i) {
+      encoders_[i] = std::thread([this, i] { encode_files(pngs_[i]); });
+    }
+  } catch (...) {
+    static_cast<void>(finish());
+    throw;
+  }
+}
 
 RecordedPictures::~RecordedPictures() { static_cast<void>(finish()); }
 
@@ -32,6 +41,7 @@ std::optional<RecordedPictures::Failure> RecordedPictures::add(Job job, std::spa
   lock.unlock();
   slot.assign(bytes.begin(), bytes.end());
   job.bytes = &slot;
+  job.file = file;
   lock.lock();
   jobs_.push_back(std::move(job));
   ++added_;
@@ -52,41 +62,53 @@ std::optional<RecordedPictures::Failure> RecordedPictures::finish() {
     ending_ = true;
     changed_.notify_all();
     lock.unlock();
-    thread_.join();
+    for (std::thread& encoder : encoders_) {
+      if (encoder.joinable()) encoder.join();
+    }
     lock.lock();
   }
   return failure_up_to(added_);
 }
 
-void RecordedPictures::write_files() {
+void RecordedPictures::encode_files(std::vector<std::uint8_t>& png) {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
     if (jobs_.empty()) return;
     const Job job = std::move(jobs_.front());
     jobs_.pop_front();
-    const int file = done_;
     const bool failed = failure_.has_value();
     lock.unlock();
-    if (!failed) write(job, file);
+    std::span<const std::uint8_t> bytes = *job.bytes;
+    std::exception_ptr error;
+    if (!failed && job.width > 0) {
+      try {
+        encode_rgb_png(job.width, job.height, bytes, png);
+        bytes = png;
+      } catch (...) {  // on its own thread: whatever it was is said by the recorder
+        error = std::current_exception();
+      }
+    }
     lock.lock();
-    ++done_;
-    changed_.notify_all();
+    write_in_turn(lock, job, bytes, error);
   }
 }
 
-void RecordedPictures::write(const Job& job, int file) {
-  try {
-    if (job.width > 0) {
-      encode_rgb_png(job.width, job.height, *job.bytes, png_);
-      write_new_file(job.path, png_);
-    } else {
-      write_new_file(job.path, *job.bytes);
+void RecordedPictures::write_in_turn(std::unique_lock<std::mutex>& lock, const Job& job,
+                                     std::span<const std::uint8_t> bytes, std::exception_ptr error) {
+  changed_.wait(lock, [&] { return done_ == job.file; });
+  if (!failure_ && !error) {
+    lock.unlock();
+    try {
+      write_new_file(job.path, bytes);
+    } catch (...) {
+      error = std::current_exception();
     }
-  } catch (...) {  // on its own thread: whatever it was is said by the recorder
-    const std::lock_guard lock(mutex_);
-    failure_ = Failure{file, std::current_exception()};
+    lock.lock();
   }
+  if (error && !failure_) failure_ = Failure{job.file, error};
+  ++done_;
+  changed_.notify_all();
 }
 
 }  // namespace trelk

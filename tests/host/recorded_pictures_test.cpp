@@ -45,10 +45,13 @@ TEST(RecordedPictures, WritesFilesInOrderAndPicturesAsPng) {
 }
 
 // A folder at a file's name fails that file: the files after it are not
-// written, and the failure is told by the same call whatever the threads did,
-// whether the caller adds at once or the thread keeps up with each file.
+// written, though the encoders may have made them first (a picture takes
+// longer than a plain file), and the failure is told by the same call
+// whatever the threads did, whether the caller adds at once or the encoders
+// keep up with each file.
 TEST(RecordedPictures, AFailedFileEndsTheWritingAndIsToldOnceAtAFixedCall) {
-  constexpr int kFiles = 12;
+  constexpr int kFiles = 2 * RecordedPictures::kInFlight + 4;
+  const std::vector<std::uint8_t> rgb(320 * 200 * 3, 7);
   for (const auto pause : {std::chrono::milliseconds(0), std::chrono::milliseconds(5)})
     for (const int failing : {0, 3, kFiles - RecordedPictures::kInFlight - 2, kFiles - 1}) {
       TempDir dir;
@@ -56,7 +59,9 @@ TEST(RecordedPictures, AFailedFileEndsTheWritingAndIsToldOnceAtAFixedCall) {
       RecordedPictures pictures;
       std::vector<int> told_at;
       for (int file = 0; file < kFiles; ++file) {
-        if (const auto told = pictures.add_file(dir / name_of(file), {{1, 2, 3}})) {
+        const auto told = file % 3 == 0 ? pictures.add_picture(dir / name_of(file), 320, 200, rgb)
+                                        : pictures.add_file(dir / name_of(file), {{1, 2, 3}});
+        if (told) {
           told_at.push_back(file);
           EXPECT_EQ(told->file, failing);
           EXPECT_THROW(std::rethrow_exception(told->error), std::runtime_error);
