@@ -65,10 +65,14 @@ void WavFile::write_header(std::uint32_t data_bytes) {
 void WavFile::append(std::span<const std::int16_t> samples) {
   if (closed_) return;
   if (samples.size() > kMaxSamples - samples_) samples = samples.first(kMaxSamples - samples_);
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(samples.size() * kBytesPerSample);
-  for (const std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
-  out_.write(bytes);
+  bytes_.resize(samples.size() * kBytesPerSample);
+  std::uint8_t* at = bytes_.data();
+  for (const std::int16_t s : samples) {
+    const auto u = static_cast<std::uint16_t>(s);
+    *at++ = static_cast<std::uint8_t>(u);
+    *at++ = static_cast<std::uint8_t>(u >> 8);
+  }
+  out_.write(bytes_);
   samples_ += samples.size();
 }
 

@@ -38,6 +38,7 @@ class WavFile {
   std::uint64_t samples_ = 0;
   bool streamed_;  // the header went out first, for an output that cannot seek
   bool closed_ = false;
+  std::vector<std::uint8_t> bytes_;  // a batch's, kept between batches
 };
 
 // The sound of a WAV file of 16-bit mono PCM, as WavFile writes it. A

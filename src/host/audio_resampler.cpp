@@ -48,9 +48,9 @@ void AudioResampler::run(bool end_of_input, std::vector<std::int16_t>& out) {
     }
     taken += static_cast<std::size_t>(data.input_frames_used);
     const auto made = static_cast<std::size_t>(data.output_frames_gen);
-    shorts_.resize(made);
-    src_float_to_short_array(converted_.data(), shorts_.data(), static_cast<int>(made));
-    out.insert(out.end(), shorts_.begin(), shorts_.end());
+    const std::size_t had = out.size();
+    out.resize(had + made);
+    src_float_to_short_array(converted_.data(), out.data() + had, static_cast<int>(made));
     if (made == 0 && taken == in_.size()) return;
   }
 }

@@ -37,7 +37,6 @@ class AudioResampler {
   double to_hz_;
   std::vector<float> in_;
   std::vector<float> converted_;
-  std::vector<std::int16_t> shorts_;
 };
 
 }  // namespace trelk

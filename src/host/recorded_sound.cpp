@@ -8,8 +8,13 @@ RecordedSound::RecordedSound(const std::filesystem::path& path, double from_hz, 
     : wav_(path, rate_hz), resampler_(from_hz, rate_hz), thread_([this] { convert_batches(); }) {}
 
 RecordedSound::~RecordedSound() {
-  end(true);
-  static_cast<void>(close());
+  {
+    const std::lock_guard lock(mutex_);
+    pending_.clear();
+    pending_batches_.clear();
+  }
+  end(false);
+  wav_.discard();  // nothing after close
 }
 
 void RecordedSound::append(std::span<const std::int16_t> samples) {
@@ -17,7 +22,7 @@ void RecordedSound::append(std::span<const std::int16_t> samples) {
   std::unique_lock lock(mutex_);
   if (pending_.size() >= kMostPending) {
     appender_waits_ = true;
-    taken_.wait(lock, [this] { return pending_.size() < kMostPending; });
+    taken_.wait(lock, [this] { return pending_.size() <= kMostPending / 2; });
     appender_waits_ = false;
   }
   if (ending_) return;
@@ -49,7 +54,7 @@ bool RecordedSound::take_batch(std::vector<std::int16_t>& batch) {
   pending_batches_.pop_front();
   batch.assign(pending_.begin(), pending_.begin() + size);
   pending_.erase(pending_.begin(), pending_.begin() + size);
-  if (appender_waits_) taken_.notify_one();
+  if (appender_waits_ && pending_.size() <= kMostPending / 2) taken_.notify_one();
   return true;
 }
 

@@ -23,8 +23,9 @@ class RecordedSound {
  public:
   // Throws std::runtime_error when the file or the converter cannot be made.
   RecordedSound(const std::filesystem::path& path, double from_hz, std::uint32_t rate_hz);
-  // Ends the conversion, with the converter's last samples, and closes the
-  // file.
+  // Without end and close (a run stopped by an error), the sound is not
+  // whole: the batches not converted yet are dropped and the file goes, the
+  // path staying as it was.
   ~RecordedSound();
   RecordedSound(const RecordedSound&) = delete;
   RecordedSound& operator=(const RecordedSound&) = delete;
@@ -41,9 +42,10 @@ class RecordedSound {
   void discard() { wav_.discard(); }
 
  private:
-  // A minute of the machine's sound: a run whose program only waits makes it
+  // Some 19 s of the machine's sound: a run whose program only waits makes it
   // faster than it is converted, and the conversion catches up later, while
-  // the program draws. Beyond it the run waits for the conversion.
+  // the program draws. Beyond it the run waits for the conversion, until half
+  // of it is converted, not woken for every batch taken.
   static constexpr std::size_t kMostPending = std::size_t{1} << 20;
 
   // The next batch, waiting for one; false at the end.

@@ -61,5 +61,25 @@ TEST(RecordedSound, HoldsWhatTheCallerWouldHaveConvertedItself) {
   }
 }
 
+// Destroyed without end and close, as when the run ends by an error: the
+// sound is not whole, so no file is left, and an older one stays as it was.
+TEST(RecordedSound, WithoutEndLeavesThePathAsItWas) {
+  const auto in = batches();
+  for (const bool older : {false, true}) {
+    TempDir dir;
+    if (older) dir.write("audio.wav", {1, 2, 3});
+    {
+      RecordedSound sound(dir / "audio.wav", SoundMixer::kRateHz, 44'100);
+      for (const auto& batch : in) sound.append(batch);
+    }
+    if (older) {
+      EXPECT_EQ(dir.read("audio.wav"), (std::vector<std::uint8_t>{1, 2, 3}));
+    } else {
+      EXPECT_FALSE(dir.exists("audio.wav"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), older ? 1 : 0) << "no scratch file";
+  }
+}
+
 }  // namespace
 }  // namespace trelk
