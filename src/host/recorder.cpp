@@ -52,11 +52,14 @@ const std::filesystem::path& prepared(const std::filesystem::path& dir) {
 
 constexpr const char* kDiskFull = "the disk is full";
 
+bool disk_full(const std::runtime_error& error) {
+  const auto* file_error = dynamic_cast<const OutputFileError*>(&error);
+  return file_error != nullptr && (file_error->error_number == ENOSPC || file_error->error_number == EDQUOT);
+}
+
 // What stopped a recording, as its line says it.
 std::string why_stopped(const std::runtime_error& error) {
-  const auto* file_error = dynamic_cast<const OutputFileError*>(&error);
-  const bool full = file_error != nullptr && (file_error->error_number == ENOSPC || file_error->error_number == EDQUOT);
-  return full ? std::string(kDiskFull) + " (" + error.what() + ")" : std::string(error.what());
+  return disk_full(error) ? std::string(kDiskFull) + " (" + error.what() + ")" : std::string(error.what());
 }
 
 // A text screen as its file holds it, into `text`: each row a line, a NUL
@@ -129,8 +132,6 @@ void Recorder::stop(Ticks now, const std::runtime_error& error) {
              " ms: " + why_stopped(error);
 }
 
-bool Recorder::disk_full(const std::string& problem) { return problem.find(kDiskFull) != std::string::npos; }
-
 void Recorder::play_samples(std::span<const std::int16_t> samples) {
   host_.play_samples(samples);
   if (finished_ || failure_) return;
@@ -149,26 +150,26 @@ void Recorder::finish() {
   audio_.end(!failure_);
   // The list of the pictures written first: it is what makes the rest
   // readable. Without room for it, the sound goes to make some.
-  std::optional<std::string> problem = committed(frames_, true);
-  if (problem && !failure_) failure_ = problem;
-  if (problem && disk_full(*problem)) {
+  const std::optional<Problem> problem = committed(frames_, true);
+  if (problem && !failure_) failure_ = problem->what;
+  if (problem && problem->disk_full) {
     audio_.discard();
     dsp_.discard();
     OutputFile again(dir_ / "frames.tsv");
     if (!committed(again, true)) failure_ = *failure_ + "; kept: frames.tsv and the pictures it lists";
   }
-  if (const auto dsp = committed(dsp_, false); dsp && !failure_) failure_ = dsp;
+  if (const auto dsp = committed(dsp_, false); dsp && !failure_) failure_ = dsp->what;
   if (!audio_.close() && !failure_) failure_ = "audio.wav could not be written";
   if (failure_) throw std::runtime_error(*failure_);
 }
 
-std::optional<std::string> Recorder::committed(OutputFile& file, bool list) {
+std::optional<Recorder::Problem> Recorder::committed(OutputFile& file, bool list) {
   if (list) file.write(bytes_of(lines_));
   try {
     file.commit();
     return std::nullopt;
   } catch (const OutputFileError& e) {
-    return "the recording in " + dir_.string() + " is not complete: " + why_stopped(e);
+    return Problem{"the recording in " + dir_.string() + " is not complete: " + why_stopped(e), disk_full(e)};
   }
 }
 

@@ -11,7 +11,7 @@
 // Nothing depends on the wall clock, so the same run gives the same files.
 // An older recording's files in the folder go first; nothing else there is
 // touched. Every file is written as OutputFile writes it, but for the
-// pictures, each made straight at its free name on a thread of their own
+// pictures, each made straight at its free name by threads of their own
 // (RecordedPictures), and the sound, converted on another (RecordedSound):
 // never through a link already in the folder, and a link at a file's own name
 // is refused. Nothing is flushed to the disk: a recording is not the player's
@@ -57,9 +57,12 @@ class Recorder : public RunRecording {
   void stop(Ticks now, const std::runtime_error& error);
   // Stops where a picture's file failed: its line and those after it go.
   void stop_at(const RecordedPictures::Failure& failure);
+  struct Problem {
+    std::string what;
+    bool disk_full;
+  };
   // What keeps `file` (frames.tsv when `list`) from being complete, if anything.
-  std::optional<std::string> committed(OutputFile& file, bool list);
-  static bool disk_full(const std::string& problem);
+  std::optional<Problem> committed(OutputFile& file, bool list);
 
   HostLink& host_;
   std::filesystem::path dir_;

@@ -10,7 +10,9 @@ class RunRecording : public HostLink {
  public:
   // Completes the files; what comes later is passed on but not recorded.
   // Throws std::runtime_error, saying what was kept, when something could not
-  // be written.
+  // be written. A recording destroyed without it (a run ended by an error)
+  // leaves none of frames.tsv, audio.wav and dsp.u8; the pictures written
+  // stay.
   virtual void finish() = 0;
 };
 

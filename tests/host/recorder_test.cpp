@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ std::vector<std::uint8_t> ring_bytes() {
   return ring;
 }
 
-// Mode 13h, a palette, a picture on page 1, page 1 shown, two DSP blocks.
-void run_done_when_program(const std::filesystem::path& dir) {
+// Mode 13h, a palette, a picture on page 1, page 1 shown, two DSP blocks;
+// then `before_finish`, and the recording finished unless `finish` is false.
+void run_done_when_program(const std::filesystem::path& dir, const std::function<void()>& before_finish = {},
+                           bool finish = true) {
   Machine machine({});
   HeadlessHost headless;
   Recorder recorder(headless, dir);
@@ -79,7 +82,8 @@ void run_done_when_program(const std::filesystem::path& dir) {
   testing::start_block(machine, kBlock);
   machine.idle_until(machine.now() + ticks_from_ms(100));
   machine.present();
-  recorder.finish();
+  if (before_finish) before_finish();
+  if (finish) recorder.finish();
 }
 
 TEST(Recorder, DoneWhenProgramShowsItsPictureAndKeepsItsBlocks) {
@@ -215,6 +219,31 @@ TEST(Recorder, APictureThatCannotBeWrittenStopsTheRecordingAtItsLine) {
   const auto lines = lines_of(dir / "rec" / "frames.tsv");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(fields(lines[1])[2], "frame000001.txt");
+}
+
+// A recorder left without finish, as a run that ends by an error leaves it:
+// none of the files that say what the run was, neither the list nor a sound
+// that looks whole.
+TEST(Recorder, WithoutFinishLeavesNoListNoSoundAndNoBlocks) {
+  TempDir dir;
+  run_done_when_program(dir.path(), {}, false);
+  for (const char* name : {"frames.tsv", "audio.wav", "dsp.u8"}) EXPECT_FALSE(dir.exists(name)) << name;
+}
+
+// Only a full disk gives up the sound and the blocks to make room for the
+// list: a folder whose name reads so, where the list fails otherwise, keeps
+// them.
+TEST(Recorder, AListThatCannotBeWrittenOnADiskWithRoomKeepsTheRest) {
+  TempDir dir;
+  const auto rec = dir / "the disk is full";
+  try {
+    run_done_when_program(rec, [&] { std::filesystem::create_directories(rec / "frames.tsv" / "in the way"); });
+    ADD_FAILURE() << "no failure told";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("frames.tsv"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(dir.read("the disk is full/dsp.u8").size(), 2u * kBlock);
+  EXPECT_GT(dir.read("the disk is full/audio.wav").size(), 44u);
 }
 
 }  // namespace
