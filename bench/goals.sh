@@ -96,7 +96,7 @@ cpu_ms() {  # n command...: the host CPU (user and system) of n runs, in ms a ru
   awk -v n="$n" '{printf "%.3f\n", ($1 + $2) * 1000 / n}' <<< "$t"
 }
 
-echo "## Speed: headless whole demo runs, unrecorded (best of 5; goal: the first at least 2,000x)"
+echo "## Speed: headless whole demo runs (best of 5; goals: the first at least 2,000x unrecorded, 150x recorded)"
 echo "(x real time: machine time over the wall time, and over the host CPU time; the wall time"
 echo "includes the save's flushes of both files to the disk, which the CPU time leaves out)"
 row4 "run" "machine s" "x wall time" "x CPU time"
@@ -114,7 +114,9 @@ for run in "no key (the name entry waits it out)|-RUN" "a name typed|--keys $wor
     "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best_cpu" | bc -l)")"
   # Recorded, as ./run demo does, into the folder of the run before (its older recording goes).
   best=$(for _ in 1 2 3 4 5; do fresh_demo; wall_ms gameover --headless --record "$work/rec" $args; done | sort -g | head -1)
-  row4 "  the same, recorded" "" "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")" ""
+  best_cpu=$(for _ in 1 2 3 4 5; do fresh_demo; cpu_ms 1 "$bin/gameover" --headless --record "$work/rec" $args; done | sort -g | head -1)
+  row4 "  the same, recorded" "" "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best" | bc -l)")" \
+    "$(printf '%.0f' "$(echo "$machine_s * 1000 / $best_cpu" | bc -l)")"
 done
 row4 "DOSBox (paced to the wall clock)" "" "1" ""
 echo

@@ -80,10 +80,11 @@ void BM_ResampleSecondPolyphase(benchmark::State& state) {
   }
 }
 
-// The same through libsamplerate's fastest sinc converter, as the recording's WAV is made.
+// A machine second to the recording's 44,100 Hz through libsamplerate's fastest
+// sinc converter, as the recording's WAV is made.
 void BM_ResampleSecondLibsamplerate(benchmark::State& state) {
   const auto in = machine_second();
-  trelk::AudioResampler converter(trelk::SoundMixer::kRateHz, 48'000);
+  trelk::AudioResampler converter(trelk::SoundMixer::kRateHz, trelk::Recorder::kAudioRateHz);
   std::vector<std::int16_t> out;
   for (auto _ : state) {
     convert_second(converter, in, out);

@@ -100,6 +100,17 @@ TEST(Recording, ADiskThatRunsOutOfRoomSaysSoAndKeepsAListOfThePicturesWritten) {
   EXPECT_EQ(names.size(), frames.size() + 1) << "the pictures listed and frames.tsv, no scratch file";
 }
 
+// A usage error found once the folder was prepared leaves nothing that looks
+// like a recording there (it left an empty audio.wav).
+TEST(Recording, AKeyRecordingThatCannotBeMadeLeavesNoRecording) {
+  TempDir dir;
+  testing::write_picture_bank(dir);
+  const auto result =
+      testing::run_gameover(dir.path(), {"--headless", "--record", "rec", "--record-keys", "no/keys.txt", "-RUN"});
+  EXPECT_EQ(result.exit_code, 2) << result.standard_error;
+  EXPECT_EQ(names_in(dir / "rec"), std::vector<std::string>{});
+}
+
 TEST(Recording, AFifoAtAudioWavTakesTheSoundAsAStream) {
   TempDir runs[2];
   for (TempDir& run : runs) {
