@@ -25,12 +25,12 @@ double audio_speed(const AudioQueueBounds& bounds, std::size_t queued, std::size
 }
 
 AudioQueuePlan plan_audio_queue(const AudioQueueBounds& bounds, std::size_t queued, std::size_t incoming,
-                                std::size_t ahead) {
+                                std::size_t ahead, std::size_t held) {
   AudioQueuePlan plan;
   if (incoming == 0) return plan;
   if (queued == 0) plan.silence = bounds.lead;
   const std::size_t bound = bounds.max_queued + ahead;
-  const std::size_t filled = std::min(bound, queued + plan.silence);
+  const std::size_t filled = std::min(bound, queued + held + plan.silence);
   plan.keep = std::min(incoming, bound - filled);
   return plan;
 }

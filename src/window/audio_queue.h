@@ -5,7 +5,8 @@
 // nor drains on average; the plan keeps it from doing either for long:
 // - an empty queue (the start, or the machine fell behind) first gets a lead of
 //   silence, so that the next batches arrive before they are due;
-// - a queue at its bound drops what does not fit: the sound skips instead of
+// - a queue at its bound (counting what the device still holds of its last
+//   take) drops what does not fit: the sound skips instead of
 //   lagging ever further behind the picture. A machine that ran ahead of the
 //   wall clock (a burst of work between two frames, or a wait that the host
 //   sleeps through at once) waits before its picture is shown, and the queue
@@ -25,8 +26,9 @@ inline constexpr double kAudioMaxQueuedMs = 45;
 // The machine's clock and the device's drift apart a little, and the bound
 // drops a little at every peak of the queue: the sound is converted a little
 // faster or slower (by kAudioSpeedRange at most, far below what an ear tells)
-// to bring what the queue holds beyond the machine's lead back to
-// kAudioTargetMs before a batch.
+// to bring what is still to play (the queue and the device's rest) beyond
+// the machine's lead back to kAudioTargetMs before a batch: more than a
+// device buffer, which the device takes at once.
 inline constexpr double kAudioTargetMs = 25;
 inline constexpr double kAudioSpeedRange = 0.005;
 
@@ -42,8 +44,9 @@ struct AudioQueueBounds {
 // device plays before the wall clock reaches the machine's.
 double audio_speed(const AudioQueueBounds& bounds, std::size_t queued, std::size_t ahead = 0);
 
-// `incoming`: the batch's size.
+// `incoming`: the batch's size; `held`: what the device holds beyond the
+// queue, still to play.
 AudioQueuePlan plan_audio_queue(const AudioQueueBounds& bounds, std::size_t queued, std::size_t incoming,
-                                std::size_t ahead = 0);
+                                std::size_t ahead = 0, std::size_t held = 0);
 
 }  // namespace trelk

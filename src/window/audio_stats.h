@@ -16,7 +16,7 @@ class AudioStats {
 
   // A batch joined the queue: `queued_before` samples were waiting when it
   // came, `queued_after` once it was in. `device_buffer` samples more lie in
-  // the device beyond its queue; `ahead` samples play before the picture of
+  // the device beyond its queue, still to play; `ahead` samples play before the picture of
   // the batch's end is shown (the machine ran ahead of the wall clock).
   void note_batch(std::size_t queued_before, std::size_t queued_after, std::size_t device_buffer, double rate_hz,
                   std::size_t ahead = 0);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/sound_mixer.h"
+#include "window/audio_feed.h"
 
 namespace trelk {
 
@@ -15,13 +16,17 @@ namespace {
 
 // Asked for; the device may choose its own rate, which the resampler then serves.
 constexpr int kWantedRateHz = 48'000;
-// The device's own buffer: 11 ms at 48 kHz. SDL's audio thread wakes once a
-// buffer (and the sound server's client thread several times), so a larger
-// one costs the host less while the program waits: 256 samples cost about
-// 1.6 times as much. With at most 40 ms in the queue, the sound stays within
-// 51 ms of the picture. A power of two: SDL's own buffers go wrong with
-// another size (768 corrupted its heap on closing the dummy driver).
-constexpr Uint16 kDeviceBufferSamples = 512;
+// The device's own buffer: 21 ms at 48 kHz. SDL's audio thread wakes for
+// the sound server's requests, fewer with a larger buffer, so a larger one
+// costs the host less while the program waits: 512 samples cost about twice
+// as much. A power of two: SDL's own buffers go wrong with another size (768
+// corrupted its heap on closing the dummy driver).
+constexpr Uint16 kDeviceBufferSamples = 1024;
+
+void SDLCALL feed_device(void* feed, Uint8* stream, int bytes) {
+  const std::span out(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+  static_cast<AudioFeed*>(feed)->take(out, AudioFeed::Clock::now());
+}
 
 // ALSA's own error lines (a machine without a sound card gets a screenful)
 // say no more than the one line we print; its library is SDL's to load, so it
@@ -38,7 +43,7 @@ void* quiet_alsa() {
 }
 
 // The device, or 0 with the reason in `why`.
-SDL_AudioDeviceID open_device(SDL_AudioSpec& got, std::string& why) {
+SDL_AudioDeviceID open_device(AudioFeed& feed, SDL_AudioSpec& got, std::string& why) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return 0;
@@ -48,6 +53,8 @@ SDL_AudioDeviceID open_device(SDL_AudioSpec& got, std::string& why) {
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = kDeviceBufferSamples;
+  wanted.callback = feed_device;
+  wanted.userdata = &feed;
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   // Without a device the subsystem stays up until SDL ends: quitting it now
@@ -68,6 +75,7 @@ struct SdlAudio::Device {
   SDL_AudioDeviceID id = 0;
   SDL_AudioSpec spec{};
   std::string why;  // of a failed opening
+  AudioFeed feed;   // under SDL's lock of the device once it is open
 
   void set(State now) {
     const std::lock_guard lock(mutex);
@@ -87,7 +95,7 @@ SdlAudio::SdlAudio(std::ostream& notes, int volume_percent, bool report_stats)
   std::thread([device = device_] {
     SDL_AudioSpec got{};
     std::string why;
-    const SDL_AudioDeviceID id = open_device(got, why);
+    const SDL_AudioDeviceID id = open_device(device->feed, got, why);
     const std::lock_guard lock(device->mutex);
     device->id = id;
     device->spec = got;
@@ -111,7 +119,6 @@ bool SdlAudio::take_device() {
   if (device_->state != Device::State::kOpen) return false;
   id_ = device_->id;
   rate_hz_ = device_->spec.freq;
-  device_buffer_ = device_->spec.samples;
   lock.unlock();
   resampler_.emplace(SoundMixer::kRateHz, rate_hz_);
   bounds_.emplace(rate_hz_);
@@ -134,7 +141,10 @@ bool SdlAudio::stalled(std::size_t queued) {
 
 void SdlAudio::play(std::span<const std::int16_t> samples, std::chrono::nanoseconds ahead) {
   if (silent_ || closed_ || (id_ == 0 && !take_device())) return;
-  const std::size_t queued = SDL_GetQueuedAudioSize(id_) / sizeof(std::int16_t);
+  SDL_LockAudioDevice(id_);
+  const std::size_t queued = device_->feed.queued();
+  const std::size_t held = device_->feed.in_device(AudioFeed::Clock::now(), rate_hz_);
+  SDL_UnlockAudioDevice(id_);
   if (SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED || stalled(queued)) {
     go_silent("the sound device stopped taking sound");
     return;
@@ -144,18 +154,16 @@ void SdlAudio::play(std::span<const std::int16_t> samples, std::chrono::nanoseco
     samples = scaled_;
   }
   const auto ahead_samples = static_cast<std::size_t>(std::chrono::duration<double>(ahead).count() * rate_hz_);
-  if (queued > 0) resampler_->set_speed(audio_speed(*bounds_, queued, ahead_samples));
+  if (queued > 0) resampler_->set_speed(audio_speed(*bounds_, queued + held, ahead_samples));
   converted_.clear();
   resampler_->convert(samples, converted_);
-  const AudioQueuePlan plan = plan_audio_queue(*bounds_, queued, converted_.size(), ahead_samples);
-  if (plan.silence > 0) {
-    SDL_QueueAudio(id_, silence_.data(), static_cast<Uint32>(plan.silence * sizeof(std::int16_t)));
-  }
-  if (plan.keep > 0) {
-    SDL_QueueAudio(id_, converted_.data(), static_cast<Uint32>(plan.keep * sizeof(std::int16_t)));
-  }
+  const AudioQueuePlan plan = plan_audio_queue(*bounds_, queued, converted_.size(), ahead_samples, held);
+  SDL_LockAudioDevice(id_);
+  device_->feed.push(std::span(silence_).first(plan.silence));
+  device_->feed.push(std::span(converted_).first(plan.keep));
+  SDL_UnlockAudioDevice(id_);
   queued_after_ = queued + plan.silence + plan.keep;
-  if (plan.silence + plan.keep > 0) stats_.note_batch(queued, queued_after_, device_buffer_, rate_hz_, ahead_samples);
+  if (plan.silence + plan.keep > 0) stats_.note_batch(queued, queued_after_, held, rate_hz_, ahead_samples);
   if (plan.keep < converted_.size()) stats_.note_dropped(converted_.size() - plan.keep, rate_hz_);
 }
 

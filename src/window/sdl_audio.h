@@ -1,7 +1,8 @@
 #pragma once
 // The sound: one SDL audio device at its own rate, taking what a listener
 // hears (16-bit mono at SoundMixer::kRateHz) converted to that rate by the
-// resampler, through SDL's queue. The queue is kept short
+// resampler, through a queue of ours (window/audio_feed.h), which tells how
+// much of the device's buffer is still to play. The queue is kept short
 // (window/audio_queue.h). Without a device the sound is dropped and the run
 // goes on silent. The volume is a gain on what the device gets; a recording
 // keeps what the machine played.
@@ -65,7 +66,6 @@ class SdlAudio {
   bool closed_ = false;
   bool close_finished_ = true;
   double rate_hz_ = 0;                                // the device's
-  std::size_t device_buffer_ = 0;                     // samples the device holds beyond its queue
   std::size_t queued_after_ = 0;                      // what the queue held after the last batch
   std::chrono::steady_clock::time_point last_taken_;  // when the device last took sound
   std::optional<AudioQueueBounds> bounds_;            // at the device's rate

@@ -50,20 +50,23 @@ TEST(AudioQueue, AStalledDeviceHoldsFortyFiveMillisecondsAtMostAtItsOwnRate) {
 }
 
 // Before its picture is shown the machine waits for the wall clock, and the
-// device plays on: a burst of work between two frames keeps its sound.
+// device plays on: a burst of work between two frames keeps its sound. What
+// the device still holds of its last take plays before the batch too.
 TEST(AudioQueue, RoomForWhatPlaysWhileTheMachineWaitsForTheWallClock) {
   const std::size_t kMax = k48kHz.max_queued;
   struct Case {
     const char* what;
-    std::size_t queued, incoming, ahead;
+    std::size_t queued, incoming, ahead, held;
     AudioQueuePlan plan;
   };
   const Case cases[] = {
-      {"a burst of 70 ms at 48 kHz, 65 ms of it ahead", kMax - 500, 3360, 3120, {0, 3360}},
-      {"ahead, but more than the wait and the bound", kMax, 3360, 1000, {0, 1000}},
+      {"a burst of 70 ms at 48 kHz, 65 ms of it ahead", kMax - 500, 3360, 3120, 0, {0, 3360}},
+      {"ahead, but more than the wait and the bound", kMax, 3360, 1000, 0, {0, 1000}},
+      {"the device's rest counts toward the bound", kMax - 500, 630, 0, 300, {0, 200}},
+      {"an empty queue, the device's rest still playing: the lead", 0, 630, 0, 300, {k48kHz.lead, 630}},
   };
   for (const Case& c : cases) {
-    const AudioQueuePlan plan = plan_audio_queue(k48kHz, c.queued, c.incoming, c.ahead);
+    const AudioQueuePlan plan = plan_audio_queue(k48kHz, c.queued, c.incoming, c.ahead, c.held);
     EXPECT_EQ(plan.silence, c.plan.silence) << c.what;
     EXPECT_EQ(plan.keep, c.plan.keep) << c.what;
   }
