@@ -33,16 +33,19 @@ inline SettingsRecord settings_from(std::uint8_t flags) {
   return settings;
 }
 
-// A binary-mode stream of literals only: 9 bits a byte, then the end code.
+// A binary-mode stream of literals only: 9 bits a byte, then the end code
+// (16 bits), in a buffer sized at once.
 inline std::vector<std::uint8_t> literal_stream(std::span<const std::uint8_t> member) {
-  std::vector<std::uint8_t> out{0, 4};
+  std::vector<std::uint8_t> out(2 + (member.size() * 9 + 16 + 7) / 8);
+  out[1] = 4;
+  std::size_t at = 2;
   std::uint32_t bits = 0;
   int count = 0;
   const auto put = [&](std::uint32_t value, int width) {
     bits |= value << count;
     count += width;
     while (count >= 8) {
-      out.push_back(static_cast<std::uint8_t>(bits));
+      out[at++] = static_cast<std::uint8_t>(bits);
       bits >>= 8;
       count -= 8;
     }
@@ -51,7 +54,7 @@ inline std::vector<std::uint8_t> literal_stream(std::span<const std::uint8_t> me
   put(1, 1);
   put(0, 7);
   put(0xFF, 8);
-  if (count > 0) out.push_back(static_cast<std::uint8_t>(bits));
+  if (count > 0) out[at] = static_cast<std::uint8_t>(bits);
   return out;
 }
 
