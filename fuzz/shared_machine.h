@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/memory_dos.h"
@@ -11,7 +12,7 @@
 namespace trelk::fuzzing {
 
 // One machine for many inputs; each input starts from its heap mark with no
-// exit steps and no open files. Each input's units register their native
+// exit steps, no open files and no temporary file. Each input's units register their native
 // routines anew, and a machine's table of them only grows (a freed address
 // must go on naming nothing), so a fresh machine takes over long before the
 // table could fill.
@@ -44,6 +45,10 @@ class SharedMachine {
     for (std::uint16_t handle = Dos::kFirstFileHandle; handle < Dos::kFirstFileHandle + Dos::kMaxOpenFiles; ++handle) {
       dos.close(handle);
     }
+    // An input that ended the program with a member open leaves the bank
+    // reader's temporary file; gone with its input, it is not taken for a
+    // leak of that input (nor freed by the next one's).
+    dos.erase(scratch_name_);
     machine_->run_time().restart(heap_mark_);
   }
 
@@ -51,12 +56,14 @@ class SharedMachine {
   void start() {
     machine_.emplace(config(heap_kb_));
     heap_mark_ = machine_->run_time().mark();
+    scratch_name_ = Dos::scratch_name_of(machine_->run_time().param_str(0));
     inputs_ = 0;
   }
 
   std::uint32_t heap_kb_;
   std::optional<Machine> machine_;
   FarPtr heap_mark_;
+  std::string scratch_name_;
   int inputs_ = 0;
 };
 
