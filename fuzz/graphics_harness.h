@@ -50,7 +50,15 @@ inline std::vector<std::uint8_t> literal_stream(std::span<const std::uint8_t> me
       count -= 8;
     }
   };
-  for (const std::uint8_t byte : member) put(std::uint32_t{byte} << 1, 9);
+  // Eight literals fill nine bytes: the first seven's flags and bytes, then the eighth byte.
+  std::size_t next = 0;
+  for (; next + 8 <= member.size(); next += 8) {
+    std::uint64_t low = 0;
+    for (std::size_t i = 0; i < 7; ++i) low |= std::uint64_t{member[next + i]} << (9 * i + 1);
+    for (std::size_t i = 0; i < 8; ++i) out[at++] = static_cast<std::uint8_t>(low >> (8 * i));
+    out[at++] = member[next + 7];
+  }
+  for (; next < member.size(); ++next) put(std::uint32_t{member[next]} << 1, 9);
   put(1, 1);
   put(0, 7);
   put(0xFF, 8);
