@@ -28,7 +28,7 @@ AudioQueuePlan plan_audio_queue(const AudioQueueBounds& bounds, std::size_t queu
                                 std::size_t ahead, std::size_t held) {
   AudioQueuePlan plan;
   if (incoming == 0) return plan;
-  if (queued == 0) plan.silence = bounds.lead;
+  if (queued == 0) plan.silence = bounds.lead - std::min(bounds.lead, held);
   const std::size_t bound = bounds.max_queued + ahead;
   const std::size_t filled = std::min(bound, queued + held + plan.silence);
   plan.keep = std::min(incoming, bound - filled);

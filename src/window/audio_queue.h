@@ -4,7 +4,8 @@
 // samples at 70 Hz) and is paced to the wall clock, so the queue neither fills
 // nor drains on average; the plan keeps it from doing either for long:
 // - an empty queue (the start, or the machine fell behind) first gets a lead of
-//   silence, so that the next batches arrive before they are due;
+//   silence (less what the device still holds), so that the next batches
+//   arrive before they are due;
 // - a queue at its bound (counting what the device still holds of its last
 //   take) drops what does not fit: the sound skips instead of
 //   lagging ever further behind the picture. A machine that ran ahead of the
@@ -22,14 +23,15 @@ struct AudioQueuePlan {
 };
 
 inline constexpr double kAudioLeadMs = 25;
-inline constexpr double kAudioMaxQueuedMs = 45;
+inline constexpr double kAudioMaxQueuedMs = 50;
 // The machine's clock and the device's drift apart a little, and the bound
 // drops a little at every peak of the queue: the sound is converted a little
 // faster or slower (by kAudioSpeedRange at most, far below what an ear tells)
 // to bring what is still to play (the queue and the device's rest) beyond
 // the machine's lead back to kAudioTargetMs before a batch: more than a
-// device buffer, which the device takes at once.
-inline constexpr double kAudioTargetMs = 25;
+// device buffer, which the device takes at once, by as much as the machine's
+// thread may wake late on a busy host.
+inline constexpr double kAudioTargetMs = 28;
 inline constexpr double kAudioSpeedRange = 0.005;
 
 // The times above in samples at a device's rate.

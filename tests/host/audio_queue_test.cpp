@@ -32,9 +32,9 @@ TEST(AudioQueue, PlanForEachFillOfTheQueue) {
   }
 }
 
-// The queue never holds more than 45 ms, however long the device stalls, and
+// The queue never holds more than 50 ms, however long the device stalls, and
 // starts 25 ms ahead of its batches, at whatever rate the device took.
-TEST(AudioQueue, AStalledDeviceHoldsFortyFiveMillisecondsAtMostAtItsOwnRate) {
+TEST(AudioQueue, AStalledDeviceHoldsFiftyMillisecondsAtMostAtItsOwnRate) {
   for (const double rate : {48'000.0, 44'100.0, 22'050.0}) {
     const AudioQueueBounds bounds(rate);
     const std::size_t batch = static_cast<std::size_t>(rate / 70);
@@ -45,7 +45,7 @@ TEST(AudioQueue, AStalledDeviceHoldsFortyFiveMillisecondsAtMostAtItsOwnRate) {
       const AudioQueuePlan plan = plan_audio_queue(bounds, queued, batch);
       queued += plan.silence + plan.keep;
     }
-    EXPECT_NEAR(static_cast<double>(queued) * 1000 / rate, 45, 0.05) << rate;
+    EXPECT_NEAR(static_cast<double>(queued) * 1000 / rate, 50, 0.05) << rate;
   }
 }
 
@@ -63,7 +63,8 @@ TEST(AudioQueue, RoomForWhatPlaysWhileTheMachineWaitsForTheWallClock) {
       {"a burst of 70 ms at 48 kHz, 65 ms of it ahead", kMax - 500, 3360, 3120, 0, {0, 3360}},
       {"ahead, but more than the wait and the bound", kMax, 3360, 1000, 0, {0, 1000}},
       {"the device's rest counts toward the bound", kMax - 500, 630, 0, 300, {0, 200}},
-      {"an empty queue, the device's rest still playing: the lead", 0, 630, 0, 300, {k48kHz.lead, 630}},
+      {"an empty queue, the device's rest still playing: the lead less that", 0, 630, 0, 300, {k48kHz.lead - 300, 630}},
+      {"an empty queue, more than the lead still playing: no silence", 0, 630, 0, 1500, {0, 630}},
   };
   for (const Case& c : cases) {
     const AudioQueuePlan plan = plan_audio_queue(k48kHz, c.queued, c.incoming, c.ahead, c.held);
