@@ -48,6 +48,10 @@ struct MouseButtons {
 
 using InputEvent = std::variant<KeyChange, ButtonChange, AxisMove, MouseMove, MouseButtons>;
 
+// How often a host takes the player's input while the machine's clock jumps
+// ahead of any frame: an input is at most this late in machine time.
+inline constexpr Ticks kInputInterval = ticks_from_ms(20);
+
 struct TimedInput {
   Ticks at = 0;
   InputEvent event;

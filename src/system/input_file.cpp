@@ -1,8 +1,10 @@
 #include "system/input_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -38,6 +40,11 @@ void InputFile::rewind(std::string_view why) {
 
 std::vector<std::uint8_t> InputFile::read_all(std::size_t limit, std::string_view what) {
   std::vector<std::uint8_t> bytes;
+  // A file of known size is read into one buffer: growing it would hold the
+  // old and the new copy at once, twice the file in memory.
+  if (struct stat file{}; ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode)) {
+    bytes.reserve(std::min(static_cast<std::size_t>(file.st_size), limit) + kPiece);
+  }
   for (;;) {
     const std::size_t at = bytes.size();
     bytes.resize(at + kPiece);

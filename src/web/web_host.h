@@ -32,8 +32,6 @@ namespace trelk {
 
 class WebHost : public HostLink {
  public:
-  static constexpr Ticks kInputInterval = ticks_from_ms(20);
-
   // `hold_at`: the machine stops there and the page keeps its picture (the
   // browser test compares it with a headless run's).
   WebHost(Machine& machine, MachineInput& input, std::optional<Ticks> hold_at);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/program.h"
 #include "host/headless_host.h"
@@ -61,8 +62,8 @@ int run(std::optional<trelk::Ticks> hold_at, std::ostringstream& words) {
   return code;
 }
 
-void say_end(int code, const std::ostringstream& words) {
-  page_ended(code, std::string(trelk::program_exit_meaning(code).value_or("")).c_str(), words.str().c_str());
+void say_end(int code, std::string_view meaning, const std::ostringstream& words) {
+  page_ended(code, std::string(meaning).c_str(), words.str().c_str());
 }
 
 }  // namespace
@@ -77,11 +78,12 @@ EMSCRIPTEN_KEEPALIVE int trelk_run(double hold_at_ms) {
     std::optional<trelk::Ticks> hold_at;
     if (hold_at_ms >= 0) hold_at = static_cast<trelk::Ticks>(hold_at_ms * trelk::kTicksPerSecond / 1000.0);
     const int code = run(hold_at, words);
-    say_end(code, words);
+    say_end(code, trelk::program_exit_meaning(code).value_or(""), words);
     return code;
   } catch (const std::exception& e) {
     words << "gameover: internal error: " << e.what() << '\n';
-    say_end(kInternalError, words);
+    // The page's own failure, not the program's exit: its words say what went wrong.
+    say_end(kInternalError, "", words);
     return kInternalError;
   }
 }

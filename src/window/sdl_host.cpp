@@ -74,7 +74,7 @@ RealtimePacer::WallClock SdlHost::wall_clock() {
 
 void SdlHost::clock_jumped(Ticks now) {
   pace(now, kWaitLead);
-  if (now - last_pump_ < kPumpInterval) return;
+  if (now - last_pump_ < kInputInterval) return;
   last_pump_ = now;
   take_events();
 }

@@ -5,7 +5,7 @@
 // changed picture at its time, or, while the picture stays, once the machine
 // is kWaitLead ahead (the sound's queue holds what the machine played ahead);
 // anything from the display ends a sleep at once. SDL's events are looked for
-// then, whenever the machine's clock moves on (at most every kPumpInterval of
+// then, whenever the machine's clock moves on (at most every kInputInterval of
 // machine time) and at every frame; SDL is asked for them only when the
 // display's connection has something (one read of it, where SDL's own look
 // reads it several times), SDL queued some of its own, or a game controller
@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "host/host_options.h"
+#include "host/machine_input.h"
 #include "host/realtime_pacer.h"
 #include "host/screen_image.h"
 #include "host/screenshots.h"
@@ -33,7 +34,6 @@ namespace trelk {
 
 class SdlHost : public HostLink {
  public:
-  static constexpr Ticks kPumpInterval = ticks_from_ms(20);
   // A wait wakes the host about 30 times a second, where each timer tick,
   // retrace and sound block would wake it; a key still reaches the machine at
   // once, at the machine's time: at most this much after it was pressed.
