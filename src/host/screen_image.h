@@ -16,8 +16,16 @@ class ScreenImage {
   static constexpr int kTextHeight = Frame::kTextRows * TextFont::kHeight;
   static constexpr std::uint32_t kTextInk = 0xAAAAAA;  // attribute 07h
 
+  struct Size {
+    int width, height;
+  };
+  static Size size_of(const Frame& frame);
+
   // `frame` holds as many bytes as its kind has (Monitor::capture makes it so).
   void draw(const Frame& frame);
+  // Draws `frame` into memory of someone else's (a texture): size_of(frame)
+  // rows from `rows` on, each `stride` pixels after the one before.
+  void draw_into(const Frame& frame, std::uint32_t* rows, int stride) const;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -25,8 +33,8 @@ class ScreenImage {
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
 
  private:
-  void draw_picture(const Frame& frame);
-  void draw_text(const Frame& frame);
+  static void draw_picture(const Frame& frame, std::uint32_t* rows, int stride);
+  void draw_text(const Frame& frame, std::uint32_t* rows, int stride) const;
 
   TextFont font_;
   int width_ = 0;

@@ -87,8 +87,7 @@ void SdlHost::present_frame(Ticks now, Monitor& monitor) {
   last_pump_ = now;
   take_events();
   if (!changed) return;
-  image_.draw(shown_.frame());
-  window_.show(image_);
+  window_.show(shown_.frame());
 }
 
 void SdlHost::pace(Ticks now, RealtimePacer::Nanos least) {

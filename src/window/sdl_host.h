@@ -20,7 +20,6 @@
 #include "host/host_options.h"
 #include "host/machine_input.h"
 #include "host/realtime_pacer.h"
-#include "host/screen_image.h"
 #include "host/screenshots.h"
 #include "host/shown_frame.h"
 #include "platform/host_link.h"
@@ -80,7 +79,6 @@ class SdlHost : public HostLink {
   Screenshots screenshots_;
   std::ostream& notes_;
   Machine& machine_;
-  ScreenImage image_;
   ShownFrame shown_;  // what the window shows
   Ticks last_pump_ = 0;
   bool woken_ = false;  // a sleep ended for the display

@@ -29,6 +29,8 @@ SdlWindow::SdlWindow(const HostOptions& options) : scaling_(options.scaling), fu
 
 void SdlWindow::fit_texture(int width, int height) {
   if (texture_ && width == texture_width_ && height == texture_height_) return;
+  // The old picture goes first: both at once would be the run's peak.
+  texture_.reset();
   texture_.reset(
       SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!texture_) fail("cannot make the window's picture");
@@ -37,9 +39,15 @@ void SdlWindow::fit_texture(int width, int height) {
   texture_height_ = height;
 }
 
-void SdlWindow::show(const ScreenImage& image) {
-  fit_texture(image.width(), image.height());
-  SDL_UpdateTexture(texture_.get(), nullptr, image.pixels().data(), image.width() * int{sizeof(std::uint32_t)});
+void SdlWindow::show(const Frame& frame) {
+  const ScreenImage::Size size = ScreenImage::size_of(frame);
+  fit_texture(size.width, size.height);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) == 0) {
+    painter_.draw_into(frame, static_cast<std::uint32_t*>(pixels), pitch / int{sizeof(std::uint32_t)});
+    SDL_UnlockTexture(texture_.get());
+  }
   redraw();
 }
 
@@ -55,6 +63,7 @@ SDL_Texture* SdlWindow::prescaled(const PictureLayout& layout) {
   const int width = texture_width_ * layout.prescale_x;
   const int height = texture_height_ * layout.prescale_y;
   if (!prescale_ || width != prescale_width_ || height != prescale_height_) {
+    prescale_.reset();
     prescale_.reset(
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!prescale_) return texture_.get();

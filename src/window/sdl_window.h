@@ -26,8 +26,8 @@ class SdlWindow {
   // Needs SDL's video; throws std::runtime_error when the window cannot be made.
   explicit SdlWindow(const HostOptions& options);
 
-  // Shows `image` now.
-  void show(const ScreenImage& image);
+  // Shows `frame` now, drawn straight into the texture.
+  void show(const Frame& frame);
   // Shows the last image again (the window was uncovered or resized).
   void redraw();
   void toggle_fullscreen();
@@ -59,8 +59,9 @@ class SdlWindow {
   Scaling scaling_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  Texture texture_;   // the picture, pixel for pixel
-  Texture prescale_;  // kSharp: the picture at whole factors, smoothed from
+  ScreenImage painter_;  // draws into texture_; holds no pixels of its own
+  Texture texture_;      // the picture, pixel for pixel
+  Texture prescale_;     // kSharp: the picture at whole factors, smoothed from
   int texture_width_ = 0;
   int texture_height_ = 0;
   int prescale_width_ = 0;

@@ -66,5 +66,32 @@ TEST(ScreenImage, ReusedForTheOtherKindChangesItsSize) {
   EXPECT_EQ(image.pixels().size(), 640u * 200u);
 }
 
+TEST(ScreenImage, DrawnIntoRowsFartherApartLeavesTheGapsAlone) {
+  Frame picture;
+  picture.bytes.assign(std::size_t{Vga::kWidth} * Vga::kHeight * 3, 0x11);
+  Frame text;
+  text.kind = Frame::Kind::kText;
+  text.bytes.assign(std::size_t{Frame::kTextColumns} * Frame::kTextRows, 'A');
+  for (const Frame* frame : {&picture, &text}) {
+    ScreenImage own;
+    own.draw(*frame);
+    const auto [width, height] = ScreenImage::size_of(*frame);
+    ASSERT_EQ(width, own.width());
+    ASSERT_EQ(height, own.height());
+    constexpr std::uint32_t kGap = 0xDEADBEEF;
+    const int stride = width + 3;
+    std::vector<std::uint32_t> rows(std::size_t(stride) * std::size_t(height), kGap);
+    ScreenImage().draw_into(*frame, rows.data(), stride);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < stride; ++x) {
+        const std::uint32_t got = rows[std::size_t(y) * std::size_t(stride) + std::size_t(x)];
+        const std::uint32_t want =
+            x < width ? own.pixels()[std::size_t(y) * std::size_t(width) + std::size_t(x)] : kGap;
+        ASSERT_EQ(got, want) << "at " << x << "," << y << " of a " << width << "-pixel image";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trelk
