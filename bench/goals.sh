@@ -8,7 +8,8 @@
 #   memory  peak resident memory of a whole run
 #   waiting host CPU (all threads) while the program waits for a key, in a
 #           window without and with a sound device
-#   window  a whole demo run in a window with sound: CPU and peak memory
+#   window  a whole demo run in a window with sound: CPU and peak memory, beside
+#           a minimal SDL2 window with sound (bench/peer)
 #   bench/goals.sh BIN_DIR
 # Needs nasm and dosbox; a window needs a display: DISPLAY, or Xvfb started
 # here on display :${TRELK_BENCH_DISPLAY:-99}. The sound device is a
@@ -219,3 +220,7 @@ whole_window() {  # CPU of the process over its wall time, and its peak memory
 t=$(repeat 3 whole_window)
 row "ours (median of 3)" "$(cut -d' ' -f1 <<< "$t" | median 2)" "$(cut -d' ' -f2 <<< "$t" | median 1)"
 row "  range" "$(cut -d' ' -f1 <<< "$t" | range 2)" "$(cut -d' ' -f2 <<< "$t" | range 1)"
+# The floor of a window with sound: SDL2 and nothing else (bench/peer/sdl_window.cpp).
+if [ -x "$bin/sdl_window_peer" ]; then
+  row "minimal SDL2 window with sound (10 s)" "" "$(with_sound peak_mb "$bin/sdl_window_peer" 10)"
+fi
