@@ -120,8 +120,10 @@ int cut_short(trelk::Machine& machine, trelk::Program& program, Recordings& reco
 void start_recordings(const trelk::HostOptions& options, trelk::HostLink& host, trelk::MachineInput& input,
                       const std::string& machine_options, Recordings& recordings) {
   try {
-    if (options.record_dir) recordings.run = trelk::open_recorder(host, *options.record_dir);
+    // The key file first: opening the recorder clears its folder of an older
+    // recording, which a key file that cannot be made must not cost.
     if (options.record_keys) recordings.keys.emplace(input, *options.record_keys, machine_options);
+    if (options.record_dir) recordings.run = trelk::open_recorder(host, *options.record_dir);
   } catch (const std::runtime_error& e) {
     throw Failure(kExitUsage, e.what());
   }

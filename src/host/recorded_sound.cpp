@@ -42,7 +42,14 @@ void RecordedSound::end(bool last_samples) {
   thread_.join();
 }
 
-bool RecordedSound::close() { return wav_.close() && converted_all_; }
+bool RecordedSound::close() {
+  // Sound that could not all be converted would make a WAV that looks whole.
+  if (!converted_all_) {
+    wav_.discard();
+    return false;
+  }
+  return wav_.close();
+}
 
 bool RecordedSound::take_batch(std::vector<std::int16_t>& batch) {
   std::unique_lock lock(mutex_);

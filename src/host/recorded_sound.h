@@ -36,7 +36,8 @@ class RecordedSound {
   // converter's last ones too.
   void end(bool last_samples);
   // After end: writes the sizes into the header. False when something could
-  // not be written or converted.
+  // not be written, and false with no file when some sound could not be
+  // converted.
   bool close();
   // After end: drops the file, the path stays as it was.
   void discard() { wav_.discard(); }

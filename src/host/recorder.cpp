@@ -155,12 +155,20 @@ void Recorder::finish() {
   if (problem && problem->disk_full) {
     audio_.discard();
     dsp_.discard();
-    OutputFile again(dir_ / "frames.tsv");
-    if (!committed(again, true)) failure_ = *failure_ + "; kept: frames.tsv and the pictures it lists";
+    if (retry_list()) failure_ = *failure_ + "; kept: frames.tsv and the pictures it lists";
   }
   if (const auto dsp = committed(dsp_, false); dsp && !failure_) failure_ = dsp->what;
   if (!audio_.close() && !failure_) failure_ = "audio.wav could not be written";
   if (failure_) throw std::runtime_error(*failure_);
+}
+
+bool Recorder::retry_list() {
+  try {
+    OutputFile again(dir_ / "frames.tsv");
+    return !committed(again, true);
+  } catch (const OutputFileError&) {
+    return false;  // still no room: the failure already says what is missing
+  }
 }
 
 std::optional<Recorder::Problem> Recorder::committed(OutputFile& file, bool list) {

@@ -63,6 +63,9 @@ class Recorder : public RunRecording {
   };
   // What keeps `file` (frames.tsv when `list`) from being complete, if anything.
   std::optional<Problem> committed(OutputFile& file, bool list);
+  // frames.tsv written again once the sound and blocks made room; whether it
+  // now stands.
+  bool retry_list();
 
   HostLink& host_;
   std::filesystem::path dir_;

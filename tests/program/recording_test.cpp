@@ -102,13 +102,20 @@ TEST(Recording, ADiskThatRunsOutOfRoomSaysSoAndKeepsAListOfThePicturesWritten) {
 
 // A usage error found once the folder was prepared leaves nothing that looks
 // like a recording there (it left an empty audio.wav).
-TEST(Recording, AKeyRecordingThatCannotBeMadeLeavesNoRecording) {
+// The key file is made before the recorder clears its folder: a key file that
+// cannot be made ends the run before it costs an older recording.
+TEST(Recording, AKeyRecordingThatCannotBeMadeLeavesAnOlderRecordingAlone) {
   TempDir dir;
   testing::write_picture_bank(dir);
+  ASSERT_EQ(testing::run_gameover(dir.path(), {"--headless", "--record", "rec", "-RUN"}).exit_code, 0);
+  const auto before = names_in(dir / "rec");
+  const auto list = dir.read("rec/frames.tsv");
+  ASSERT_GE(before.size(), 2u);
   const auto result =
       testing::run_gameover(dir.path(), {"--headless", "--record", "rec", "--record-keys", "no/keys.txt", "-RUN"});
   EXPECT_EQ(result.exit_code, 2) << result.standard_error;
-  EXPECT_EQ(names_in(dir / "rec"), std::vector<std::string>{});
+  EXPECT_EQ(names_in(dir / "rec"), before);
+  EXPECT_EQ(dir.read("rec/frames.tsv"), list);
 }
 
 TEST(Recording, AFifoAtAudioWavTakesTheSoundAsAStream) {
