@@ -25,14 +25,15 @@ RealtimePacer::Nanos RealtimePacer::ahead(Ticks machine_now) const {
   return std::max(Nanos{0}, start_ + from_ticks(machine_now) - wall_.now());
 }
 
-void RealtimePacer::pace(Ticks machine_now, Nanos least) {
+bool RealtimePacer::pace(Ticks machine_now, Nanos least) {
   const Nanos due = start_ + from_ticks(machine_now);
   const Nanos now = wall_.now();
   if (due > now && due - now >= least) {
     wall_.sleep_until(due);
-  } else if (now - due > kMaxLag) {
-    start_ += now - due - kMaxLag;
+    return true;
   }
+  if (now - due > kMaxLag) start_ += now - due - kMaxLag;
+  return false;
 }
 
 }  // namespace trelk

@@ -5,8 +5,7 @@
 // than kMinSleep (or the host's own choice) are saved up (the machine runs
 // that much early, less than a frame), so that a loop of 1 ms waits wakes the
 // host only every 10 ms: a wake-up costs more than the millisecond it paces.
-// A sleep may end early (the host's wall clock wakes for input): the machine
-// then goes on from where it was, still ahead. A machine that
+// A machine that
 // falls far behind (a slow host, a stopped process) is not raced forward to
 // catch up: it is let off all but kMaxLag of its lag.
 #include <chrono>
@@ -33,8 +32,8 @@ class RealtimePacer {
   explicit RealtimePacer(WallClock wall = steady_clock());
 
   // The machine's clock reads `machine_now`: wait until the wall clock does
-  // too, once the machine is at least `least` ahead.
-  void pace(Ticks machine_now, Nanos least = kMinSleep);
+  // too, once the machine is at least `least` ahead. True when it slept.
+  bool pace(Ticks machine_now, Nanos least = kMinSleep);
   // How long the wall clock takes to reach `machine_now`; 0 when it has.
   Nanos ahead(Ticks machine_now) const;
 

@@ -61,6 +61,8 @@ SDL_AudioDeviceID open_device(AudioFeed& feed, SDL_AudioSpec& got, std::string& 
   // would wait for its device watcher's next look, up to a tenth of a second
   // before the first frame.
   if (device == 0) why = SDL_GetError();
+  // The device starts paused: nothing is taken yet.
+  if (device != 0) feed.set_rate(got.freq);
   return device;
 }
 
@@ -143,7 +145,7 @@ void SdlAudio::play(std::span<const std::int16_t> samples, std::chrono::nanoseco
   if (silent_ || closed_ || (id_ == 0 && !take_device())) return;
   SDL_LockAudioDevice(id_);
   const std::size_t queued = device_->feed.queued();
-  const std::size_t held = device_->feed.in_device(AudioFeed::Clock::now(), rate_hz_);
+  const std::size_t held = device_->feed.in_device(AudioFeed::Clock::now());
   SDL_UnlockAudioDevice(id_);
   if (SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED || stalled(queued)) {
     go_silent("the sound device stopped taking sound");

@@ -2,9 +2,6 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <poll.h>
-
-#include <thread>
 
 namespace trelk {
 
@@ -49,21 +46,6 @@ bool SdlDisplayWatch::has_news() const {
   // there while SDL drew): this takes them up from both, and reads the socket
   // once when both are empty. A lost connection shows as news.
   return display_ == nullptr || lost_ || XEventsQueued(display_, QueuedAfterReading) > 0 || lost_;
-}
-
-bool SdlDisplayWatch::sleep_until(std::chrono::steady_clock::time_point until) const {
-  if (display_ == nullptr) {
-    std::this_thread::sleep_until(until);
-    return false;
-  }
-  // What Xlib read already would not wake the poll.
-  if (has_news()) return true;
-  const auto left = until - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return false;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-  const timespec timeout{seconds.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count()};
-  pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-  return ppoll(&connection, 1, &timeout, nullptr) > 0;
 }
 
 SdlDisplayWatch::~SdlDisplayWatch() {

@@ -9,8 +9,6 @@
 // are not watched.
 #include <SDL.h>
 
-#include <chrono>
-
 struct _XDisplay;
 
 namespace trelk {
@@ -32,10 +30,6 @@ class SdlDisplayWatch {
   // Whether the display sent something not taken yet: at most one read of
   // the connection. Always, for a connection not watched.
   bool has_news() const;
-  // Sleeps until `until`, or less when the display sends something (a key
-  // wakes the host at once): true then. A connection not watched is slept
-  // through; a signal ends the sleep too.
-  bool sleep_until(std::chrono::steady_clock::time_point until) const;
 
  private:
   using IoErrorHandler = int (*)(_XDisplay*);

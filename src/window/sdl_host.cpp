@@ -49,7 +49,6 @@ SdlHost::SdlHost(const HostOptions& options, Machine& machine, MachineInput& inp
     : window_(options),
       audio_(notes, options.volume_percent, options.stats),
       input_(machine, input, window_, options.joystick),
-      pacer_(wall_clock()),
       screenshots_(options.screenshots.value_or(".")),
       notes_(notes),
       machine_(machine),
@@ -63,18 +62,11 @@ SdlHost::~SdlHost() {
   if (!audio_.close()) video_.abandoned = true;
 }
 
-RealtimePacer::WallClock SdlHost::wall_clock() {
-  using Steady = std::chrono::steady_clock;
-  RealtimePacer::WallClock wall = RealtimePacer::steady_clock();
-  wall.sleep_until = [this](RealtimePacer::Nanos until) {
-    woken_ = display_watch_.sleep_until(Steady::time_point(std::chrono::duration_cast<Steady::duration>(until)));
-  };
-  return wall;
-}
-
 void SdlHost::clock_jumped(Ticks now) {
-  pace(now, kWaitLead);
-  if (now - last_pump_ < kInputInterval) return;
+  // What came while the host slept reaches the machine at the time it slept
+  // at, as it would have on an earlier wake: the machine's clock stood still.
+  const bool slept = pacer_.pace(now, kWaitLead);
+  if (!slept && now - last_pump_ < kInputInterval) return;
   last_pump_ = now;
   take_events();
 }
@@ -83,19 +75,10 @@ void SdlHost::present_frame(Ticks now, Monitor& monitor) {
   // A program that works without waiting is paced here, once a frame.
   const bool changed = shown_.take(monitor);
   pacer_.pace(now, changed ? kFrameSlack : kWaitLead);
-  woken_ = false;
   last_pump_ = now;
   take_events();
   if (!changed) return;
   window_.show(shown_.frame());
-}
-
-void SdlHost::pace(Ticks now, RealtimePacer::Nanos least) {
-  pacer_.pace(now, least);
-  if (!woken_) return;
-  woken_ = false;
-  last_pump_ = now;
-  take_events();
 }
 
 void SdlHost::play_samples(std::span<const std::int16_t> samples) {

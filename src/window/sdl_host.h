@@ -3,10 +3,9 @@
 // window, its sound on the audio device, the keyboard, a game controller and
 // the mouse as its input. The host sleeps only until the next thing due: a
 // changed picture at its time, or, while the picture stays, once the machine
-// is kWaitLead ahead (the sound's queue holds what the machine played ahead);
-// anything from the display ends a sleep at once. SDL's events are looked for
-// then, whenever the machine's clock moves on (at most every kInputInterval of
-// machine time) and at every frame; SDL is asked for them only when the
+// is kWaitLead ahead (the sound's queue holds what the machine played ahead).
+// SDL's events are looked for after every sleep, whenever the machine's clock
+// moves on (at most every kInputInterval of machine time) and at every frame; SDL is asked for them only when the
 // display's connection has something (one read of it, where SDL's own look
 // reads it several times), SDL queued some of its own, or a game controller
 // is read. A frame is drawn only when the picture or the window changed. F12 writes the picture shown as a screenshot
@@ -34,8 +33,8 @@ namespace trelk {
 class SdlHost : public HostLink {
  public:
   // A wait wakes the host about 30 times a second, where each timer tick,
-  // retrace and sound block would wake it; a key still reaches the machine at
-  // once, at the machine's time: at most this much after it was pressed.
+  // retrace and sound block would wake it; a key taken after the sleep
+  // reaches the machine at most this much after it was pressed.
   static constexpr RealtimePacer::Nanos kWaitLead = std::chrono::milliseconds(30);
   // A changed picture is shown within this of its time.
   static constexpr RealtimePacer::Nanos kFrameSlack = std::chrono::milliseconds(1);
@@ -64,9 +63,6 @@ class SdlHost : public HostLink {
   };
 
   SdlHost(const HostOptions& options, Machine& machine, MachineInput& input, std::ostream& notes);
-  // The steady clock, whose sleeps end early for the display.
-  RealtimePacer::WallClock wall_clock();
-  void pace(Ticks now, RealtimePacer::Nanos least);
   void take_events();
   void take_screenshot();
 
@@ -81,7 +77,6 @@ class SdlHost : public HostLink {
   Machine& machine_;
   ShownFrame shown_;  // what the window shows
   Ticks last_pump_ = 0;
-  bool woken_ = false;  // a sleep ended for the display
 };
 
 }  // namespace trelk

@@ -38,10 +38,11 @@ TEST(AudioFeed, TakesInOrderAndFillsWhatIsMissingWithSilence) {
 }
 
 // 480 samples at 48 kHz play in 10 ms.
-TEST(AudioFeed, WhatTheDeviceStillHoldsOfItsLastTake) {
+TEST(AudioFeed, WhatTheDeviceHasNotPlayedOfItsLastTake) {
   AudioFeed feed;
+  feed.set_rate(48'000);
   const AudioFeed::Clock::time_point t{std::chrono::seconds(100)};
-  EXPECT_EQ(feed.in_device(t, 48'000), 0u) << "nothing taken yet";
+  EXPECT_EQ(feed.in_device(t), 0u) << "nothing taken yet";
   std::vector<std::int16_t> out(480);
   feed.take(out, t);
   struct Case {
@@ -50,8 +51,23 @@ TEST(AudioFeed, WhatTheDeviceStillHoldsOfItsLastTake) {
   };
   for (const Case c :
        {Case{milliseconds(0), 480}, Case{milliseconds(5), 240}, Case{milliseconds(10), 0}, Case{milliseconds(30), 0}}) {
-    EXPECT_EQ(feed.in_device(t + c.after, 48'000), c.held) << c.after.count();
+    EXPECT_EQ(feed.in_device(t + c.after), c.held) << c.after.count();
   }
+  // Takes in a row (the sound server filling its own buffer): the last counts.
+  const auto later = t + milliseconds(40);
+  feed.take(out, later);
+  feed.take(out, later + milliseconds(2));
+  EXPECT_EQ(feed.in_device(later + milliseconds(2)), 480u);
+  EXPECT_EQ(feed.in_device(later + milliseconds(7)), 240u);
+}
+
+TEST(AudioFeed, PlaysAtTheDevicesRate) {
+  AudioFeed feed;
+  feed.set_rate(22'050);
+  const AudioFeed::Clock::time_point t{std::chrono::seconds(100)};
+  std::vector<std::int16_t> out(441);
+  feed.take(out, t);
+  EXPECT_EQ(feed.in_device(t + milliseconds(10)), 441u - 220);
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST(RealtimePacer, TheHostChoosesHowMuchItSavesUp) {
     RealtimePacer pacer(wall.clock());
     Nanos woke = wall.now;
     // Waits of 0.1 ms, so that a sleep is due within 0.1 ms of the least.
-    for (int us = 100; us <= 1'000'000; us += 100) pacer.pace(ticks_from_us(us), least);
+    std::size_t said_slept = 0;
+    for (int us = 100; us <= 1'000'000; us += 100) said_slept += pacer.pace(ticks_from_us(us), least) ? 1 : 0;
+    EXPECT_EQ(said_slept, wall.sleeps.size()) << "each sleep is told, so that the host looks for input after it";
     const auto most = static_cast<std::size_t>(1000 / least.count());
     EXPECT_GE(wall.sleeps.size(), most * 9 / 10) << least.count();
     EXPECT_LE(wall.sleeps.size(), most) << least.count();
