@@ -2,12 +2,11 @@
 // Paces a machine to the wall clock: whenever the machine's clock jumps ahead
 // of the wall clock, the host sleeps until the wall clock catches up, so a
 // waiting or polling program costs the host almost nothing. Sleeps shorter
-// than kMinSleep (or the host's own choice) are saved up (the machine runs
-// that much early, less than a frame), so that a loop of 1 ms waits wakes the
-// host only every 10 ms: a wake-up costs more than the millisecond it paces.
-// A machine that
-// falls far behind (a slow host, a stopped process) is not raced forward to
-// catch up: it is let off all but kMaxLag of its lag.
+// than kMinSleep, or than the lead the host asks for, are saved up (the
+// machine runs that much early), so that a loop of 1 ms waits wakes the host
+// only every 10 ms: a wake-up costs more than the millisecond it paces. A
+// machine that falls far behind (a slow host, a stopped process) is not raced
+// forward to catch up: it is let off all but kMaxLag of its lag.
 #include <chrono>
 #include <functional>
 

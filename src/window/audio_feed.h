@@ -3,8 +3,8 @@
 // device takes a whole buffer at a time and plays it out, so the queue's own
 // level jumps by a buffer at each take; what is still to be heard is the
 // queue and what the device has not played of its last take, which the feed
-// reckons from when it took it, at the device's rate. Not locked: the device's lock
-// guards it.
+// reckons from when it took it, at the device's rate. Not locked: the
+// device's lock guards it.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

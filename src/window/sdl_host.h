@@ -5,12 +5,14 @@
 // changed picture at its time, or, while the picture stays, once the machine
 // is kWaitLead ahead (the sound's queue holds what the machine played ahead).
 // SDL's events are looked for after every sleep, whenever the machine's clock
-// moves on (at most every kInputInterval of machine time) and at every frame; SDL is asked for them only when the
-// display's connection has something (one read of it, where SDL's own look
-// reads it several times), SDL queued some of its own, or a game controller
-// is read. A frame is drawn only when the picture or the window changed. F12 writes the picture shown as a screenshot
-// and names the file on `notes`; Alt+Enter toggles fullscreen. A lost connection to the display, or the window
-// destroyed by another client, ends the run as a closed window does.
+// moves on (at most every kInputInterval of machine time) and at every frame;
+// SDL is asked for them only when the display's connection has something (one
+// read of it, where SDL's own look reads it several times), SDL queued some
+// of its own, or a game controller is read. A frame is drawn only when the
+// picture or the window changed. F12 writes the picture shown as a screenshot
+// and names the file on `notes`; Alt+Enter toggles fullscreen. A lost
+// connection to the display, or the window destroyed by another client, ends
+// the run as a closed window does.
 #include <chrono>
 #include <memory>
 #include <optional>
